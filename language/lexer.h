@@ -1,0 +1,31 @@
+#pragma once
+// Cuts problem text into tokens, one per request.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "language/token.h"
+
+class Lexer {
+public:
+    explicit Lexer(std::string text) : text_(std::move(text)) {}
+
+    // The next token (an EmptyToken at the end, every time); throws LexException.
+    std::unique_ptr<Token> nextToken();
+
+    // "Variables" or "Constraints" for a keyword in any letter case, else empty.
+    static std::string keywordOf(std::string_view word);
+
+private:
+    char byteAt(std::size_t index) const { return index < text_.size() ? text_[index] : '\0'; }
+    std::unique_ptr<Token> readNumber();
+    std::unique_ptr<Token> readIdentifier();
+
+    std::string text_;
+    std::size_t position_ = 0;
+};
+
+// The byte as a lexer message quotes it: itself when printable, \xNN for control bytes.
+std::string quotedByte(char byte);

@@ -1,0 +1,47 @@
+#pragma once
+// Recursive-descent reader of the problem language into a CSP.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "language/lexer.h"
+#include "model/csp_exception.h"
+
+class CSP;
+class CompoundDomain;
+class Exp;
+class Variable;
+
+// A number that does not fit in 32 bits; a reading error the factor rule does not mask.
+class NumberRangeException : public ParserException {
+public:
+    using ParserException::ParserException;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string text);
+    // Reads the whole text into problem; throws ParserException at the first error.
+    void parseProgram(CSP& problem);
+
+private:
+    void advance();
+    void skipEndOfLines();
+    std::string text() const { return current_->toString(); }
+    template <class Kind> bool currentIs() const;
+
+    std::unique_ptr<Variable> parseVariableDeclaration();
+    CompoundDomain parseDomain();
+    void parseDomainItems(CompoundDomain& domain);
+    void parseDomainItem(CompoundDomain& domain);
+    std::int32_t parseNumber();
+    std::unique_ptr<Exp> parseRelation();
+    bool isRelationalOperator() const;
+    std::unique_ptr<Exp> parseSum();
+    std::unique_ptr<Exp> parseProduct();
+    std::unique_ptr<Exp> parseFactor();
+
+    std::unique_ptr<Lexer> lexer_;
+    std::unique_ptr<Token> current_;
+};

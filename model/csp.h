@@ -1,0 +1,94 @@
+#pragma once
+// The problem object: variables, constraints, and what a search needs besides them.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/constraint.h"
+#include "model/variable.h"
+
+class PropagationAlgorithm;
+class VariableHeuristic;
+class ValueHeuristic;
+class Solution;
+
+using VariableList = std::vector<std::unique_ptr<Variable>>;
+using ConstraintList = std::vector<std::unique_ptr<Constraint>>;
+// Query results: borrowed pointers into the problem.
+using VariableRefs = std::vector<Variable*>;
+using ConstraintRefs = std::vector<Constraint*>;
+using SolutionList = std::vector<std::unique_ptr<Solution>>;
+
+// Thrown out of a search or reduction when its stop request is set: not an error of the problem.
+class SearchStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "Search stopped."; }
+};
+
+class CSP {
+public:
+    // ---- Problem state (public: the searches and the commands set these directly) ----
+    std::int32_t solutionLimit = 1;  // the search stops when the count equals it; -1: all
+    Variable* currentVariable = nullptr;  // not owned; into the current list
+    std::unique_ptr<VariableList> variables = std::make_unique<VariableList>();
+    std::unique_ptr<ConstraintList> constraints = std::make_unique<ConstraintList>();
+    PropagationAlgorithm* propagation = nullptr;  // not owned; shared with copies
+    VariableHeuristic* variableHeuristic = nullptr;  // not owned
+    ValueHeuristic* valueHeuristic = nullptr;  // not owned
+    std::deque<std::unique_ptr<VariableList>> savedVariables;  // used as a stack at its back
+    // Not owned; when set and true, a running search or reduction ends with SearchStopped.
+    const std::atomic<bool>* stopRequest = nullptr;
+
+    // ---- Construction ----
+    CSP() = default;
+    CSP(const CSP& other);  // deep copy of variables and constraints; strategies shared
+    CSP& operator=(const CSP&) = delete;
+    ~CSP();
+
+    // ---- Building (the parser calls these in text order) ----
+    void addVariable(std::unique_ptr<Variable> variable);
+    // Takes the constraint only when every name it mentions is declared; otherwise throws
+    // VarException and leaves it with the caller.
+    void addConstraint(std::unique_ptr<Constraint>&& constraint);
+    // First variable of the current list with that name; throws VarException.
+    Variable* findVariable(const std::string& name) const;
+    // The whole problem as problem text, lines ended by "\n", then one empty line.
+    std::string toString() const;
+    // Reads a problem text into this CSP; throws ParserException.
+    void parse(const std::string& text);
+
+    // ---- Searching ----
+    SolutionList searchWithBacktracking();
+    SolutionList searchWithPropagation();
+    // A new arc-consistent deep copy; this problem is unchanged.
+    std::unique_ptr<CSP> applyArcConsistency() const;
+    bool checkAssignedConstraints() const;
+    void saveVariables();
+    void restoreVariables();
+    void unwindSavedVariables();
+    // Appends the current assignment; true when the limit is reached.
+    bool recordSolution(SolutionList& solutions) const;
+
+    // ---- Queries for the algorithms and heuristics (current variable list) ----
+    Variable* getCurrentVariable() const { return currentVariable; }
+    VariableRefs unassignedVariables() const;
+    VariableRefs variablesOfConstraint(const Constraint& constraint) const;
+    VariableRefs variablesOfConstraints(const ConstraintRefs& constraints) const;
+    ConstraintRefs constraintsOn(const Variable& variable) const;
+    ConstraintRefs constraintsOnAll(const VariableRefs& variables) const;
+
+private:
+    bool extendBacktracking(SolutionList& solutions);
+    bool tryValuesBacktracking(SolutionList& solutions);
+    bool extendPropagation(SolutionList& solutions);
+    bool tryValuesPropagation(SolutionList& solutions);
+    // Shared steps of both searches.
+    bool selectCurrentVariable();
+    std::size_t positionOf(const Variable* variable) const;
+    bool anyDomainEmpty() const;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// One problem variable: name, remaining values, and whether the search has fixed it.
+
+#include <cstdint>
+#include <string>
+
+#include "model/compound_domain.h"
+
+class Variable {
+public:
+    Variable(std::string name, CompoundDomain domain)
+        : name_(std::move(name)), domain_(std::move(domain)) {}
+    Variable(const Variable&) = default;
+    Variable& operator=(const Variable&) = default;
+
+    const std::string& getName() const { return name_; }
+    // Reduces the domain to {value}; throws VarException when value is not a member.
+    void assign(std::int32_t value);
+    // The smallest member: for an assigned variable, its value.
+    std::int32_t getValue() const { return domain_.minValue(); }
+    bool isAssigned() const { return assigned_; }
+    // Declaration form, e.g. x::[1..3, 5].
+    std::string toString() const { return name_ + "::" + domain_.toString(); }
+
+    CompoundDomain& domain() { return domain_; }
+    const CompoundDomain& domain() const { return domain_; }
+
+private:
+    bool assigned_ = false;
+    std::string name_;
+    CompoundDomain domain_;
+};
