@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/constraint.h"
@@ -83,6 +84,8 @@ public:
     ConstraintRefs constraintsOnAll(const VariableRefs& variables) const;
 
 private:
+    std::unordered_set<std::string> declaredNames_;  // every name addVariable has seen
+
     bool extendBacktracking(SolutionList& solutions);
     bool tryValuesBacktracking(SolutionList& solutions);
     bool extendPropagation(SolutionList& solutions);

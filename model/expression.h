@@ -38,13 +38,18 @@ public:
     int countVariables() const override;
     std::string toString() const override;
 
+    // The ten operator texts, decoded once so evaluation compares no strings.
+    enum class Operator { Add, Subtract, Multiply, Equal, Less, Greater, LessEqual, GreaterEqual,
+                          NotEqual, Divide, Unknown };
+
     const std::string& op() const { return op_; }
+    Operator code() const { return code_; }
     const Exp& left() const { return *left_; }
     const Exp& right() const { return *right_; }
 
 private:
-    friend struct ExpWalk;
     std::string op_;
+    Operator code_;
     std::unique_ptr<Exp> left_;
     std::unique_ptr<Exp> right_;
 };

@@ -1,0 +1,66 @@
+#include "model/csp.h"
+
+#include "model/csp_exception.h"
+#include "search/solution.h"
+
+CSP::CSP(const CSP& other)
+    : solutionLimit(other.solutionLimit),
+      propagation(other.propagation),
+      variableHeuristic(other.variableHeuristic),
+      valueHeuristic(other.valueHeuristic),
+      stopRequest(other.stopRequest),
+      declaredNames_(other.declaredNames_) {
+    constraints->reserve(other.constraints->size());
+    for (const auto& constraint : *other.constraints) {
+        constraints->push_back(std::make_unique<Constraint>(*constraint));
+    }
+    variables->reserve(other.variables->size());
+    for (const auto& variable : *other.variables) {
+        variables->push_back(std::make_unique<Variable>(*variable));
+    }
+    // The copy's current variable is the one at the same position, so repeated names cannot
+    // point it at the wrong variable.
+    for (std::size_t k = 0; k < other.variables->size(); ++k) {
+        if ((*other.variables)[k].get() == other.currentVariable) currentVariable = (*variables)[k].get();
+    }
+    // A copy is never made in the middle of a search, so there are no saved lists to share.
+}
+
+CSP::~CSP() = default;
+
+void CSP::addVariable(std::unique_ptr<Variable> variable) {
+    declaredNames_.insert(variable->getName());
+    variables->push_back(std::move(variable));
+    if (currentVariable == nullptr) currentVariable = variables->back().get();
+}
+
+void CSP::addConstraint(std::unique_ptr<Constraint>&& constraint) {
+    for (const std::string& name : constraint->variableNames()) {
+        if (declaredNames_.count(name) == 0) {
+            throw VarException("Variable " + name + " not declared in constraint " + constraint->toString() + ".");
+        }
+    }
+    constraints->push_back(std::move(constraint));
+}
+
+Variable* CSP::findVariable(const std::string& name) const {
+    for (const auto& variable : *variables) {
+        if (variable->getName() == name) return variable.get();
+    }
+    throw VarException("Variable " + name + " not declared.");
+}
+
+std::string CSP::toString() const {
+    std::string text = "Variables:\n";
+    for (const auto& variable : *variables) {
+        text += variable->toString();
+        text += '\n';
+    }
+    text += "Constraints:\n";
+    for (const auto& constraint : *constraints) {
+        text += constraint->toString();
+        text += '\n';
+    }
+    text += '\n';
+    return text;
+}

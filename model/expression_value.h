@@ -1,0 +1,17 @@
+#pragma once
+// The value of an expression without allocating result nodes; Exp::evaluate and
+// Constraint::isSatisfied are built on it.
+
+#include <cstdint>
+
+class Environment;
+class Exp;
+
+struct ExpValue {
+    std::int32_t number;  // for a truth value: 1 or 0
+    bool isTruth;
+};
+
+// Left operand before right, as the tree reads; throws VarException for an unbound
+// name or a division by zero.
+ExpValue evaluateValue(const Exp& root, const Environment& env);

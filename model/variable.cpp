@@ -1,0 +1,11 @@
+#include "model/variable.h"
+
+#include "model/csp_exception.h"
+
+void Variable::assign(std::int32_t value) {
+    if (!domain_.contains(value)) {
+        throw VarException("Value " + std::to_string(value) + " not present in domain of " + name_ + ".");
+    }
+    domain_.reduceTo(value);
+    assigned_ = true;
+}
