@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/constraint.h"
+#include "model/search_statistics.h"
 #include "model/variable.h"
 
 class PropagationAlgorithm;
@@ -44,6 +45,8 @@ public:
     std::deque<std::unique_ptr<VariableList>> savedVariables;  // used as a stack at its back
     // Not owned; when set and true, a running search or reduction ends with SearchStopped.
     const std::atomic<bool>* stopRequest = nullptr;
+    // Counted by the searches and passes that run on this problem.
+    SearchStatistics statistics;
 
     // ---- Construction ----
     CSP() = default;

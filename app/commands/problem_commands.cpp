@@ -105,12 +105,18 @@ SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings&
     try {
         solutions = settings.methodIndex == 0 ? problem.searchWithPropagation() : problem.searchWithBacktracking();
     } catch (const VarException& e) {
-        return failure<SolveOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());
+        outcome = failure<SolveOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());
+        outcome.statistics = problem.statistics;
+        return outcome;
     } catch (const SearchStopped&) {
         outcome.status = CommandStatus::Stopped;
+        outcome.statistics = problem.statistics;
         return outcome;
     }
     const auto end = std::chrono::steady_clock::now();
+    outcome.statistics = problem.statistics;
+    outcome.searchSeconds = std::chrono::duration<double>(
+        std::chrono::duration_cast<std::chrono::microseconds>(end - start)).count();
 
     outcome.solutions.reserve(solutions.size());
     for (const auto& solution : solutions) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/commands/solve_settings.h"
+#include "model/search_statistics.h"
 
 inline constexpr const char* kReadingErrorHeading = "Errore durante la lettura del programma:\n";
 inline constexpr const char* kSolvingErrorHeading = "Errore durante la risoluzione del programma:\n";
@@ -25,6 +26,8 @@ struct SolveOutcome {
     std::string solutionsText;           // each solution followed by "\r\n"
     double seconds = 0;                  // the search alone, truncated to whole milliseconds
     std::int32_t count = 0;
+    SearchStatistics statistics;  // of the search, also when it failed
+    double searchSeconds = 0;     // the search alone, to the microsecond
     std::string message;    // the core's message, on an error
     std::string errorText;  // Italian heading + message, on an error
 };
