@@ -1,0 +1,67 @@
+// The four variable orderings. Every comparison is strict, so ties go to the variable
+// declared first.
+
+#include <cstddef>
+
+#include "model/csp_exception.h"
+#include "search/variable_heuristic.h"
+
+namespace {
+
+VariableRefs candidates(const CSP& problem) {
+    VariableRefs unassigned = problem.unassignedVariables();
+    if (unassigned.empty()) throw VarException("No Variables to select from");
+    return unassigned;
+}
+
+std::size_t constraintCount(const CSP& problem, const Variable& variable) {
+    return problem.constraintsOn(variable).size();
+}
+
+}  // namespace
+
+Variable* FirstFailHeuristic::selectVariable(const CSP& problem) const {
+    const VariableRefs unassigned = candidates(problem);
+    Variable* best = unassigned.front();
+    auto score = best->domain().size();
+    for (std::size_t i = 1; i < unassigned.size(); ++i) {
+        const auto size = unassigned[i]->domain().size();
+        if (size < score) {
+            best = unassigned[i];
+            score = size;
+        }
+    }
+    return best;
+}
+
+Variable* DefaultVariableOrder::selectVariable(const CSP& problem) const {
+    return candidates(problem).front();
+}
+
+Variable* LeastConstrainingHeuristic::selectVariable(const CSP& problem) const {
+    const VariableRefs unassigned = candidates(problem);
+    Variable* best = unassigned.front();
+    std::size_t score = constraintCount(problem, *best);
+    for (std::size_t i = 1; i < unassigned.size(); ++i) {
+        const std::size_t count = constraintCount(problem, *unassigned[i]);
+        if (count < score) {
+            best = unassigned[i];
+            score = count;
+        }
+    }
+    return best;
+}
+
+Variable* MostConstrainingHeuristic::selectVariable(const CSP& problem) const {
+    const VariableRefs unassigned = candidates(problem);
+    Variable* best = unassigned.front();
+    std::size_t score = constraintCount(problem, *best);
+    for (std::size_t i = 1; i < unassigned.size(); ++i) {
+        const std::size_t count = constraintCount(problem, *unassigned[i]);
+        if (count > score) {
+            best = unassigned[i];
+            score = count;
+        }
+    }
+    return best;
+}

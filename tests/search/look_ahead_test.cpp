@@ -1,0 +1,107 @@
+// The support test and the three look-ahead algorithms, run directly on a problem whose
+// current variable has just been assigned.
+
+#include <gtest/gtest.h>
+
+#include "model/csp_exception.h"
+#include "model/environment.h"
+#include "tests/search/search_fixture.h"
+
+namespace {
+
+using namespace search_test;
+
+TEST(HasSupport, EnumeratesUnboundVariablesFromThePositionInListOrder) {
+    auto problem = parseProblem("x::[1..3] y::[-1..1] z::[]", "x/y<0 x+z>0 x>2");
+    const ConstraintRefs division{(*problem->constraints)[0].get()};
+    const ConstraintRefs withZ{(*problem->constraints)[1].get()};
+    const ConstraintRefs both{(*problem->constraints)[0].get(), (*problem->constraints)[2].get()};
+    const VariableRefs xy = problem->variablesOfConstraint(*division[0]);
+    const VariableRefs xz = problem->variablesOfConstraint(*withZ[0]);
+
+    Environment xIs1;
+    xIs1.bind("x", 1);
+    // y=-1 supports x=1 at once, so y=0 is never divided by.
+    EXPECT_TRUE(PropagationAlgorithm::hasSupport(division, xy, xIs1, 0));
+    EXPECT_EQ(xIs1.toString(), "x=1");
+    // Together with x>2 no tuple works; the enumeration then reaches y=0.
+    EXPECT_THROW(PropagationAlgorithm::hasSupport(both, xy, xIs1, 0), VarException);
+    // An unbound variable with an empty domain fails before anything is evaluated.
+    EXPECT_FALSE(PropagationAlgorithm::hasSupport(withZ, xz, xIs1, 0));
+
+    // Nothing left unbound: the constraints are evaluated directly, an empty list holds.
+    Environment bound = xIs1;
+    bound.bind("y", -1);
+    EXPECT_TRUE(PropagationAlgorithm::hasSupport({}, xy, bound, 0));
+    EXPECT_TRUE(PropagationAlgorithm::hasSupport(division, xy, bound, 0));
+    EXPECT_FALSE(PropagationAlgorithm::hasSupport(both, xy, bound, 0));
+    // Positions before `from` are not enumerated: z's empty domain is passed over.
+    const VariableRefs zy{problem->findVariable("z"), problem->findVariable("y")};
+    EXPECT_FALSE(PropagationAlgorithm::hasSupport({}, zy, Environment(), 0));
+    EXPECT_TRUE(PropagationAlgorithm::hasSupport({}, zy, Environment(), 1));
+}
+
+struct LookAheadCase {
+    const char* label;
+    const char* declarations;
+    const char* relations;
+    const char* earlier;   // a variable assigned before, to its smallest value, or nullptr
+    const char* assigned;  // the variable just assigned
+    std::int32_t value;
+    const char* afterForwardChecking;
+    const char* afterPartialLookAhead;
+    const char* afterFullLookAhead;
+};
+
+const LookAheadCase kLookAheadCases[] = {
+    {"x=y+1", "x::[1..5] y::[0..9]", "x=y+1", nullptr, "x", 3,
+     "x::[3] y::[2]", "x::[3] y::[2]", "x::[3] y::[2]"},
+    // Each constraint alone supports both values of y; together none. w then has no support
+    // left, because the enumeration reads y's domain as it now is.
+    {"tested together", "x::[0..1] y::[0..1] w::[0..1]", "x+y+w=1 x+y=w", nullptr, "x", 0,
+     "x::[0] y::[] w::[]", "x::[0] y::[] w::[]", "x::[0] y::[] w::[]"},
+    // A third unassigned variable lends its values to q's test. z shares no constraint with
+    // any other variable, and one-variable constraints are not look-ahead's business.
+    {"ternary", "c::[1..2] q::[0..5] w::[0..2] z::[0..5]", "c+q+w=5 z<4", nullptr, "c", 1,
+     "c::[1] q::[2..4] w::[0..2] z::[0..5]", "c::[1] q::[2..4] w::[0..2] z::[0..5]",
+     "c::[1] q::[2..4] w::[0..2] z::[0..5]"},
+    // Forward checking does nothing here. Partial look ahead revises x against y and y against z
+    // but never the last, z; full look ahead also revises backwards, seeing its own earlier
+    // removals (y loses 1 after x lost 3) but not later ones (x keeps 2 although y became [2]).
+    {"chain", "a::[0] x::[1..3] y::[1..3] z::[1..3]", "x<y y<z", nullptr, "a", 0,
+     "a::[0] x::[1..3] y::[1..3] z::[1..3]", "a::[0] x::[1..2] y::[1..2] z::[1..3]",
+     "a::[0] x::[1..2] y::[2] z::[3]"},
+    // Every variable assigned: nothing left to revise, not even the violated x>y.
+    {"last assignment", "x::[1] y::[2]", "x>y", "x", "y", 2,
+     "x::[1] y::[2]", "x::[1] y::[2]", "x::[1] y::[2]"},
+};
+
+TEST(LookAhead, RevisesUnassignedVariablesAgainstTheirPartners) {
+    for (Method method : {Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead}) {
+        for (const LookAheadCase& c : kLookAheadCases) {
+            SCOPED_TRACE(std::string(methodName(method)) + ": " + c.label);
+            auto problem = parseProblem(c.declarations, c.relations);
+            if (c.earlier != nullptr) {
+                Variable* earlier = problem->findVariable(c.earlier);
+                earlier->assign(earlier->getValue());
+            }
+            assignCurrent(*problem, c.assigned, c.value);
+            makeAlgorithm(method)->propagate(*problem);
+            const char* expected = method == Method::ForwardChecking    ? c.afterForwardChecking
+                                   : method == Method::PartialLookAhead ? c.afterPartialLookAhead
+                                                                        : c.afterFullLookAhead;
+            EXPECT_EQ(domainsOf(*problem), expected);
+        }
+    }
+}
+
+TEST(LookAhead, FullLookAheadCatchesUpOnTheNextCall) {
+    auto problem = parseProblem("a::[0] x::[1..3] y::[1..3] z::[1..3]", "x<y y<z");
+    assignCurrent(*problem, "a", 0);
+    const FullLookAhead fullLookAhead;
+    fullLookAhead.propagate(*problem);
+    fullLookAhead.propagate(*problem);
+    EXPECT_EQ(domainsOf(*problem), "a::[0] x::[1] y::[2] z::[3]");
+}
+
+}  // namespace
