@@ -1,0 +1,29 @@
+#include "app/about_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/command_ids.h"
+#include "app/dialog_units.h"
+#include "app/icons.h"
+
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QString::number(cmd::IDD_ABOUTBOX));
+    setWindowTitle(QStringLiteral("Informazioni su Tavi"));
+    const DialogUnits units(font());
+    setFixedSize(units.size(235, 55));
+
+    // An icon keeps its own size in pixels; only its corner is placed in dialog units.
+    constexpr int kIconPixels = 32;
+    auto* icon = new QLabel(this);
+    icon->setPixmap(icons::application().pixmap(kIconPixels, kIconPixels));
+    icon->setGeometry(units.x(11), units.y(17), kIconPixels, kIconPixels);
+    units.place(*new QLabel(QStringLiteral("Tavi Versione 1.0"), this), 40, 10, 119, 8);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QString::number(cmd::IDOK));
+    ok->setDefault(true);
+    units.place(*ok, 178, 7, 50, 14);
+    connect(ok, &QPushButton::clicked, this, &CAboutDlg::accept);
+}

@@ -1,0 +1,80 @@
+#include "app/child_frame.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <algorithm>
+
+#include "app/icons.h"
+#include "app/presenter.h"
+#include "app/strings.h"
+#include "app/tavi_doc.h"
+#include "app/tavi_view.h"
+
+CChildFrame::CChildFrame(std::shared_ptr<CTaviDoc> document, Presenter& presenter, QWidget* parent)
+    : QMdiSubWindow(parent), m_presenter(presenter) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(icons::document());
+    m_view = new CTaviView(std::move(document), this);
+    setWidget(m_view);
+    connect(&GetDocument(), &CTaviDoc::titleChanged, this, &CChildFrame::updateTitle);
+    connect(&GetDocument(), &CTaviDoc::viewsChanged, this, &CChildFrame::updateTitle);
+    updateTitle();
+}
+
+CTaviDoc& CChildFrame::GetDocument() const { return m_view->GetDocument(); }
+
+// The document's title; with several windows on one document each also shows its number.
+void CChildFrame::updateTitle() {
+    const auto& views = GetDocument().views();
+    QString title = GetDocument().title();
+    if (views.size() > 1) {
+        const auto at = std::find(views.begin(), views.end(), m_view);
+        if (at != views.end()) title += QStringLiteral(":%1").arg(at - views.begin() + 1);
+    }
+    setWindowTitle(title);
+}
+
+bool CChildFrame::save() {
+    const QString path = GetDocument().filePath();
+    return path.isEmpty() ? saveAs() : writeTo(path);
+}
+
+bool CChildFrame::saveAs() {
+    const QString proposed = GetDocument().filePath().isEmpty() ? GetDocument().title() : GetDocument().filePath();
+    const QString path = m_presenter.saveFileName(this, proposed);
+    return !path.isEmpty() && writeTo(path);
+}
+
+bool CChildFrame::writeTo(const QString& path) {
+    QString reason;
+    if (!GetDocument().save(path, &reason)) {
+        m_presenter.message(this, strings::saveFailed(QDir::toNativeSeparators(path), reason));
+        return false;
+    }
+    emit saved(GetDocument().filePath());
+    return true;
+}
+
+bool CChildFrame::saveModified() {
+    if (!GetDocument().isModified()) return true;
+    switch (m_presenter.askToSave(this, strings::askToSave(GetDocument().title()))) {
+        case QMessageBox::Yes: return save();
+        case QMessageBox::No: return true;
+        default: return false;
+    }
+}
+
+void CChildFrame::closeWithoutAsking() {
+    m_asked = true;
+    close();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    // Only the last window of a document asks; the others just close.
+    const bool lastWindow = GetDocument().views().size() <= 1;
+    if (!m_asked && lastWindow && !saveModified()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A document window: one editor view of a document inside the main frame's MDI area. It
+// saves its document and asks to save it when the document's last window closes.
+
+#include <QMdiSubWindow>
+#include <memory>
+
+class CTaviDoc;
+class CTaviView;
+class Presenter;
+
+class CChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    CChildFrame(std::shared_ptr<CTaviDoc> document, Presenter& presenter, QWidget* parent = nullptr);
+
+    CTaviView* view() const { return m_view; }
+    CTaviDoc& GetDocument() const;
+
+    // Saving; each returns false when the user gives up or the file cannot be written (said).
+    bool save();
+    bool saveAs();
+    // Asks whether to save a modified document: false when the user cancels or saving fails.
+    bool saveModified();
+    // Closes the window without the save question, once the question has been answered.
+    void closeWithoutAsking();
+
+signals:
+    void saved(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void updateTitle();
+    bool writeTo(const QString& path);
+
+    Presenter& m_presenter;
+    CTaviView* m_view;
+    bool m_asked = false;
+};

@@ -1,0 +1,13 @@
+// tavi: the workbench. `tavi` opens an empty problem, `tavi FILE` opens that file.
+
+#include <QApplication>
+
+#include "app/tavi_app.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    CTaviApp tavi;
+    if (!tavi.InitInstance(QApplication::arguments().mid(1))) return 1;
+    const int status = QApplication::exec();
+    return tavi.exitCode() != 0 ? tavi.exitCode() : status;
+}

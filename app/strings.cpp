@@ -1,0 +1,133 @@
+#include "app/strings.h"
+
+#include <map>
+
+#include "app/command_ids.h"
+
+namespace strings {
+namespace {
+
+const std::map<int, const char*>& table() {
+    using namespace cmd;
+    static const std::map<int, const char*> rows = {
+        {IDR_MAINFRAME, "Tavi"},
+        {IDR_TAVITYPE, "\nTavi\nTavi\n\n\nTavi.Document\nTavi Document"},
+        {ID_SETTINGS, "Mostra la finestra di dialogo delle impostazioni\nImpostazioni"},
+        {ID_SOLVE, "Risolve il problema corrente\nRisolvi"},
+        {ID_APPLY_CONSISTENCY,
+         "Crea un nuovo problema ottenuto applicando l'arc-consistenza\nApplica arc-consistenza"},
+        {AFX_IDS_APP_TITLE, "Tavi"},
+        {AFX_IDS_IDLEMESSAGE, "Pronto"},
+        {ID_INDICATOR_EXT, "EST"},
+        {ID_INDICATOR_CAPS, "MA"},
+        {ID_INDICATOR_NUM, "NUM"},
+        {ID_INDICATOR_SCRL, "BS"},
+        {ID_INDICATOR_OVR, "SSC"},
+        {ID_INDICATOR_REC, "REG"},
+
+        {ID_FILE_NEW, "Crea un nuovo documento\nNuovo"},
+        {ID_FILE_OPEN, "Apre un documento esistente\nApri"},
+        {ID_FILE_CLOSE, "Chiude il documento attivo\nChiudi"},
+        {ID_FILE_SAVE, "Salva il documento attivo\nSalva"},
+        {ID_FILE_SAVE_AS, "Salva il documento attivo con un nuovo nome\nSalva con nome"},
+        {ID_FILE_PAGE_SETUP, "Modifica le opzioni di impaginazione\nImposta pagina"},
+        {ID_FILE_PRINT_SETUP, "Modifica la stampante e le opzioni di stampa\nImposta stampante"},
+        {ID_FILE_PRINT, "Stampa il documento attivo\nStampa"},
+        {ID_FILE_PRINT_PREVIEW, "Visualizza le pagine intere\nAnteprima di stampa"},
+
+        {ID_FILE_MRU_FILE1 + 0, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 1, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 2, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 3, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 4, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 5, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 6, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 7, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 8, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 9, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 10, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 11, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 12, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 13, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 14, "Apre questo documento"},
+        {ID_FILE_MRU_FILE1 + 15, "Apre questo documento"},
+
+        {ID_EDIT_CLEAR, "Cancella la selezione\nCancella"},
+        {ID_EDIT_CLEAR_ALL, "Cancella tutto\nCancella tutto"},
+        {ID_EDIT_COPY, "Copia la selezione e la inserisce negli Appunti\nCopia"},
+        {ID_EDIT_CUT, "Taglia la selezione e la inserisce negli Appunti\nTaglia"},
+        {ID_EDIT_FIND, "Trova il testo specificato\nTrova"},
+        {ID_EDIT_PASTE, "Inserisce il contenuto degli Appunti\nIncolla"},
+        {ID_EDIT_REPEAT, "Ripete l'ultima azione\nRipeti"},
+        {ID_EDIT_REPLACE, "Sostituisce il testo specificato con un testo diverso\nSostituisci"},
+        {ID_EDIT_SELECT_ALL, "Seleziona l'intero documento\nSeleziona tutto"},
+        {ID_EDIT_UNDO, "Annulla l'ultima azione\nAnnulla"},
+        {ID_EDIT_REDO, "Ripete l'ultima azione annullata\nRipristina"},
+
+        {ID_WINDOW_NEW, "Apre un'altra finestra per il documento attivo\nNuova finestra"},
+        {ID_WINDOW_ARRANGE, "Dispone le icone nella parte inferiore della finestra\nDisponi icone"},
+        {ID_WINDOW_CASCADE, "Dispone le finestre sovrapponendole\nSovrapponi finestre"},
+        {ID_WINDOW_TILE_HORZ, "Dispone le finestre affiancandole senza sovrapposizioni\nAffianca finestre"},
+        {ID_WINDOW_TILE_VERT, "Dispone le finestre affiancandole senza sovrapposizioni\nAffianca finestre"},
+        {ID_WINDOW_SPLIT, "Divide la finestra attiva in riquadri\nDividi"},
+
+        {ID_APP_ABOUT, "Visualizza le informazioni sul programma, il numero di versione e il copyright\nInformazioni su"},
+        {ID_APP_EXIT, "Esce dall'applicazione e chiede di salvare i documenti\nEsci"},
+        {ID_NEXT_PANE, "Passa al riquadro successivo della finestra\nRiquadro successivo"},
+        {ID_PREV_PANE, "Torna al riquadro precedente della finestra\nRiquadro precedente"},
+
+        {ID_VIEW_TOOLBAR, "Mostra o nasconde la barra degli strumenti\nMostra/Nascondi barra degli strumenti"},
+        {ID_VIEW_STATUS_BAR, "Mostra o nasconde la barra di stato\nMostra/Nascondi barra di stato"},
+    };
+    return rows;
+}
+
+// The part of a command string before or after its line feed.
+QString part(int commandId, bool tip) {
+    const QString text = load(commandId);
+    const qsizetype lineFeed = text.indexOf(u'\n');
+    if (lineFeed < 0) return tip ? QString() : text;
+    return tip ? text.mid(lineFeed + 1) : text.left(lineFeed);
+}
+
+}  // namespace
+
+QString load(int id) {
+    const auto found = table().find(id);
+    return found == table().end() ? QString() : QString::fromUtf8(found->second);
+}
+
+QString commandPrompt(int commandId) { return part(commandId, false); }
+QString commandTip(int commandId) { return part(commandId, true); }
+
+QString appTitle() { return load(cmd::AFX_IDS_APP_TITLE); }
+
+QString documentBaseName() {
+    // The second field of the document template string.
+    return load(cmd::IDR_TAVITYPE).section(u'\n', 1, 1);
+}
+
+QString askToSave(const QString& documentTitle) {
+    return QStringLiteral("Salvare le modifiche a %1?").arg(documentTitle);
+}
+
+QString openFailed(const QString& path, const QString& reason) {
+    return QStringLiteral("Impossibile aprire il file \"%1\".\n%2").arg(path, reason);
+}
+
+QString saveFailed(const QString& path, const QString& reason) {
+    return QStringLiteral("Impossibile salvare il file \"%1\".\n%2\nIl file su disco non è stato modificato.")
+        .arg(path, reason);
+}
+
+QString integerExpected() { return QStringLiteral("Immettere un numero intero."); }
+
+QString integerOutOfRange(int low, int high) {
+    return QStringLiteral("Immettere un numero intero compreso tra %1 e %2.").arg(low).arg(high);
+}
+
+QString solvingFailed(const QString& reason) {
+    return QStringLiteral("Errore durante la risoluzione del programma:\n%1").arg(reason);
+}
+
+}  // namespace strings

@@ -1,0 +1,29 @@
+#pragma once
+// The workbench's string table: the numbered strings (titles, idle text, pane texts and each
+// command's status-bar prompt and tooltip) and the texts of its own messages. All Italian.
+
+#include <QString>
+
+namespace strings {
+
+// The numbered string, or an empty text for a number the table does not hold.
+QString load(int id);
+
+// A command's string is "prompt\ntooltip": the status-bar prompt and the tooltip apart.
+QString commandPrompt(int commandId);
+QString commandTip(int commandId);
+
+// The application title, which also captions every message box.
+QString appTitle();
+// The name that numbers new documents: Tavi1, Tavi2, ...
+QString documentBaseName();
+
+// Messages of the shell itself.
+QString askToSave(const QString& documentTitle);
+QString openFailed(const QString& path, const QString& reason);
+QString saveFailed(const QString& path, const QString& reason);
+QString integerExpected();
+QString integerOutOfRange(int low, int high);
+QString solvingFailed(const QString& reason);  // a failure the command logic does not name
+
+}  // namespace strings

@@ -1,0 +1,65 @@
+#include "app/tavi_app.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+
+#include "app/about_dialog.h"
+#include "app/child_frame.h"
+#include "app/command_ids.h"
+#include "app/icons.h"
+#include "app/main_frame.h"
+#include "app/presenter.h"
+#include "app/recent_file_list.h"
+#include "app/signal_watcher.h"
+#include "app/strings.h"
+
+CTaviApp::CTaviApp(std::unique_ptr<Presenter> presenter)
+    : m_presenter(presenter ? std::move(presenter) : std::make_unique<DesktopPresenter>()) {}
+
+CTaviApp::~CTaviApp() = default;
+
+void CTaviApp::loadTranslations() {
+    // The workbench speaks Italian whatever the system's language, and so do Qt's own dialogs.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (m_qtTranslator.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&m_qtTranslator);
+    }
+}
+
+bool CTaviApp::InitInstance(const QStringList& arguments) {
+    QCoreApplication::setOrganizationName(QString::fromLatin1(RecentFileList::kProfileKey));
+    QCoreApplication::setApplicationName(QString::fromLatin1(RecentFileList::kProfileKey));
+    QGuiApplication::setApplicationDisplayName(strings::appTitle());
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavi"));
+    QGuiApplication::setWindowIcon(icons::application());
+    loadTranslations();
+
+    m_mainFrame = std::make_unique<CMainFrame>(*m_presenter);
+    connect(m_mainFrame->action(cmd::ID_APP_ABOUT), &QAction::triggered, this, &CTaviApp::OnAppAbout);
+    connect(m_mainFrame.get(), &CMainFrame::sessionEnded, this, [this](int code) {
+        m_exitCode = code;
+        QCoreApplication::exit(code);
+    });
+    m_signals = std::make_unique<SignalWatcher>();
+    connect(m_signals.get(), &SignalWatcher::signalled, m_mainFrame.get(),
+            [this](int signalNumber) { m_mainFrame->endSession(128 + signalNumber); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_mainFrame->resize(screen->availableSize() * 3 / 4);
+    }
+    // The first argument names the document; without one an empty document opens.
+    if (arguments.isEmpty()) {
+        m_mainFrame->OnFileNew();
+    } else if (!m_mainFrame->openDocument(arguments.front())) {
+        return false;
+    }
+    m_mainFrame->show();
+    return true;
+}
+
+void CTaviApp::OnAppAbout() {
+    CAboutDlg dialog(m_mainFrame.get());
+    m_presenter->exec(dialog);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The application: loads the Italian translations of Qt's own dialogs, creates the main frame,
+// opens the document the command line names (or an empty one), shows the About dialog, and
+// turns SIGINT and SIGTERM into an orderly end.
+
+#include <QObject>
+#include <QStringList>
+#include <QTranslator>
+#include <memory>
+
+#include "app/presenter.h"
+
+class CMainFrame;
+class SignalWatcher;
+
+class CTaviApp : public QObject {
+    Q_OBJECT
+public:
+    // presenter shows every modal box and dialog; the desktop one when none is given.
+    explicit CTaviApp(std::unique_ptr<Presenter> presenter = nullptr);
+    ~CTaviApp() override;
+
+    // Start-up. arguments are the program's arguments without its name: none opens one empty
+    // document, a file name opens that file. False when the program must end at once.
+    bool InitInstance(const QStringList& arguments);
+
+    CMainFrame* mainFrame() const { return m_mainFrame.get(); }
+    // The exit status the program ends with: 0, or 128 + the signal that ended it.
+    int exitCode() const { return m_exitCode; }
+
+public slots:
+    void OnAppAbout();
+
+private:
+    void loadTranslations();
+
+    std::unique_ptr<Presenter> m_presenter;
+    QTranslator m_qtTranslator;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<SignalWatcher> m_signals;
+    int m_exitCode = 0;
+};

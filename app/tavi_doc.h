@@ -1,0 +1,62 @@
+#pragma once
+// A problem document: its title, its file, its modified state and the editor views that show
+// it. The text lives in the views, which the document keeps in step with each other; the file's
+// own bytes are kept so that a document saved without edits is written back byte for byte.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/document_text.h"
+
+class CTaviView;
+
+class CTaviDoc : public QObject {
+    Q_OBJECT
+public:
+    CTaviDoc() = default;
+
+    // Identity.
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    QString filePath() const { return m_path; }  // empty until the document has a file
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+
+    // Content.
+    QString text() const;              // the editor text, line breaks as paragraph separators
+    void setText(const QString& text);  // into every view, as an edit of the document
+    QByteArray fileBytes() const;      // what saving would write
+    std::string commandText() const;   // the text as the commands read it: CRLF line ends
+    LineEnd lineEnd() const { return m_lineEnd; }
+
+    // Files. Each returns false with an Italian reason when it fails, and then changes nothing.
+    bool load(const QString& path, QString* reason);
+    bool save(const QString& path, QString* reason);
+
+    const std::vector<CTaviView*>& views() const { return m_views; }
+
+signals:
+    void titleChanged();
+    void modifiedChanged(bool modified);
+    void viewsChanged();
+
+private:
+    friend class CTaviView;
+    void attachView(CTaviView& view);
+    void detachView(CTaviView& view);
+    // An edit in one view, repeated in the others.
+    void viewEdited(CTaviView& source, int position, int removed, int added);
+
+    QString m_title;
+    QString m_path;
+    bool m_modified = false;
+    LineEnd m_lineEnd = LineEnd::CrLf;  // new documents end lines as the editor does
+    QByteArray m_fileBytes;  // the bytes last read or written
+    QString m_fileText;      // those bytes as the editor holds them
+    QString m_pendingText;   // loaded text waiting for the first view
+    std::vector<CTaviView*> m_views;
+    bool m_mirroring = false;  // an edit is being copied between views
+};

@@ -1,0 +1,40 @@
+#include "app/tavi_view.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QTextDocument>
+
+#include "app/command_table.h"
+#include "app/tavi_doc.h"
+
+CTaviView::CTaviView(std::shared_ptr<CTaviDoc> document, QWidget* parent)
+    : QPlainTextEdit(parent), m_document(std::move(document)) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_document->attachView(*this);
+    connect(QPlainTextEdit::document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) { m_document->viewEdited(*this, position, removed, added); });
+}
+
+CTaviView::~CTaviView() {
+    // The editor's own text document outlives this part of the view; it must not report again.
+    disconnect(QPlainTextEdit::document(), nullptr, this, nullptr);
+    m_document->detachView(*this);
+}
+
+QString CTaviView::rawText() const { return QPlainTextEdit::document()->toRawText(); }
+
+void CTaviView::print(QPagedPaintDevice& device) const { QPlainTextEdit::print(&device); }
+
+bool CTaviView::event(QEvent* event) {
+    // The editor claims keys such as Ctrl+A for itself before shortcuts are looked up;
+    // leaving the override unaccepted lets the frame's accelerator have them.
+    if (event->type() == QEvent::ShortcutOverride &&
+        commands::isFrameKey(static_cast<QKeyEvent*>(event)->keyCombination())) {
+        event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The editor of a document: plain text in one font, long lines wrapped at the window's edge,
+// no horizontal scroll bar. Keys that belong to the frame's commands (Ctrl+A applies arc
+// consistency) reach the frame even while the editor has the focus.
+
+#include <QPlainTextEdit>
+#include <memory>
+
+class CTaviDoc;
+class QPagedPaintDevice;
+
+class CTaviView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CTaviView(std::shared_ptr<CTaviDoc> document, QWidget* parent = nullptr);
+    ~CTaviView() override;
+
+    CTaviDoc& GetDocument() const { return *m_document; }
+    const std::shared_ptr<CTaviDoc>& sharedDocument() const { return m_document; }
+
+    // The editor's text with its line breaks as paragraph separators, every other character kept.
+    QString rawText() const;
+
+    // Prints the text, wrapped to the page.
+    void print(QPagedPaintDevice& device) const;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    std::shared_ptr<CTaviDoc> m_document;
+};
