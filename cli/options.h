@@ -1,0 +1,44 @@
+#pragma once
+// The command line of tavi-solve, parsed into a plain record.
+
+#include <string>
+#include <vector>
+
+#include "app/commands/solve_settings.h"
+
+namespace tavi::cli {
+
+enum class Action {
+    Solve,    // search the problem and print its solutions
+    Reduce,   // print the arc-consistent reduction of the problem
+    Help,     // print the usage text
+    Version,  // print the version
+};
+
+struct Options {
+    Action action = Action::Solve;
+    SolveSettings settings;  // defaults: propagation, forward checking, first fail, growing, 1
+    std::string file;        // a path, or "-" for standard input
+};
+
+struct ParsedOptions {
+    bool ok = false;
+    Options options;    // meaningful when ok
+    std::string error;  // one line without its line feed, when not ok
+};
+
+// Parses the arguments after the program name. Options may stand before or after FILE;
+// "--" ends them. A repeated option keeps its last value. --help and --version end the
+// parsing where they stand, so whatever follows them is not checked.
+ParsedOptions parseOptions(const std::vector<std::string>& arguments);
+
+// The full help text, ended by a line feed.
+std::string usageText();
+
+// The first line of the help text, for error messages.
+std::string usageLine();
+
+// The largest solution count accepted: the search counts solutions in 32 bits.
+inline constexpr long long kMaxSolutionCount = 2147483647;
+
+}  // namespace tavi::cli

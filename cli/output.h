@@ -1,0 +1,44 @@
+#pragma once
+// Buffered, signal-aware writing of whole lines to a file descriptor.
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+namespace tavi::cli {
+
+// Writes all of data to descriptor, retrying short and interrupted writes. When stop is
+// given and becomes set, the write ends at the next line boundary of data, so a reader
+// never sees half a line. Returns 0, or the errno of a failed write.
+int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop);
+
+// Collects lines and writes them in large blocks: printing thousands of solutions costs a
+// few system calls, not one per line.
+class LineWriter {
+public:
+    LineWriter(int descriptor, const std::atomic<bool>* stop) : descriptor_(descriptor), stop_(stop) {}
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    // Appends text and a line feed. Returns false once a write has failed.
+    bool writeLine(std::string_view text);
+    // Appends text whose lines are already ended.
+    bool write(std::string_view text);
+    // Writes what is collected. Returns false once a write has failed.
+    bool flush();
+
+    // The errno of the first failed write, 0 if none.
+    int error() const { return error_; }
+
+private:
+    static constexpr std::size_t kBlockSize = 1 << 16;
+
+    bool flushIfFull();
+
+    int descriptor_;
+    const std::atomic<bool>* stop_;
+    std::string buffer_;
+    int error_ = 0;
+};
+
+}  // namespace tavi::cli

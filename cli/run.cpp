@@ -1,0 +1,76 @@
+#include "cli/run.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "app/commands/problem_commands.h"
+#include "cli/exit_codes.h"
+#include "cli/output.h"
+#include "cli/stop_signals.h"
+
+namespace tavi::cli {
+namespace {
+
+int outputFailed(int error) {
+    printError(std::string("tavi-solve: cannot write standard output: ") + std::strerror(error) + "\n");
+    return kExitOutputError;
+}
+
+// The command's own message, heading included, for the two failures of the problem itself.
+int commandFailed(CommandStatus status, const std::string& errorText) {
+    printError(errorText + "\n");
+    return status == CommandStatus::ReadingError ? kExitReadingError : kExitSolvingError;
+}
+
+std::string summary(std::int32_t count, double seconds) {
+    // Scripts parse this line, so the wording stays the same for every count.
+    char line[96];
+    std::snprintf(line, sizeof line, "%d solutions in %.15g s\n", static_cast<int>(count), seconds);
+    return line;
+}
+
+}  // namespace
+
+void printError(const std::string& text) { writeWholeLines(STDERR_FILENO, text, nullptr); }
+
+int stoppedBySignal() {
+    const int signalNumber = stopSignal();
+    const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGTERM ? "SIGTERM" : "a signal";
+    printError(std::string("tavi-solve: stopped by ") + name + "\n");
+    return kExitSignalBase + signalNumber;
+}
+
+int solveProblem(const std::string& text, const SolveSettings& settings) {
+    const SolveOutcome outcome = runSolveCommand(text, settings, &stopRequest());
+    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
+    if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
+
+    LineWriter out(STDOUT_FILENO, &stopRequest());
+    for (const std::string& solution : outcome.solutions) {
+        if (stopRequested() || !out.writeLine(solution)) break;
+    }
+    out.flush();
+    if (out.error() != 0) return outputFailed(out.error());
+    if (stopRequested()) return stoppedBySignal();
+
+    printError(summary(outcome.count, outcome.seconds));
+    return kExitDone;
+}
+
+int reduceProblem(const std::string& text) {
+    const ReductionOutcome outcome = runApplyConsistencyCommand(text, &stopRequest());
+    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
+    if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
+
+    LineWriter out(STDOUT_FILENO, &stopRequest());
+    out.write(outcome.problemText);
+    out.flush();
+    if (out.error() != 0) return outputFailed(out.error());
+    if (stopRequested()) return stoppedBySignal();
+    return kExitDone;
+}
+
+}  // namespace tavi::cli

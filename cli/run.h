@@ -1,0 +1,24 @@
+#pragma once
+// The two actions of tavi-solve over a problem text already read. Each returns the exit
+// status and has written everything the user sees.
+
+#include <string>
+
+#include "cli/options.h"
+
+namespace tavi::cli {
+
+// Solves and prints one solution per line on standard output, then the summary
+// "N solutions in S s" on standard error.
+int solveProblem(const std::string& text, const SolveSettings& settings);
+
+// Prints the arc-consistent reduction of the problem on standard output.
+int reduceProblem(const std::string& text);
+
+// Writes to standard error, whole, ignoring failures: there is nowhere left to report them.
+void printError(const std::string& text);
+
+// The note and the exit status for a run that a stop signal ended.
+int stoppedBySignal();
+
+}  // namespace tavi::cli

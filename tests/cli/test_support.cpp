@@ -1,0 +1,63 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+
+#include "app/commands/problem_commands.h"
+
+namespace tavi::clitest {
+
+std::string solutionLines(const std::vector<std::string>& solutions) {
+    std::string lines;
+    for (const std::string& solution : solutions) lines += solution + "\n";
+    return lines;
+}
+
+std::optional<long long> summaryCount(const std::string& err) {
+    static const std::regex summary(R"(^([0-9]+) solutions in ([0-9][0-9.e+-]*) s\n$)");
+    std::smatch match;
+    if (!std::regex_match(err, match, summary)) return std::nullopt;
+    const std::string seconds = match[2];
+    char reprinted[64];
+    std::snprintf(reprinted, sizeof reprinted, "%.15g", std::strtod(seconds.c_str(), nullptr));
+    if (seconds != reprinted) return std::nullopt;
+    return std::stoll(match[1]);
+}
+
+void expectSameAsCommand(const ProcessResult& run, const std::string& text, const SolveSettings& settings) {
+    const SolveOutcome outcome = runSolveCommand(text, settings);
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal << "\n" << run.err;
+    switch (outcome.status) {
+        case CommandStatus::Done:
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, solutionLines(outcome.solutions));
+            EXPECT_EQ(summaryCount(run.err), std::optional<long long>(outcome.count)) << run.err;
+            break;
+        case CommandStatus::ReadingError:
+        case CommandStatus::SolvingError:
+            EXPECT_EQ(run.exitCode, outcome.status == CommandStatus::ReadingError ? 1 : 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, outcome.errorText + "\n");
+            break;
+        case CommandStatus::Stopped:
+            FAIL() << "the reference run was stopped without a stop request";
+    }
+}
+
+std::string queensProblem(int n) {
+    std::string text = "Variables:\n";
+    for (int i = 1; i <= n; ++i) text += "q" + std::to_string(i) + "::[1.." + std::to_string(n) + "]\n";
+    text += "Constraints:\n";
+    for (int i = 1; i <= n; ++i) {
+        for (int j = i + 1; j <= n; ++j) {
+            const std::string qi = "q" + std::to_string(i), qj = "q" + std::to_string(j), d = std::to_string(j - i);
+            text += qi + "!=" + qj + " " + qi + "-" + qj + "!=" + d + " " + qj + "-" + qi + "!=" + d + "\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace tavi::clitest
