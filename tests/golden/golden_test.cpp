@@ -1,0 +1,108 @@
+// The golden corpus: for every recorded problem and every combination of settings, tavi-solve
+// must write exactly the recorded standard output, standard error and exit status. Only the
+// seconds of the summary line are masked, since they depend on the machine.
+//
+// To record anew (only when a change of behaviour is intended):
+//   TAVI_GOLDEN_RECORD=1 ctest -R Golden
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/cli/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProblems = fs::path(TAVI_GOLDEN_DIR) / "problems";
+const fs::path kExpected = fs::path(TAVI_GOLDEN_DIR) / "expected";
+
+std::vector<std::vector<std::string>> settingsCombinations() {
+    std::vector<std::vector<std::string>> combinations;
+    const char* propagations[] = {"fc", "pla", "fla", "ac"};
+    const char* variables[] = {"first-fail", "default-order", "least-constraining", "most-constraining"};
+    const char* values[] = {"growing", "decreasing"};
+    for (const char* limit : {"all", "1", "3"}) {
+        for (const char* method : {"propagation", "backtracking"}) {
+            for (const char* propagation : propagations) {
+                // Backtracking never looks at the algorithm: one of them is enough for it.
+                if (std::string(method) == "backtracking" && std::string(propagation) != "fc") continue;
+                for (const char* variable : variables) {
+                    for (const char* value : values) {
+                        combinations.push_back({"--method", method, "--propagation", propagation, "--variables",
+                                                variable, "--values", value, "--solutions", limit});
+                    }
+                }
+            }
+        }
+    }
+    combinations.push_back({"--reduce"});
+    return combinations;
+}
+
+std::string maskSeconds(const std::string& err) {
+    static const std::regex summary(R"(^(\d+ solutions in )\S+( s)$)", std::regex::multiline);
+    return std::regex_replace(err, summary, "$1<S>$2");
+}
+
+std::string transcript(const fs::path& problem) {
+    std::ostringstream out;
+    for (auto arguments : settingsCombinations()) {
+        std::string line = "==";
+        for (const auto& a : arguments) line += " " + a;
+        arguments.push_back(problem.string());
+        const auto result = tavi::clitest::runTaviSolve(arguments);
+        out << line << "\nexit " << (result.exited ? std::to_string(result.exitCode) : "signal") << "\n-- stdout\n"
+            << result.out << "-- stderr\n" << maskSeconds(result.err);
+    }
+    return out.str();
+}
+
+class Golden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Golden, ReproducesTheRecordedRun) {
+    const fs::path problem = kProblems / (GetParam() + ".tavi");
+    const fs::path expected = kExpected / (GetParam() + ".txt");
+    const std::string actual = transcript(problem);
+    if (std::getenv("TAVI_GOLDEN_RECORD") != nullptr) {
+        fs::create_directories(kExpected);
+        std::ofstream(expected, std::ios::binary) << actual;
+        return;
+    }
+    ASSERT_TRUE(fs::exists(expected)) << expected << " was never recorded";
+    const std::string recorded = tavi::clitest::readFile(expected.string());
+    if (recorded == actual) return;
+    // Show the first block that differs rather than two whole transcripts.
+    std::istringstream a(recorded), b(actual);
+    std::string lineA, lineB, block;
+    for (int number = 1;; ++number) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) break;
+        if (lineA.rfind("==", 0) == 0) block = lineA;
+        if (lineA != lineB) {
+            FAIL() << "first difference at line " << number << " in block '" << block << "'\n recorded: " << lineA
+                   << "\n now:      " << lineB;
+        }
+        lineA.clear();
+        lineB.clear();
+    }
+    FAIL() << "transcripts differ";
+}
+
+std::vector<std::string> problemNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kProblems)) names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, Golden, ::testing::ValuesIn(problemNames()),
+                         [](const auto& info) { return "problem" + info.param; });
+
+}  // namespace
