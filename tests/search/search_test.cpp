@@ -220,7 +220,8 @@ TEST(Search, ChecksItsStrategyFieldsInOrder) {
             if (!c.variableHeuristic) problem->variableHeuristic = nullptr;
             if (!c.valueHeuristic) problem->valueHeuristic = nullptr;
             if (!c.propagation) problem->propagation = nullptr;
-            const std::string expected = method == Method::Backtracking ? c.backtracking : c.propagationSearch;
+            const std::string expected =
+                method == Method::Backtracking ? c.backtracking : c.propagationSearch;
             EXPECT_EQ(searchError(*problem, strategy), expected);
             if (expected != "no error") {
                 EXPECT_EQ(domainOf(*problem, "x"), "[1..2]");  // nothing ran before the check
