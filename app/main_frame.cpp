@@ -363,6 +363,7 @@ CChildFrame* CMainFrame::openDocument(const QString& path) {
     for (CChildFrame* child : childFrames()) {
         if (child->GetDocument().filePath() == absolute) {
             m_mdiArea->setActiveSubWindow(child);
+            addRecentFile(absolute);
             return child;
         }
     }

@@ -1,0 +1,55 @@
+#include "tests/app/test_support.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+void TestPresenter::message(QWidget*, const QString& text) { messages.append(text); }
+
+QMessageBox::StandardButton TestPresenter::askToSave(QWidget*, const QString& text) {
+    saveQuestions.append(text);
+    if (saveAnswers.empty()) return QMessageBox::Cancel;
+    const QMessageBox::StandardButton answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+int TestPresenter::exec(QDialog& dialog) {
+    dialogs.append(dialog.objectName());
+    dialog.show();  // as the modal loop would, so the dialog fills its controls
+    const int result = onDialog ? onDialog(dialog) : QDialog::Rejected;
+    dialog.hide();
+    return result;
+}
+
+QString TestPresenter::openFileName(QWidget*) { return openName; }
+
+QString TestPresenter::saveFileName(QWidget*, const QString& proposedName) {
+    proposedNames.append(proposedName);
+    return saveName;
+}
+
+ProfileFolder::ProfileFolder() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
+}
+
+QString ProfileFolder::profileFile() const { return m_folder.path() + QStringLiteral("/Tavi/Tavi.conf"); }
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}

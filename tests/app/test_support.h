@@ -1,0 +1,49 @@
+#pragma once
+// What the workbench's test suites share: a presenter that records what would be shown and
+// answers in the user's place, a private profile folder, and small file helpers.
+
+#include <QByteArray>
+#include <QDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+
+#include "app/presenter.h"
+
+class TestPresenter : public Presenter {
+public:
+    // What was shown, in order.
+    QStringList messages;
+    QStringList saveQuestions;
+    QStringList dialogs;  // object names of the dialogs run, e.g. "130"
+
+    // The answers given.
+    std::deque<QMessageBox::StandardButton> saveAnswers;  // Cancel once they run out
+    std::function<int(QDialog&)> onDialog;  // acts on the shown dialog; rejects when unset
+    QString openName;
+    QString saveName;
+    QStringList proposedNames;
+
+    void message(QWidget* parent, const QString& text) override;
+    QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) override;
+    int exec(QDialog& dialog) override;
+    QString openFileName(QWidget* parent) override;
+    QString saveFileName(QWidget* parent, const QString& proposedName) override;
+};
+
+// Points QSettings at a fresh temporary folder for as long as it lives.
+class ProfileFolder {
+public:
+    ProfileFolder();
+    QString path() const { return m_folder.path(); }
+    QString profileFile() const;  // where the "Tavi" profile is kept
+
+private:
+    QTemporaryDir m_folder;
+};
+
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+// Lets closed windows be destroyed and queued updates run.
+void settle();

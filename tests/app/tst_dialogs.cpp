@@ -1,0 +1,321 @@
+// The settings, solutions and About dialogs: controls and their order, the settings command's
+// copying in and out, the validation of the number box on every OK, and Annulla.
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/about_dialog.h"
+#include "app/imp_dialog.h"
+#include "app/main_frame.h"
+#include "app/sol_dialog.h"
+#include "app/tavi_app.h"
+#include "tests/app/test_support.h"
+
+namespace {
+
+template <typename Control>
+Control* control(QDialog& dialog, int id) {
+    auto* found = dialog.findChild<Control*>(QString::number(id));
+    if (!found) qFatal("control %d is missing", id);
+    return found;
+}
+
+// The dialog's controls as the user sees them.
+struct SettingsView {
+    int method, algorithm, variableHeuristic, valueHeuristic;
+    bool all, some;
+    QString count;
+};
+
+SettingsView readSettings(QDialog& dialog) {
+    return {control<QComboBox>(dialog, 1010)->currentIndex(), control<QComboBox>(dialog, 1000)->currentIndex(),
+            control<QComboBox>(dialog, 1001)->currentIndex(), control<QComboBox>(dialog, 1002)->currentIndex(),
+            control<QRadioButton>(dialog, 1003)->isChecked(), control<QRadioButton>(dialog, 1004)->isChecked(),
+            control<QLineEdit>(dialog, 1005)->text()};
+}
+
+// Opens the settings dialog through the command and lets `act` play the user.
+SettingsView runSettings(CMainFrame& frame, TestPresenter& presenter, const std::function<int(QDialog&)>& act) {
+    SettingsView shown{};
+    presenter.onDialog = [&](QDialog& dialog) {
+        shown = readSettings(dialog);
+        return act(dialog);
+    };
+    frame.OnSettings();
+    presenter.onDialog = nullptr;
+    return shown;
+}
+
+int pressOk(QDialog& dialog) {
+    control<QPushButton>(dialog, 1)->click();
+    return dialog.result();
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void settingsStartAtTheirInitialValues();
+    void okStoresEveryControl();
+    void numberBoxIsCheckedOnEveryOk_data();
+    void numberBoxIsCheckedOnEveryOk();
+    void allIsStoredAsMinusOneAndReopensWithOne();
+    void cancelAndCloseBoxChangeNothing();
+    void settingsControlsAndTabOrder();
+    void solutionsDialogShowsItsMembers();
+    void aboutDialog();
+    void qtDialogsSpeakItalian();
+
+private:
+    ProfileFolder m_profile;
+};
+
+void DialogsTest::settingsStartAtTheirInitialValues() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    QCOMPARE(frame.settings(), SolveSettings{});
+    const SettingsView shown = runSettings(frame, presenter, [](QDialog&) { return int(QDialog::Rejected); });
+    QCOMPARE(shown.method, 0);
+    QCOMPARE(shown.algorithm, 0);
+    QCOMPARE(shown.variableHeuristic, 0);
+    QCOMPARE(shown.valueHeuristic, 0);
+    QVERIFY(!shown.all);
+    QVERIFY(shown.some);
+    QCOMPARE(shown.count, QStringLiteral("1"));
+}
+
+void DialogsTest::okStoresEveryControl() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    runSettings(frame, presenter, [](QDialog& dialog) {
+        control<QComboBox>(dialog, 1010)->setCurrentIndex(1);
+        control<QComboBox>(dialog, 1000)->setCurrentIndex(3);
+        control<QComboBox>(dialog, 1001)->setCurrentIndex(2);
+        control<QComboBox>(dialog, 1002)->setCurrentIndex(1);
+        control<QLineEdit>(dialog, 1005)->setText(QStringLiteral("9999"));
+        return pressOk(dialog);
+    });
+    const SolveSettings expected{1, 3, 2, 1, 9999};
+    QCOMPARE(frame.settings(), expected);
+    // And the dialog opens with them next time.
+    const SettingsView shown = runSettings(frame, presenter, [](QDialog&) { return int(QDialog::Rejected); });
+    QCOMPARE(shown.method, 1);
+    QCOMPARE(shown.algorithm, 3);
+    QCOMPARE(shown.variableHeuristic, 2);
+    QCOMPARE(shown.valueHeuristic, 1);
+    QCOMPARE(shown.count, QStringLiteral("9999"));
+}
+
+void DialogsTest::numberBoxIsCheckedOnEveryOk_data() {
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");  // empty when OK is taken
+    QTest::addColumn<int>("stored");
+    const QString range = QStringLiteral("Immettere un numero intero compreso tra 1 e 9999.");
+    const QString integer = QStringLiteral("Immettere un numero intero.");
+    QTest::newRow("Numero 1") << 1004 << "1" << QString() << 1;
+    QTest::newRow("Numero 9999") << 1004 << "9999" << QString() << 9999;
+    QTest::newRow("Numero 10000") << 1004 << "10000" << range << 0;
+    QTest::newRow("Numero 0") << 1004 << "0" << range << 0;
+    QTest::newRow("Numero -5") << 1004 << "-5" << range << 0;
+    QTest::newRow("Numero huge") << 1004 << "99999999999999999999" << range << 0;
+    QTest::newRow("Numero empty") << 1004 << "" << integer << 0;
+    QTest::newRow("Numero text") << 1004 << "tre" << integer << 0;
+    QTest::newRow("Numero trailing text") << 1004 << "12x" << integer << 0;
+    QTest::newRow("Tutte empty") << 1003 << "" << integer << 0;
+    QTest::newRow("Tutte 0") << 1003 << "0" << range << 0;
+    QTest::newRow("Tutte 7") << 1003 << "7" << QString() << -1;
+}
+
+void DialogsTest::numberBoxIsCheckedOnEveryOk() {
+    QFETCH(int, radio);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(int, stored);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    bool keptOpen = false;
+    bool focusOnNumber = false;
+    runSettings(frame, presenter, [&](QDialog& dialog) {
+        control<QComboBox>(dialog, 1000)->setCurrentIndex(2);
+        control<QRadioButton>(dialog, radio)->click();
+        control<QLineEdit>(dialog, 1005)->setText(typed);
+        const int result = pressOk(dialog);
+        keptOpen = dialog.isVisible();
+        focusOnNumber = dialog.focusWidget() == control<QLineEdit>(dialog, 1005);
+        if (keptOpen) control<QPushButton>(dialog, 2)->click();  // give up
+        return result;
+    });
+    if (message.isEmpty()) {
+        QVERIFY(presenter.messages.isEmpty());
+        QVERIFY(!keptOpen);
+        QCOMPARE(frame.settings().solutionCount, stored);
+        QCOMPARE(frame.settings().propagationIndex, 2);
+    } else {
+        QCOMPARE(presenter.messages, QStringList{message});
+        QVERIFY(keptOpen);
+        QVERIFY(focusOnNumber);
+        QCOMPARE(frame.settings(), SolveSettings{});  // nothing changed
+    }
+}
+
+void DialogsTest::allIsStoredAsMinusOneAndReopensWithOne() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    runSettings(frame, presenter, [](QDialog& dialog) {
+        control<QLineEdit>(dialog, 1005)->setText(QStringLiteral("250"));
+        control<QRadioButton>(dialog, 1003)->click();
+        // Choosing a radio button leaves the number box as it is, and usable.
+        [&] {
+            QCOMPARE(control<QLineEdit>(dialog, 1005)->text(), QStringLiteral("250"));
+            QVERIFY(control<QLineEdit>(dialog, 1005)->isEnabled());
+        }();
+        return pressOk(dialog);
+    });
+    QCOMPARE(frame.settings().solutionCount, -1);
+    const SettingsView shown = runSettings(frame, presenter, [](QDialog&) { return int(QDialog::Rejected); });
+    QVERIFY(shown.all);
+    QVERIFY(!shown.some);
+    QCOMPARE(shown.count, QStringLiteral("1"));
+}
+
+void DialogsTest::cancelAndCloseBoxChangeNothing() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    auto changeEverything = [](QDialog& dialog) {
+        control<QComboBox>(dialog, 1010)->setCurrentIndex(1);
+        control<QComboBox>(dialog, 1000)->setCurrentIndex(1);
+        control<QComboBox>(dialog, 1001)->setCurrentIndex(3);
+        control<QComboBox>(dialog, 1002)->setCurrentIndex(1);
+        control<QRadioButton>(dialog, 1003)->click();
+        control<QLineEdit>(dialog, 1005)->setText(QStringLiteral("abc"));
+    };
+    runSettings(frame, presenter, [&](QDialog& dialog) {
+        changeEverything(dialog);
+        control<QPushButton>(dialog, 2)->click();
+        return dialog.result();
+    });
+    QCOMPARE(frame.settings(), SolveSettings{});
+    runSettings(frame, presenter, [&](QDialog& dialog) {
+        changeEverything(dialog);
+        dialog.close();  // the close box
+        return dialog.result();
+    });
+    QCOMPARE(frame.settings(), SolveSettings{});
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void DialogsTest::settingsControlsAndTabOrder() {
+    TestPresenter presenter;
+    ImpDialog dialog(presenter);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Impostazioni - Tavi"));
+    const struct {
+        int id;
+        QStringList items;
+    } lists[] = {
+        {1000, {"Forward Checking", "Partial Look Ahead", "Full Look Ahead", "Arc Consistency"}},
+        {1001, {"First Fail", "Default Order", "Least Constraining", "Most Constraining"}},
+        {1002, {"Growing Order", "Decreasing Order"}},
+        {1010, {"Propagation", "Standard Backtracking"}},
+    };
+    for (const auto& list : lists) {
+        QComboBox* box = control<QComboBox>(dialog, list.id);
+        QStringList items;
+        for (int index = 0; index < box->count(); ++index) items.append(box->itemText(index));
+        QCOMPARE(items, list.items);
+        QVERIFY(!box->isEditable());
+    }
+    QCOMPARE(control<QPushButton>(dialog, 1)->text(), QStringLiteral("OK"));
+    QVERIFY(control<QPushButton>(dialog, 1)->isDefault());
+    QCOMPARE(control<QPushButton>(dialog, 2)->text(), QStringLiteral("Annulla"));
+    QCOMPARE(control<QRadioButton>(dialog, 1003)->text(), QStringLiteral("Tutte"));
+    QCOMPARE(control<QRadioButton>(dialog, 1004)->text(), QStringLiteral("Numero"));
+    QStringList labels;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) labels.append(label->text());
+    labels.sort();
+    QCOMPARE(labels, (QStringList{"Algoritmo di propagazione:", "Euristica per i valori:", "Euristica per le variabili:",
+                                  "Metodo di risoluzione:", "Soluzioni richieste:"}));
+
+    // Tab order is template order: the method list, first on screen, comes last.
+    QStringList order;
+    QWidget* widget = control<QPushButton>(dialog, 1);
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) order.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != control<QPushButton>(dialog, 1));
+    QCOMPARE(order, (QStringList{"1", "2", "1000", "1001", "1002", "1003", "1004", "1005", "1010"}));
+
+    // Whatever the font, the controls stay inside the dialog and clear of each other.
+    std::vector<QWidget*> controls;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QGroupBox*>(child)) controls.push_back(child);
+    }
+    for (QWidget* one : controls) {
+        QVERIFY2(dialog.rect().contains(one->geometry()), qPrintable(one->objectName()));
+        for (QWidget* other : controls) {
+            if (one != other) QVERIFY2(!one->geometry().intersects(other->geometry()), qPrintable(one->objectName() + " " + other->objectName()));
+        }
+    }
+}
+
+void DialogsTest::solutionsDialogShowsItsMembers() {
+    const struct {
+        double seconds;
+        const char* shown;
+    } times[] = {{0, "0"}, {0.016, "0.016"}, {1.5, "1.5"}, {123.456, "123.456"}, {0.001, "0.001"}};
+    for (const auto& time : times) {
+        SolDialog dialog;
+        dialog.m_solutions = QStringLiteral("x=1, y=2\r\nx=1, y=3\r\n");
+        dialog.m_seconds = time.seconds;
+        dialog.m_count = 2;
+        dialog.show();
+        QCOMPARE(control<QLineEdit>(dialog, 1006)->text(), QString::fromLatin1(time.shown));
+        QCOMPARE(control<QLineEdit>(dialog, 1007)->text(), QStringLiteral("2"));
+        auto* solutions = control<QPlainTextEdit>(dialog, 1005);
+        QCOMPARE(solutions->toPlainText(), QStringLiteral("x=1, y=2\nx=1, y=3\n"));
+        QVERIFY(solutions->isReadOnly());
+        QCOMPARE(solutions->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(solutions->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(control<QLineEdit>(dialog, 1006)->isReadOnly());
+        QVERIFY(control<QLineEdit>(dialog, 1007)->isReadOnly());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Soluzioni"));
+    }
+}
+
+void DialogsTest::aboutDialog() {
+    CAboutDlg dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Informazioni su Tavi"));
+    bool name = false, icon = false;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        name = name || label->text() == QStringLiteral("Tavi Versione 1.0");
+        icon = icon || !label->pixmap().isNull();
+    }
+    QVERIFY(name);
+    QVERIFY(icon);
+    QVERIFY(control<QPushButton>(dialog, 1)->isDefault());
+}
+
+void DialogsTest::qtDialogsSpeakItalian() {
+    auto owned = std::make_unique<TestPresenter>();
+    TestPresenter& presenter = *owned;
+    CTaviApp app(std::move(owned));
+    QVERIFY(app.InitInstance({}));
+    QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Sì"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
+    // The About command shows dialog 100.
+    app.mainFrame()->action(57664)->trigger();
+    QCOMPARE(presenter.dialogs, QStringList{QStringLiteral("100")});
+}
+
+QTEST_MAIN(DialogsTest)
+#include "tst_dialogs.moc"

@@ -1,0 +1,470 @@
+// Documents and their windows: byte-exact open and save, the file's own line ends after edits,
+// titles, a second window on one document, the save question, the recent-file list and its
+// profile, and what a failing disk or an unreadable file leaves behind.
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QTextCursor>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "app/child_frame.h"
+#include "app/main_frame.h"
+#include "app/recent_file_list.h"
+#include "app/tavi_doc.h"
+#include "app/tavi_view.h"
+#include "tests/app/test_support.h"
+
+namespace {
+
+QByteArray everyNonZeroByte() {
+    QByteArray bytes;
+    for (int value = 1; value < 256; ++value) bytes.append(char(value));
+    return bytes;
+}
+
+void typeAtEnd(CChildFrame& child, const QString& text) {
+    QTextCursor cursor = child.view()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    child.view()->setTextCursor(cursor);
+    child.view()->insertPlainText(text);
+}
+
+// Lowers the largest file this process may write, so a write beyond it fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // fail the write instead of ending the process
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+bool runningAsRoot() { return geteuid() == 0; }
+
+}  // namespace
+
+class DocumentsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void unchangedFilesAreWrittenBackByteForByte_data();
+    void unchangedFilesAreWrittenBackByteForByte();
+    void editedFilesKeepTheirLineEnds_data();
+    void editedFilesKeepTheirLineEnds();
+    void titlesOfNewAndOpenedDocuments();
+    void secondWindowStaysInStep();
+    void closingAsksOnceForAModifiedDocument();
+    void exitAsksForEachModifiedDocument();
+    void recentFilesKeepFourNewestFirst();
+    void recentFilesPersistAndReopen();
+    void damagedOrForeignProfileFallsBackToAnEmptyList_data();
+    void damagedOrForeignProfileFallsBackToAnEmptyList();
+    void failedSaveLeavesTheOldFile_data();
+    void failedSaveLeavesTheOldFile();
+    void fullDiskLeavesTheOldFile();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
+    void printingWritesThePages();
+
+private:
+    ProfileFolder m_profile;
+    std::unique_ptr<QTemporaryDir> m_files;
+    QString file(const QString& name) const { return m_files->filePath(name); }
+};
+
+void DocumentsTest::init() {
+    m_files = std::make_unique<QTemporaryDir>();
+    QFile::remove(m_profile.profileFile());
+}
+
+void DocumentsTest::unchangedFilesAreWrittenBackByteForByte_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("CRLF") << QByteArray("Variables:\r\nx::[1..3]\r\n");
+    QTest::newRow("LF") << QByteArray("Variables:\nx::[1..3]\n");
+    QTest::newRow("CR only") << QByteArray("Variables:\rx::[1..3]\r");
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd\n\r\n\r");
+    QTest::newRow("no final line end") << QByteArray("Variables:\r\nx::[1]");
+    QTest::newRow("bytes 1-255") << everyNonZeroByte();
+    QTest::newRow("zero bytes") << QByteArray("x\0y\r\n\0", 6);
+    QTest::newRow("trailing blanks and tabs") << QByteArray("x \t\r\n\t\r\n  ");
+}
+
+void DocumentsTest::unchangedFilesAreWrittenBackByteForByte() {
+    QFETCH(QByteArray, bytes);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    writeFile(file("problem"), bytes);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    QVERIFY(child);
+    // The editor shows each byte as its Latin-1 character.
+    if (bytes.contains('\xE9')) QVERIFY(child->view()->rawText().contains(QChar(0xE9)));
+    QVERIFY(!child->GetDocument().isModified());
+
+    QVERIFY(child->save());
+    QCOMPARE(readFile(file("problem")), bytes);
+    presenter.saveName = file("copy");
+    QVERIFY(child->saveAs());
+    QCOMPARE(readFile(file("copy")), bytes);
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void DocumentsTest::editedFilesKeepTheirLineEnds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("LF") << QByteArray("a\nb\n") << "c\nd" << QByteArray("a\nb\nc\nd");
+    QTest::newRow("CR only") << QByteArray("a\rb") << "\nc" << QByteArray("a\rb\rc");
+    QTest::newRow("CRLF") << QByteArray("a\r\nb") << "\n" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("mixed, LF most") << QByteArray("a\r\nb\nc\n") << "\nd" << QByteArray("a\nb\nc\n\nd");
+    QTest::newRow("mixed, tie keeps CRLF") << QByteArray("a\r\nb\n") << "c" << QByteArray("a\r\nb\r\nc");
+    QTest::newRow("high bytes survive an edit") << QByteArray("\xE0\xFF\xA0\x80\n") << QString(QChar(0xE8))
+                                               << QByteArray("\xE0\xFF\xA0\x80\n\xE8");
+    QTest::newRow("zero bytes survive an edit") << QByteArray("x\0y", 3) << "z" << QByteArray("x\0yz", 4);
+    QTest::newRow("outside Latin-1") << QByteArray("x") << "\u20AC" << QByteArray("x?");
+}
+
+void DocumentsTest::editedFilesKeepTheirLineEnds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    writeFile(file("problem"), bytes);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    QVERIFY(child);
+    typeAtEnd(*child, typed);
+    QVERIFY(child->GetDocument().isModified());
+    QVERIFY(child->save());
+    QCOMPARE(readFile(file("problem")), saved);
+    QVERIFY(!child->GetDocument().isModified());
+}
+
+void DocumentsTest::titlesOfNewAndOpenedDocuments() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    QCOMPARE(frame.OnFileNew()->windowTitle(), QStringLiteral("Tavi1"));
+    CChildFrame* second = frame.OnFileNew();
+    QCOMPARE(second->windowTitle(), QStringLiteral("Tavi2"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Tavi - Tavi2"));
+    second->close();
+    settle();
+    QCOMPARE(frame.OnFileNew()->windowTitle(), QStringLiteral("Tavi3"));  // numbers are not reused
+
+    writeFile(file("queens.tavi"), "Variables:\r\n");
+    CChildFrame* opened = frame.openDocument(file("queens.tavi"));
+    QCOMPARE(opened->windowTitle(), QStringLiteral("queens.tavi"));
+    // Opening it again shows the window it already has.
+    QCOMPARE(frame.openDocument(file("queens.tavi")), opened);
+    QCOMPARE(frame.childFrames().size(), size_t(3));
+
+    // An untitled document proposes its title as the file name; saving renames it.
+    CChildFrame* untitled = frame.childFrames().front();
+    presenter.saveName = file("renamed");
+    QVERIFY(untitled->save());
+    QCOMPARE(presenter.proposedNames, QStringList{QStringLiteral("Tavi1")});
+    QCOMPARE(untitled->windowTitle(), QStringLiteral("renamed"));
+}
+
+void DocumentsTest::secondWindowStaysInStep() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    CChildFrame* first = frame.OnFileNew();
+    first->view()->setPlainText(QStringLiteral("Variables:\nx::[1..3]\n"));
+    frame.action(57648)->trigger();  // Nuova finestra
+    CChildFrame* second = frame.activeChild();
+    QVERIFY(second != first);
+    QCOMPARE(&second->GetDocument(), &first->GetDocument());
+    QCOMPARE(first->windowTitle(), QStringLiteral("Tavi1:1"));
+    QCOMPARE(second->windowTitle(), QStringLiteral("Tavi1:2"));
+    QCOMPARE(second->view()->rawText(), first->view()->rawText());
+
+    // Edits anywhere in either window reach the other.
+    typeAtEnd(*second, QStringLiteral("y::[0..\u00A09]\nConstraints:\n"));
+    QTextCursor cursor(first->view()->document());
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("VAR\n"));
+    first->view()->undo();
+    QCOMPARE(second->view()->rawText(), first->view()->rawText());
+    QVERIFY(first->view()->rawText().contains(QStringLiteral("y::[0..\u00A09]")));
+
+    // The window list shows both, the active one checked.
+    QMenu* windowMenu = nullptr;
+    for (QMenu* menu : frame.findChildren<QMenu*>()) {
+        if (menu->title() == QStringLiteral("Fi&nestra")) windowMenu = menu;
+    }
+    QVERIFY(windowMenu);
+    emit windowMenu->aboutToShow();
+    QStringList listed;
+    for (QAction* entry : windowMenu->actions()) {
+        if (entry->isVisible() && entry->isCheckable()) listed.append(entry->text() + (entry->isChecked() ? "*" : ""));
+    }
+    QCOMPARE(listed, (QStringList{"&1 Tavi1:1", "&2 Tavi1:2*"}));
+
+    // Closing one window of a modified document does not ask; the other keeps the document.
+    QVERIFY(first->GetDocument().isModified());
+    second->close();
+    settle();
+    QVERIFY(presenter.saveQuestions.isEmpty());
+    QCOMPARE(first->windowTitle(), QStringLiteral("Tavi1"));
+}
+
+void DocumentsTest::closingAsksOnceForAModifiedDocument() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    CChildFrame* child = frame.OnFileNew();
+    typeAtEnd(*child, QStringLiteral("Variables:\nx::[1]\n"));
+    frame.action(57648)->trigger();
+
+    presenter.saveAnswers = {QMessageBox::Cancel};
+    frame.action(57602)->trigger();  // Chiudi: the document with both its windows
+    settle();
+    QCOMPARE(presenter.saveQuestions, QStringList{QStringLiteral("Salvare le modifiche a Tavi1?")});
+    QCOMPARE(frame.childFrames().size(), size_t(2));
+
+    presenter.saveAnswers = {QMessageBox::Yes};
+    presenter.saveName = file("kept");
+    frame.action(57602)->trigger();
+    settle();
+    QCOMPARE(presenter.saveQuestions.size(), 2);
+    QVERIFY(frame.childFrames().empty());
+    QCOMPARE(readFile(file("kept")), QByteArray("Variables:\r\nx::[1]\r\n"));
+}
+
+void DocumentsTest::exitAsksForEachModifiedDocument() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    typeAtEnd(*frame.OnFileNew(), QStringLiteral("a"));
+    frame.OnFileNew();  // unmodified: no question
+    typeAtEnd(*frame.OnFileNew(), QStringLiteral("c"));
+
+    presenter.saveAnswers = {QMessageBox::No, QMessageBox::Cancel};
+    QVERIFY(!frame.close());
+    QCOMPARE(presenter.saveQuestions,
+             (QStringList{"Salvare le modifiche a Tavi1?", "Salvare le modifiche a Tavi3?"}));
+    QCOMPARE(frame.childFrames().size(), size_t(3));
+
+    presenter.saveAnswers = {QMessageBox::No, QMessageBox::No};
+    QVERIFY(frame.close());
+    settle();
+    QVERIFY(frame.childFrames().empty());
+}
+
+void DocumentsTest::recentFilesKeepFourNewestFirst() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        writeFile(file(name), "x");
+        QVERIFY(frame.openDocument(file(name)));
+    }
+    QCOMPARE(frame.recentFiles().files(), (QStringList{file("e"), file("d"), file("c"), file("b")}));
+    // Opening a listed file again moves it to the top; saving under a new name adds that.
+    frame.openDocument(file("c"));
+    QCOMPARE(frame.recentFiles().files(), (QStringList{file("c"), file("e"), file("d"), file("b")}));
+    presenter.saveName = file("f");
+    QVERIFY(frame.activeChild()->saveAs());
+    QCOMPARE(frame.recentFiles().files(), (QStringList{file("f"), file("c"), file("e"), file("d")}));
+
+    // The File menu lists them in place of "Ultimo file usato".
+    const QStringList files = frame.recentFiles().files();
+    for (int index = 0; index < 4; ++index) {
+        QAction* entry = frame.action(57616 + index);
+        QVERIFY(entry->isVisible());
+        QCOMPARE(entry->text(), QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(files[index])));
+    }
+}
+
+void DocumentsTest::recentFilesPersistAndReopen() {
+    {
+        TestPresenter presenter;
+        CMainFrame frame(presenter);
+        writeFile(file("one"), "1");
+        writeFile(file("two"), "2");
+        frame.openDocument(file("one"));
+        frame.openDocument(file("two"));
+    }
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    QCOMPARE(frame.recentFiles().files(), (QStringList{file("two"), file("one")}));
+    QSettings profile(QStringLiteral("Tavi"), QStringLiteral("Tavi"));
+    QCOMPARE(profile.value(QStringLiteral("Recent File List/File1")).toString(), file("two"));
+
+    frame.action(57617)->trigger();
+    QCOMPARE(frame.activeChild()->view()->rawText(), QStringLiteral("1"));
+    QCOMPARE(frame.recentFiles().files().front(), file("one"));
+}
+
+void DocumentsTest::damagedOrForeignProfileFallsBackToAnEmptyList_data() {
+    QTest::addColumn<QByteArray>("profile");
+    QTest::newRow("not a settings file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+    QTest::newRow("unbalanced section") << QByteArray("[Recent File List\nFile1=/x\n");
+    QTest::newRow("lists and numbers") << QByteArray("[Recent%20File%20List]\nFile1=a, b, c\nFile2=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n");
+    QTest::newRow("other keys only") << QByteArray("[General]\ncolour=blue\n[Recent%20File%20List]\nFile9=/far\n");
+}
+
+void DocumentsTest::damagedOrForeignProfileFallsBackToAnEmptyList() {
+    QFETCH(QByteArray, profile);
+    QDir().mkpath(QFileInfo(m_profile.profileFile()).path());
+    writeFile(m_profile.profileFile(), profile);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    QVERIFY(frame.recentFiles().files().isEmpty());
+    QVERIFY(!frame.action(57616)->isVisible());
+    // The list works from there on, and is kept.
+    writeFile(file("a"), "x");
+    frame.openDocument(file("a"));
+    QCOMPARE(frame.recentFiles().files(), QStringList{file("a")});
+    TestPresenter later;
+    QCOMPARE(CMainFrame(later).recentFiles().files(), QStringList{file("a")});
+}
+
+void DocumentsTest::failedSaveLeavesTheOldFile_data() {
+    QTest::addColumn<QString>("target");   // relative to the temporary folder
+    QTest::addColumn<QString>("reason");   // what the message must say
+    QTest::newRow("vanished folder") << "gone/problem" << "non esiste";
+    QTest::newRow("a folder in the way") << "folder" << "cartella";
+    QTest::newRow("a file in place of the folder") << "plain/problem" << "non è una cartella";
+}
+
+void DocumentsTest::failedSaveLeavesTheOldFile() {
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QDir(m_files->path()).mkdir(QStringLiteral("folder"));
+    writeFile(file("plain"), "not a folder");
+    writeFile(file("problem"), "old contents\r\n");
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    typeAtEnd(*child, QStringLiteral("new"));
+
+    presenter.saveName = file(target);
+    QVERIFY(!child->saveAs());
+    QCOMPARE(presenter.messages.size(), 1);
+    const QString message = presenter.messages.front();
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile salvare il file \"%1\"").arg(QDir::toNativeSeparators(file(target)))), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    // The document keeps its file, title and unsaved edits; nothing on disk changed.
+    QVERIFY(child->GetDocument().isModified());
+    QCOMPARE(child->windowTitle(), QStringLiteral("problem"));
+    QCOMPARE(readFile(file("problem")), QByteArray("old contents\r\n"));
+    QCOMPARE(readFile(file("plain")), QByteArray("not a folder"));
+    QVERIFY(frame.recentFiles().files() == QStringList{file("problem")});
+}
+
+void DocumentsTest::fullDiskLeavesTheOldFile() {
+    const QByteArray old = "Variables:\r\nx::[1..3]\r\n";
+    writeFile(file("problem"), old);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    typeAtEnd(*child, QString(64 * 1024, u'y'));
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(!child->save());
+    }
+    QCOMPARE(presenter.messages.size(), 1);
+    QVERIFY2(presenter.messages.front().contains(QDir::toNativeSeparators(file("problem"))), qPrintable(presenter.messages.front()));
+    QCOMPARE(readFile(file("problem")), old);
+    // No half-written copy is left beside it.
+    QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList{QStringLiteral("problem")});
+    QVERIFY(child->GetDocument().isModified());
+    // Once there is room again, the same document saves.
+    QVERIFY(child->save());
+    QCOMPARE(readFile(file("problem")).size(), old.size() + 64 * 1024);
+
+    // A file protected from writing is not replaced either (permissions do not bind root).
+    if (runningAsRoot()) return;
+    QFile::setPermissions(file("problem"), QFileDevice::ReadOwner);
+    typeAtEnd(*child, QStringLiteral("z"));
+    QVERIFY(!child->save());
+    QVERIFY(presenter.messages.back().contains(QStringLiteral("protetto")));
+    QCOMPARE(readFile(file("problem")).size(), old.size() + 64 * 1024);
+}
+
+void DocumentsTest::unreadableFileChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("needsPermissions");
+    QTest::newRow("a folder") << "folder" << "È una cartella" << false;
+    QTest::newRow("vanished") << "vanished" << "non esiste" << false;
+    QTest::newRow("no read permission") << "secret" << "permessi" << true;
+}
+
+void DocumentsTest::unreadableFileChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QFETCH(bool, needsPermissions);
+    if (needsPermissions && runningAsRoot()) QSKIP("permissions do not bind root");
+    QDir(m_files->path()).mkdir(QStringLiteral("folder"));
+    writeFile(file("secret"), "x");
+    QFile::setPermissions(file("secret"), QFileDevice::WriteOwner);
+    writeFile(file("vanished"), "x");
+    writeFile(file("kept"), "x");
+
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.openDocument(file("vanished"))->closeWithoutAsking();
+    frame.openDocument(file("kept"));
+    settle();
+    QFile::remove(file("vanished"));
+    const QStringList recent = frame.recentFiles().files();
+
+    // Through the File menu's list for the vanished file, directly for the others.
+    if (name == QStringLiteral("vanished")) frame.action(57617)->trigger();
+    else QVERIFY(!frame.openDocument(file(name)));
+    QCOMPARE(presenter.messages.size(), 1);
+    QVERIFY2(presenter.messages.front().startsWith(QStringLiteral("Impossibile aprire il file \"%1\"").arg(QDir::toNativeSeparators(file(name)))), qPrintable(presenter.messages.front()));
+    QVERIFY2(presenter.messages.front().contains(reason), qPrintable(presenter.messages.front()));
+    QCOMPARE(frame.childFrames().size(), size_t(1));
+    QCOMPARE(frame.activeChild()->windowTitle(), QStringLiteral("kept"));
+    QCOMPARE(frame.recentFiles().files(), recent);
+}
+
+void DocumentsTest::printingWritesThePages() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.OnFileNew();
+    QString text;
+    for (int line = 0; line < 300; ++line) text += QStringLiteral("x%1::[1..%1]\n").arg(line);
+    child->view()->setPlainText(text);
+    const QString pdf = file("printed.pdf");
+    presenter.onDialog = [&](QDialog& dialog) {
+        QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    };
+    frame.action(57607)->trigger();
+    QCOMPARE(presenter.dialogs.size(), 1);
+    const QByteArray printed = readFile(pdf);
+    QVERIFY(printed.startsWith("%PDF"));
+    // 300 lines do not fit on one page.
+    const qsizetype pages = printed.count("/Type /Page") - printed.count("/Type /Pages");
+    QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
+}
+
+QTEST_MAIN(DocumentsTest)
+#include "tst_documents.moc"
