@@ -21,6 +21,12 @@ CChildFrame::CChildFrame(std::shared_ptr<CTaviDoc> document, Presenter& presente
     updateTitle();
 }
 
+CChildFrame::~CChildFrame() {
+    // The view goes later, with the widget part of the window; the document's news of that
+    // must not reach the part already gone.
+    disconnect(&GetDocument(), nullptr, this, nullptr);
+}
+
 CTaviDoc& CChildFrame::GetDocument() const { return m_view->GetDocument(); }
 
 // The document's title; with several windows on one document each also shows its number.

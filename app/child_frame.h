@@ -13,6 +13,7 @@ class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
     CChildFrame(std::shared_ptr<CTaviDoc> document, Presenter& presenter, QWidget* parent = nullptr);
+    ~CChildFrame() override;
 
     CTaviView* view() const { return m_view; }
     CTaviDoc& GetDocument() const;

@@ -91,7 +91,15 @@ CMainFrame::CMainFrame(Presenter& presenter, QWidget* parent)
     updateFrame();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The document windows go later, with the widget part of the frame; what they report
+    // while going must not reach the part already gone.
+    m_mdiArea->disconnect(this);
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        window->disconnect(this);
+        if (auto* child = qobject_cast<CChildFrame*>(window)) child->view()->disconnect(this);
+    }
+}
 
 // ---- Building the window ----
 
