@@ -11,19 +11,19 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QString::number(cmd::IDD_ABOUTBOX));
     setWindowTitle(QStringLiteral("Informazioni su Tavi"));
-    const DialogUnits units(font());
-    setFixedSize(units.size(235, 55));
+    DialogLayout layout(*this, 235, 55);
 
     // An icon keeps its own size in pixels; only its corner is placed in dialog units.
     constexpr int kIconPixels = 32;
     auto* icon = new QLabel(this);
     icon->setPixmap(icons::application().pixmap(kIconPixels, kIconPixels));
-    icon->setGeometry(units.x(11), units.y(17), kIconPixels, kIconPixels);
-    units.place(*new QLabel(QStringLiteral("Tavi Versione 1.0"), this), 40, 10, 119, 8);
+    layout.addFixed(*icon, 11, 17, QSize(kIconPixels, kIconPixels));
+    layout.add(*new QLabel(QStringLiteral("Tavi Versione 1.0"), this), 40, 10, 119, 8);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QString::number(cmd::IDOK));
     ok->setDefault(true);
-    units.place(*ok, 178, 7, 50, 14);
+    layout.add(*ok, 178, 7, 50, 14);
     connect(ok, &QPushButton::clicked, this, &CAboutDlg::accept);
+    layout.apply();
 }

@@ -53,43 +53,42 @@ ImpDialog::ImpDialog(Presenter& presenter, QWidget* parent)
       m_presenter(presenter) {
     setObjectName(QString::number(cmd::IDD_IMPOSTAZIONI));
     setWindowTitle(QStringLiteral("Impostazioni - Tavi"));
-    const DialogUnits units(font());
-    setFixedSize(units.size(209, 149));
+    DialogLayout layout(*this, 209, 149);
 
     // Created in template order, which is the tab order.
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QString::number(cmd::IDOK));
     ok->setDefault(true);
-    units.place(*ok, 71, 128, 32, 14);
+    layout.add(*ok, 71, 128, 32, 14);
     connect(ok, &QPushButton::clicked, this, &ImpDialog::accept);
 
     auto* cancel = new QPushButton(QStringLiteral("Annulla"), this);
     cancel->setObjectName(QString::number(cmd::IDCANCEL));
     cancel->setAutoDefault(false);
-    units.place(*cancel, 106, 128, 32, 14);
+    layout.add(*cancel, 106, 128, 32, 14);
     connect(cancel, &QPushButton::clicked, this, &ImpDialog::reject);
 
     m_algorithmBox = makeList(this, cmd::IDC_ALGORITHM,
                               {QStringLiteral("Forward Checking"), QStringLiteral("Partial Look Ahead"),
                                QStringLiteral("Full Look Ahead"), QStringLiteral("Arc Consistency")},
                               QStringLiteral("Algoritmo di propagazione:"));
-    units.place(*m_algorithmBox, 114, 36, 81, 0);
+    layout.add(*m_algorithmBox, 114, 36, 81, 0);
     m_variableHeuristicBox = makeList(this, cmd::IDC_VARIABLE_HEURISTIC,
                                       {QStringLiteral("First Fail"), QStringLiteral("Default Order"),
                                        QStringLiteral("Least Constraining"), QStringLiteral("Most Constraining")},
                                       QStringLiteral("Euristica per le variabili:"));
-    units.place(*m_variableHeuristicBox, 114, 53, 81, 0);
+    layout.add(*m_variableHeuristicBox, 114, 53, 81, 0);
     m_valueHeuristicBox = makeList(this, cmd::IDC_VALUE_HEURISTIC,
                                    {QStringLiteral("Growing Order"), QStringLiteral("Decreasing Order")},
                                    QStringLiteral("Euristica per i valori:"));
-    units.place(*m_valueHeuristicBox, 114, 70, 81, 0);
+    layout.add(*m_valueHeuristicBox, 114, 70, 81, 0);
 
     auto* all = new QRadioButton(QStringLiteral("Tutte"), this);
     all->setObjectName(QString::number(cmd::IDC_ALL_SOLUTIONS));
-    units.place(*all, 114, 88, 32, 10);
+    layout.add(*all, 114, 88, 32, 10);
     auto* some = new QRadioButton(QStringLiteral("Numero"), this);
     some->setObjectName(QString::number(cmd::IDC_SOME_SOLUTIONS));
-    units.place(*some, 114, 102, 40, 10);
+    layout.add(*some, 114, 102, 40, 10);
     m_solutionsGroup = new QButtonGroup(this);
     m_solutionsGroup->addButton(all, 0);
     m_solutionsGroup->addButton(some, 1);
@@ -97,21 +96,22 @@ ImpDialog::ImpDialog(Presenter& presenter, QWidget* parent)
     m_solutionCountBox = new QLineEdit(this);
     m_solutionCountBox->setObjectName(QString::number(cmd::IDC_SOLUTION_COUNT));
     m_solutionCountBox->setAccessibleName(QStringLiteral("Soluzioni richieste:"));
-    units.place(*m_solutionCountBox, 171, 101, 24, 12);
+    layout.add(*m_solutionCountBox, 171, 101, 24, 12);
 
-    units.place(*makeLabel(this, QStringLiteral("Soluzioni richieste:")), 14, 89, 92, 8);
+    layout.add(*makeLabel(this, QStringLiteral("Soluzioni richieste:")), 14, 89, 92, 8);
     auto* group = new QGroupBox(QStringLiteral("Impostazioni di risoluzione"), this);
-    units.place(*group, 7, 7, 195, 113);
+    layout.add(*group, 7, 7, 195, 113);
     group->lower();  // a frame behind the controls it surrounds, never over them
-    units.place(*makeLabel(this, QStringLiteral("Algoritmo di propagazione:")), 14, 38, 92, 8);
-    units.place(*makeLabel(this, QStringLiteral("Euristica per le variabili:")), 14, 55, 92, 8);
-    units.place(*makeLabel(this, QStringLiteral("Euristica per i valori:")), 14, 72, 92, 8);
-    units.place(*makeLabel(this, QStringLiteral("Metodo di risoluzione:")), 14, 21, 92, 8);
+    layout.add(*makeLabel(this, QStringLiteral("Algoritmo di propagazione:")), 14, 38, 92, 8);
+    layout.add(*makeLabel(this, QStringLiteral("Euristica per le variabili:")), 14, 55, 92, 8);
+    layout.add(*makeLabel(this, QStringLiteral("Euristica per i valori:")), 14, 72, 92, 8);
+    layout.add(*makeLabel(this, QStringLiteral("Metodo di risoluzione:")), 14, 21, 92, 8);
 
     m_methodBox = makeList(this, cmd::IDC_METHOD,
                            {QStringLiteral("Propagation"), QStringLiteral("Standard Backtracking")},
                            QStringLiteral("Metodo di risoluzione:"));
-    units.place(*m_methodBox, 114, 19, 81, 0);
+    layout.add(*m_methodBox, 114, 19, 81, 0);
+    layout.apply();
 }
 
 void ImpDialog::showEvent(QShowEvent* event) {

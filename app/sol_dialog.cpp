@@ -24,13 +24,12 @@ SolDialog::SolDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QString::number(cmd::IDD_SOLUZIONI));
     setWindowTitle(QStringLiteral("Soluzioni"));
-    const DialogUnits units(font());
-    setFixedSize(units.size(187, 132));
+    DialogLayout layout(*this, 187, 132);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QString::number(cmd::IDOK));
     ok->setDefault(true);
-    units.place(*ok, 69, 111, 50, 14);
+    layout.add(*ok, 69, 111, 50, 14);
     connect(ok, &QPushButton::clicked, this, &SolDialog::accept);
 
     // Solutions are never wrapped: a long one scrolls sideways.
@@ -42,16 +41,17 @@ SolDialog::SolDialog(QWidget* parent)
     m_solutionsBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_solutionsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_solutionsBox->setAccessibleName(QStringLiteral("Soluzioni"));
-    m_solutionsBox->setGeometry(units.rect(7, 35, 173, 70));
+    layout.add(*m_solutionsBox, 7, 35, 173, 70);
 
     m_secondsBox = makeReadOnlyBox(this, cmd::IDC_SECONDS);
     m_secondsBox->setAccessibleName(QStringLiteral("Tempo impiegato (secondi):"));
-    units.place(*m_secondsBox, 99, 6, 81, 12);
-    units.place(*new QLabel(QStringLiteral("Tempo impiegato (secondi):"), this), 7, 7, 86, 8);
+    layout.add(*m_secondsBox, 99, 6, 81, 12);
+    layout.add(*new QLabel(QStringLiteral("Tempo impiegato (secondi):"), this), 7, 7, 86, 8);
     m_countBox = makeReadOnlyBox(this, cmd::IDC_COUNT);
     m_countBox->setAccessibleName(QStringLiteral("Numero di soluzioni trovate:"));
-    units.place(*m_countBox, 99, 20, 81, 12);
-    units.place(*new QLabel(QStringLiteral("Numero di soluzioni trovate:"), this), 7, 21, 83, 8);
+    layout.add(*m_countBox, 99, 20, 81, 12);
+    layout.add(*new QLabel(QStringLiteral("Numero di soluzioni trovate:"), this), 7, 21, 83, 8);
+    layout.apply();
 }
 
 QString SolDialog::formatSeconds(double seconds) { return QString::asprintf("%.15g", seconds); }

@@ -59,6 +59,26 @@ int pressOk(QDialog& dialog) {
     return dialog.result();
 }
 
+// Whatever the font, the controls stay inside the dialog, clear of each other, and wide
+// enough for their texts.
+void checkLayout(QDialog& dialog) {
+    std::vector<QWidget*> controls;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QGroupBox*>(child)) controls.push_back(child);
+    }
+    for (QWidget* one : controls) {
+        const QString name = one->objectName() + QStringLiteral(" ") + one->property("text").toString();
+        QVERIFY2(dialog.rect().contains(one->geometry()), qPrintable(name));
+        for (QWidget* other : controls) {
+            if (one != other) QVERIFY2(!one->geometry().intersects(other->geometry()), qPrintable(name + QStringLiteral(" / ") + other->objectName()));
+        }
+        const QString text = one->property("text").toString();
+        if (qobject_cast<QRadioButton*>(one)) QVERIFY2(one->sizeHint().width() <= one->width(), qPrintable(name));
+        else if (!text.isEmpty() && (qobject_cast<QLabel*>(one) || qobject_cast<QPushButton*>(one)))
+            QVERIFY2(one->fontMetrics().horizontalAdvance(text) <= one->width(), qPrintable(name));
+    }
+}
+
 }  // namespace
 
 class DialogsTest : public QObject {
@@ -71,6 +91,7 @@ private slots:
     void allIsStoredAsMinusOneAndReopensWithOne();
     void cancelAndCloseBoxChangeNothing();
     void settingsControlsAndTabOrder();
+    void dialogLayoutsFitTheirTexts();
     void solutionsDialogShowsItsMembers();
     void aboutDialog();
     void qtDialogsSpeakItalian();
@@ -254,17 +275,18 @@ void DialogsTest::settingsControlsAndTabOrder() {
     } while (widget != control<QPushButton>(dialog, 1));
     QCOMPARE(order, (QStringList{"1", "2", "1000", "1001", "1002", "1003", "1004", "1005", "1010"}));
 
-    // Whatever the font, the controls stay inside the dialog and clear of each other.
-    std::vector<QWidget*> controls;
-    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!qobject_cast<QGroupBox*>(child)) controls.push_back(child);
-    }
-    for (QWidget* one : controls) {
-        QVERIFY2(dialog.rect().contains(one->geometry()), qPrintable(one->objectName()));
-        for (QWidget* other : controls) {
-            if (one != other) QVERIFY2(!one->geometry().intersects(other->geometry()), qPrintable(one->objectName() + " " + other->objectName()));
-        }
-    }
+}
+
+void DialogsTest::dialogLayoutsFitTheirTexts() {
+    TestPresenter presenter;
+    ImpDialog settings(presenter);
+    checkLayout(settings);
+    SolDialog solutions;
+    checkLayout(solutions);
+    CAboutDlg about;
+    checkLayout(about);
+    // The method list stands above the algorithm list, as in the template.
+    QVERIFY(control<QComboBox>(settings, 1010)->y() < control<QComboBox>(settings, 1000)->y());
 }
 
 void DialogsTest::solutionsDialogShowsItsMembers() {
