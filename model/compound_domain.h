@@ -38,6 +38,8 @@ public:
 
     // The canonical interval list, for walks and tests.
     const std::vector<Interval>& intervals() const { return intervals_; }
+    // Puts back a canonical list saved earlier, reusing the storage already held.
+    void restoreIntervals(const Interval* first, std::size_t count) { intervals_.assign(first, first + count); }
     bool operator==(const CompoundDomain& other) const { return intervals_ == other.intervals_; }
 
 private:

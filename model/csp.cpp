@@ -1,6 +1,7 @@
 #include "model/csp.h"
 
 #include "model/csp_exception.h"
+#include "search/search_engine.h"
 #include "search/solution.h"
 
 CSP::CSP(const CSP& other)
@@ -17,6 +18,8 @@ CSP::CSP(const CSP& other)
     variables->reserve(other.variables->size());
     for (const auto& variable : *other.variables) {
         variables->push_back(std::make_unique<Variable>(*variable));
+        variables->back()->position_ = static_cast<std::uint32_t>(variables->size() - 1);
+        variables->back()->savedAtLevel_ = 0;
     }
     // The copy's current variable is the one at the same position, so repeated names cannot
     // point it at the wrong variable.
@@ -26,10 +29,13 @@ CSP::CSP(const CSP& other)
     // A copy is never made in the middle of a search, so there are no saved lists to share.
 }
 
+CSP::CSP() = default;
+
 CSP::~CSP() = default;
 
 void CSP::addVariable(std::unique_ptr<Variable> variable) {
     declaredNames_.insert(variable->getName());
+    variable->position_ = static_cast<std::uint32_t>(variables->size());
     variables->push_back(std::move(variable));
     if (currentVariable == nullptr) currentVariable = variables->back().get();
 }

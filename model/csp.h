@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -13,11 +12,13 @@
 #include "model/constraint.h"
 #include "model/search_statistics.h"
 #include "model/variable.h"
+#include "model/variable_trail.h"
 
 class PropagationAlgorithm;
 class VariableHeuristic;
 class ValueHeuristic;
 class Solution;
+class SearchEngine;
 
 using VariableList = std::vector<std::unique_ptr<Variable>>;
 using ConstraintList = std::vector<std::unique_ptr<Constraint>>;
@@ -36,20 +37,22 @@ class CSP {
 public:
     // ---- Problem state (public: the searches and the commands set these directly) ----
     std::int32_t solutionLimit = 1;  // the search stops when the count equals it; -1: all
-    Variable* currentVariable = nullptr;  // not owned; into the current list
+    Variable* currentVariable = nullptr;  // not owned; into the variable list
+    // The variables in declaration order. A search changes their domains in place and undoes
+    // its changes through savedVariables.
     std::unique_ptr<VariableList> variables = std::make_unique<VariableList>();
     std::unique_ptr<ConstraintList> constraints = std::make_unique<ConstraintList>();
     PropagationAlgorithm* propagation = nullptr;  // not owned; shared with copies
     VariableHeuristic* variableHeuristic = nullptr;  // not owned
     ValueHeuristic* valueHeuristic = nullptr;  // not owned
-    std::deque<std::unique_ptr<VariableList>> savedVariables;  // used as a stack at its back
+    VariableTrail savedVariables;  // the saved states of a search, one level per tentative assignment
     // Not owned; when set and true, a running search or reduction ends with SearchStopped.
     const std::atomic<bool>* stopRequest = nullptr;
     // Counted by the searches and passes that run on this problem.
     SearchStatistics statistics;
 
     // ---- Construction ----
-    CSP() = default;
+    CSP();
     CSP(const CSP& other);  // deep copy of variables and constraints; strategies shared
     CSP& operator=(const CSP&) = delete;
     ~CSP();
@@ -71,10 +74,14 @@ public:
     SolutionList searchWithPropagation();
     // A new arc-consistent deep copy; this problem is unchanged.
     std::unique_ptr<CSP> applyArcConsistency() const;
-    bool checkAssignedConstraints() const;
+    bool checkAssignedConstraints();
+    // Opens a level: the changes made from now on are undone by the matching restoreVariables.
     void saveVariables();
+    // Undoes every change made since the last saveVariables.
     void restoreVariables();
     void unwindSavedVariables();
+    // Removes a value so that restoreVariables can put it back (outside a level: for good).
+    void removeValue(Variable& variable, std::int32_t value);
     // Appends the current assignment; true when the limit is reached.
     bool recordSolution(SolutionList& solutions) const;
 
@@ -86,15 +93,20 @@ public:
     ConstraintRefs constraintsOn(const Variable& variable) const;
     ConstraintRefs constraintsOnAll(const VariableRefs& variables) const;
 
-private:
-    std::unordered_set<std::string> declaredNames_;  // every name addVariable has seen
+    // The engine of the search or pass under way; null outside them.
+    SearchEngine* engine() const { return engine_.get(); }
 
-    bool extendBacktracking(SolutionList& solutions);
-    bool tryValuesBacktracking(SolutionList& solutions);
-    bool extendPropagation(SolutionList& solutions);
-    bool tryValuesPropagation(SolutionList& solutions);
-    // Shared steps of both searches.
-    bool selectCurrentVariable();
-    std::size_t positionOf(const Variable* variable) const;
+private:
+    friend class ScopedEngine;
+
+    std::unordered_set<std::string> declaredNames_;  // every name addVariable has seen
+    std::unique_ptr<SearchEngine> engine_;
+
+    // The depth-first search both methods share, without recursion.
+    void explore(SolutionList& solutions, bool withPropagation);
+    // The variable to label next; null when every variable is assigned.
+    Variable* chooseVariable();
+    // Do the constraints that the assignment at position completed hold?
+    bool checkCompletedBy(std::uint32_t position);
     bool anyDomainEmpty() const;
 };

@@ -25,8 +25,17 @@ public:
     CompoundDomain& domain() { return domain_; }
     const CompoundDomain& domain() const { return domain_; }
 
+    // Place in the problem's list, as the search engine numbers it.
+    std::uint32_t position() const { return position_; }
+
 private:
+    friend class CSP;
+    friend class VariableTrail;
+    friend class SearchEngine;
+
     bool assigned_ = false;
     std::string name_;
     CompoundDomain domain_;
+    std::uint32_t position_ = 0;
+    std::uint32_t savedAtLevel_ = 0;  // the trail level that last saved this variable
 };

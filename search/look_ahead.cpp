@@ -1,70 +1,88 @@
-// Forward checking and the two look-ahead algorithms. Each revises one variable's
-// domain against a partner, testing all the constraints that mention both together.
+// Forward checking and the two look-ahead algorithms. Each revises one variable's domain
+// against a partner, testing all the constraints that mention both together. Partners that
+// share no constraint support every value, so only linked partners are visited.
 
-#include <utility>
 #include <vector>
 
-#include "model/environment.h"
+#include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
-#include "search/stop_request.h"
+#include "search/search_engine.h"
 
 namespace {
 
-// The constraints that mention both variables and every variable those constraints mention.
-struct PartnerConstraints {
-    ConstraintRefs constraints;
-    VariableRefs variables;
-};
-
-PartnerConstraints linking(const CSP& problem, Variable* first, Variable* second) {
-    PartnerConstraints link;
-    link.constraints = problem.constraintsOnAll({first, second});
-    link.variables = problem.variablesOfConstraints(link.constraints);
-    return link;
+// Removes the values of q that cannot go with the value c holds under the shared constraints.
+void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t value, Variable& q,
+                           const SearchEngine::Group& group) {
+    const Slot slotOfC = engine.slotOf(c.position());
+    const Slot slotOfQ = engine.slotOf(q.position());
+    if (group.allLinear && group.slots.size() == 2 && slotOfC != slotOfQ) {
+        // Linear and exact: the values each constraint forbids are computed, not searched for.
+        engine.bind(slotOfC, value);
+        for (std::uint32_t constraint : group.constraints) {
+            if (q.domain().isEmpty()) break;
+            engine.pruneLinear(constraint, q);
+        }
+        engine.unbindAll();
+        return;
+    }
+    CompoundDomainIterator it(q.domain());
+    while (it.hasNext()) {
+        const std::int32_t b = it.next();
+        engine.bind(slotOfC, value);
+        engine.bind(slotOfQ, b);  // a name shared by c and q takes q's value
+        const bool supported = engine.hasSupport(group);
+        engine.unbindAll();
+        if (!supported) {
+            engine.removeValue(q, b);
+            it.resync();
+        }
+    }
 }
 
-// Removes from x each value for which some partner's constraints have no support, the
-// partners taken in order. Partners without a linking constraint support every value
-// and are left out beforehand.
-void reviseAgainstPartners(const CSP& problem, Variable& x, const VariableRefs& partners) {
-    std::vector<PartnerConstraints> links;
-    for (Variable* partner : partners) {
-        PartnerConstraints link = linking(problem, &x, partner);
-        if (!link.constraints.empty()) links.push_back(std::move(link));
-    }
-    if (links.empty()) return;
-
-    auto it = x.domain().createIterator();
-    while (it->hasNext()) {
-        const std::int32_t value = it->next();
-        throwIfStopRequested(problem);
-        Environment env;
-        env.bind(x.getName(), value);
-        for (const PartnerConstraints& link : links) {
-            if (!PropagationAlgorithm::hasSupport(link.constraints, link.variables, env, 0)) {
-                x.domain().removeValue(value);
-                it->resync();
+// Removes from x each value for which some partner's constraints have no support, the partners
+// taken in declaration order.
+void reviseAgainstPartners(SearchEngine& engine, Variable& x, const std::vector<SearchEngine::Link>& partners) {
+    if (partners.empty()) return;
+    const Slot slotOfX = engine.slotOf(x.position());
+    CompoundDomainIterator it(x.domain());
+    while (it.hasNext()) {
+        const std::int32_t d = it.next();
+        for (const SearchEngine::Link& link : partners) {
+            engine.bind(slotOfX, d);
+            const bool supported = engine.hasSupport(engine.group(link.group));
+            engine.unbindAll();
+            if (!supported) {
+                engine.removeValue(x, d);
+                it.resync();
                 break;
             }
         }
     }
 }
 
-// One look-ahead pass after forward checking; `all` pairs each unassigned variable with
-// every other one, otherwise only with those after it.
+// One look-ahead pass after forward checking; `all` pairs each unassigned variable with every
+// other one, otherwise only with those after it.
 void lookAhead(CSP& problem, bool all) {
+    ScopedEngine scope(problem, nullptr);
+    SearchEngine& engine = scope.engine();
     const ForwardChecking forwardChecking;
     forwardChecking.propagate(problem);
 
-    const VariableRefs unassigned = problem.unassignedVariables();
-    const std::size_t count = unassigned.size();
-    const std::size_t revised = all ? count : (count == 0 ? 0 : count - 1);
+    std::vector<std::uint32_t> unassigned;
+    for (std::uint32_t p = 0; p < engine.variableCount(); ++p) {
+        if (!engine.variableAt(p).isAssigned()) unassigned.push_back(p);
+    }
+    const std::size_t revised = all ? unassigned.size() : (unassigned.empty() ? 0 : unassigned.size() - 1);
+    std::vector<SearchEngine::Link> partners;
     for (std::size_t i = 0; i < revised; ++i) {
-        VariableRefs partners;
-        for (std::size_t j = all ? 0 : i + 1; j < count; ++j) {
-            if (j != i) partners.push_back(unassigned[j]);
+        const std::uint32_t x = unassigned[i];
+        partners.clear();
+        for (const SearchEngine::Link& link : engine.links(x)) {
+            if (engine.variableAt(link.partner).isAssigned()) continue;
+            if (!all && link.partner < x) continue;
+            partners.push_back(link);
         }
-        reviseAgainstPartners(problem, *unassigned[i], partners);
+        reviseAgainstPartners(engine, engine.variableAt(x), partners);
     }
 }
 
@@ -73,24 +91,13 @@ void lookAhead(CSP& problem, bool all) {
 void ForwardChecking::propagate(CSP& problem) const {
     Variable* assigned = problem.getCurrentVariable();
     if (assigned == nullptr) return;  // nothing has been assigned to check against
-    const std::int32_t assignedValue = assigned->getValue();
-
-    for (Variable* q : problem.unassignedVariables()) {
-        const PartnerConstraints link = linking(problem, assigned, q);
-        if (link.constraints.empty()) continue;  // no constraint: every value is supported
-
-        auto it = q->domain().createIterator();
-        while (it->hasNext()) {
-            const std::int32_t value = it->next();
-            throwIfStopRequested(problem);
-            Environment env;
-            env.bind(assigned->getName(), assignedValue);
-            env.bind(q->getName(), value);
-            if (!hasSupport(link.constraints, link.variables, env, 0)) {
-                q->domain().removeValue(value);
-                it->resync();
-            }
-        }
+    ScopedEngine scope(problem, nullptr);
+    SearchEngine& engine = scope.engine();
+    const std::int32_t value = assigned->getValue();
+    for (const SearchEngine::Link& link : engine.links(assigned->position())) {
+        Variable& q = engine.variableAt(link.partner);
+        if (q.isAssigned()) continue;
+        reviseAgainstAssigned(engine, *assigned, value, q, engine.group(link.group));
     }
 }
 

@@ -1,27 +1,32 @@
 // Node consistency: each constraint over exactly one variable filters that variable's
 // domain directly.
 
-#include "model/environment.h"
+#include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
-#include "search/stop_request.h"
+#include "search/search_engine.h"
 
 void NodeConsistency::propagate(CSP& problem) const {
-    ConstraintRefs unary;
-    for (const auto& constraint : *problem.constraints) {
-        if (constraint->variableNames().size() == 1) unary.push_back(constraint.get());
-    }
-
-    for (const Constraint* constraint : unary) {
-        Variable& x = *problem.variablesOfConstraint(*constraint).front();
-        auto it = x.domain().createIterator();
-        while (it->hasNext()) {
-            const std::int32_t value = it->next();
-            throwIfStopRequested(problem);
-            Environment env;
-            env.bind(x.getName(), value);
-            if (!constraint->isSatisfied(env)) {
-                x.domain().removeValue(value);
-                it->resync();
+    ScopedEngine scope(problem, nullptr);
+    SearchEngine& engine = scope.engine();
+    for (std::uint32_t c = 0; c < engine.constraintCount(); ++c) {
+        const CompiledConstraint& constraint = engine.compiled(c);
+        if (constraint.slots().size() != 1) continue;
+        engine.pollStop();
+        const Slot slot = constraint.slots().front();
+        Variable& x = engine.variableOfSlot(slot);
+        if (constraint.isLinear() && constraint.exact()) {
+            engine.pruneLinear(c, x);
+            continue;
+        }
+        CompoundDomainIterator it(x.domain());
+        while (it.hasNext()) {
+            const std::int32_t value = it.next();
+            engine.bind(slot, value);
+            const bool holds = engine.holds(c);
+            engine.unbindAll();
+            if (!holds) {
+                engine.removeValue(x, value);
+                it.resync();
             }
         }
     }

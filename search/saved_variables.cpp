@@ -1,28 +1,35 @@
-// The state handling both searches share: saving and restoring whole variable lists,
-// recording solutions and checking the constraints that are fully assigned.
-
-#include <memory>
+// The state handling both searches share: saving and restoring through the trail, recording
+// solutions and checking the constraints that are fully assigned.
 
 #include "model/csp.h"
 #include "model/environment.h"
+#include "search/search_engine.h"
 #include "search/solution.h"
 
-void CSP::saveVariables() {
-    auto copy = std::make_unique<VariableList>();
-    copy->reserve(variables->size());
-    for (const auto& variable : *variables) copy->push_back(std::make_unique<Variable>(*variable));
-    savedVariables.push_back(std::move(variables));
-    variables = std::move(copy);
-}
+void CSP::saveVariables() { savedVariables.push(); }
 
 void CSP::restoreVariables() {
-    if (savedVariables.empty()) return;  // nothing saved: the current list stays
-    variables = std::move(savedVariables.back());
-    savedVariables.pop_back();
+    if (savedVariables.empty()) return;  // nothing saved: the variables stay as they are
+    if (engine_) {
+        savedVariables.pop(engine_->byPosition(), [&](std::uint32_t position) { engine_->restored(position); });
+        return;
+    }
+    std::vector<Variable*> byPosition;
+    for (const auto& variable : *variables) byPosition.push_back(variable.get());
+    savedVariables.pop(byPosition, [](std::uint32_t) {});
 }
 
 void CSP::unwindSavedVariables() {
     while (!savedVariables.empty()) restoreVariables();
+}
+
+void CSP::removeValue(Variable& variable, std::int32_t value) {
+    if (engine_) {
+        engine_->removeValue(variable, value, false);
+        return;
+    }
+    savedVariables.record(variable);
+    variable.domain().removeValue(value);
 }
 
 bool CSP::recordSolution(SolutionList& solutions) const {
@@ -33,19 +40,30 @@ bool CSP::recordSolution(SolutionList& solutions) const {
     return solutionLimit >= 0 && solutions.size() == static_cast<std::size_t>(solutionLimit);
 }
 
-bool CSP::checkAssignedConstraints() const {
-    for (const auto& constraint : *constraints) {
-        Environment env;
-        bool allAssigned = true;
-        for (const std::string& name : constraint->variableNames()) {
-            const Variable* variable = findVariable(name);
-            if (!variable->isAssigned()) {
-                allAssigned = false;
-                break;
-            }
-            env.bind(name, variable->getValue());
-        }
-        if (allAssigned && !constraint->isSatisfied(env)) return false;
+bool CSP::checkAssignedConstraints() {
+    ScopedEngine scope(*this, nullptr);
+    SearchEngine& engine = scope.engine();
+    for (std::uint32_t c = 0; c < engine.constraintCount(); ++c) {
+        if (!engine.isComplete(c)) continue;
+        engine.bindAssigned(c);
+        const bool holds = engine.holds(c);
+        engine.unbindAll();
+        if (!holds) return false;
+    }
+    return true;
+}
+
+bool CSP::checkCompletedBy(std::uint32_t position) {
+    // Constraints completed earlier held then and still hold: only the new ones are evaluated,
+    // in constraint order, as a check of all of them would meet them.
+    SearchEngine& engine = *engine_;
+    if (!engine.designates(position)) return true;
+    for (std::uint32_t c : engine.constraintsOnSlot(engine.slotOf(position))) {
+        if (!engine.isComplete(c)) continue;
+        engine.bindAssigned(c);
+        const bool holds = engine.holds(c);
+        engine.unbindAll();
+        if (!holds) return false;
     }
     return true;
 }

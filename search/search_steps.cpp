@@ -1,38 +1,94 @@
-// Steps shared by the two search loops: choosing the variable to label and inspecting
-// the current list.
+// The depth-first search both methods share. It runs as a loop over an explicit stack of
+// labelled variables, so a problem of a hundred thousand variables needs no deep recursion;
+// each frame is one variable whose values are tried in turn.
 
 #include "model/csp.h"
+#include "search/propagation_algorithm.h"
+#include "search/search_engine.h"
+#include "search/solution.h"
+#include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 
-bool CSP::selectCurrentVariable() {
-    Variable* firstUnassigned = nullptr;
-    for (const auto& variable : *variables) {
-        if (!variable->isAssigned()) {
-            firstUnassigned = variable.get();
-            break;
-        }
-    }
-    if (firstUnassigned == nullptr) return false;
-
+Variable* CSP::chooseVariable() {
+    if (engine_->keepsOrderOf(variableHeuristic)) return engine_->orderedChoice();
+    // A heuristic the engine does not know: ask it, over the plain queries.
+    const VariableRefs unassigned = unassignedVariables();
+    if (unassigned.empty()) return nullptr;
     Variable* chosen = variableHeuristic->selectVariable(*this);
-    // A heuristic that returns an assigned variable (or one outside the current list)
-    // must not stall the search: fall back to declaration order.
-    if (chosen == nullptr || chosen->isAssigned() || positionOf(chosen) == variables->size()) {
-        chosen = firstUnassigned;
-    }
-    currentVariable = chosen;
-    return true;
-}
-
-std::size_t CSP::positionOf(const Variable* variable) const {
-    std::size_t position = 0;
-    while (position < variables->size() && (*variables)[position].get() != variable) ++position;
-    return position;
+    // One that returns an assigned variable must not stall the search.
+    return chosen != nullptr && !chosen->isAssigned() ? chosen : unassigned.front();
 }
 
 bool CSP::anyDomainEmpty() const {
+    if (engine_) return engine_->anyDomainEmpty();
     for (const auto& variable : *variables) {
         if (variable->domain().isEmpty()) return true;
     }
     return false;
+}
+
+void CSP::explore(SolutionList& solutions, bool withPropagation) {
+    SearchEngine& engine = *engine_;
+    struct Frame {
+        std::uint32_t position;  // the variable labelled here
+        std::int32_t value;      // the value in force below
+    };
+    std::vector<Frame> frames;
+    enum class Step { EnterNode, TryValue, ValueFailed } step = Step::EnterNode;
+
+    // Backtracking checks every constraint complete at the root, the ones without names among them.
+    if (!withPropagation && !checkAssignedConstraints()) return;
+    while (true) {
+        switch (step) {
+        case Step::EnterNode: {
+            Variable* chosen = chooseVariable();
+            if (chosen == nullptr) {
+                if (recordSolution(solutions)) return;  // the limit: the caller unwinds
+                step = Step::ValueFailed;
+                break;
+            }
+            currentVariable = chosen;
+            frames.push_back(Frame{chosen->position(), 0});
+            step = Step::TryValue;
+            break;
+        }
+        case Step::TryValue: {
+            // Catches a wipe-out left by propagation and a variable whose values are all tried.
+            if (anyDomainEmpty()) {
+                frames.pop_back();
+                step = Step::ValueFailed;
+                break;
+            }
+            Frame& frame = frames.back();
+            Variable& variable = engine.variableAt(frame.position);
+            frame.value = valueHeuristic->selectValue(variable.domain());
+            engine.pollStop();
+
+            saveVariables();
+            ++statistics.nodes;
+            if (savedVariables.size() > statistics.depth) statistics.depth = savedVariables.size();
+            currentVariable = &variable;
+            engine.assign(variable, frame.value);
+            if (withPropagation) {
+                propagation->propagate(*this);  // forward checking reads currentVariable
+                step = Step::EnterNode;
+            } else {
+                step = checkCompletedBy(frame.position) ? Step::EnterNode : Step::ValueFailed;
+            }
+            break;
+        }
+        case Step::ValueFailed: {
+            // The node below the top frame's value found nothing more: undo it, drop the value.
+            if (frames.empty()) return;
+            const Frame& frame = frames.back();
+            restoreVariables();
+            Variable& variable = engine.variableAt(frame.position);
+            currentVariable = &variable;
+            engine.removeValue(variable, frame.value, false);
+            ++statistics.failures;
+            step = Step::TryValue;
+            break;
+        }
+        }
+    }
 }

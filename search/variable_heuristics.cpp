@@ -4,9 +4,20 @@
 #include <cstddef>
 
 #include "model/csp_exception.h"
+#include "search/search_engine.h"
 #include "search/variable_heuristic.h"
 
 namespace {
+
+// During a search the engine keeps the choice of the search's heuristic ready; it is the
+// same variable the scans below would find.
+Variable* readyChoice(const CSP& problem, const VariableHeuristic& heuristic) {
+    const SearchEngine* engine = problem.engine();
+    if (engine == nullptr || !engine->keepsOrderOf(&heuristic)) return nullptr;
+    Variable* chosen = engine->orderedChoice();
+    if (chosen == nullptr) throw VarException("No Variables to select from");
+    return chosen;
+}
 
 VariableRefs candidates(const CSP& problem) {
     VariableRefs unassigned = problem.unassignedVariables();
@@ -21,6 +32,7 @@ std::size_t constraintCount(const CSP& problem, const Variable& variable) {
 }  // namespace
 
 Variable* FirstFailHeuristic::selectVariable(const CSP& problem) const {
+    if (Variable* chosen = readyChoice(problem, *this)) return chosen;
     const VariableRefs unassigned = candidates(problem);
     Variable* best = unassigned.front();
     auto score = best->domain().size();
@@ -35,10 +47,12 @@ Variable* FirstFailHeuristic::selectVariable(const CSP& problem) const {
 }
 
 Variable* DefaultVariableOrder::selectVariable(const CSP& problem) const {
+    if (Variable* chosen = readyChoice(problem, *this)) return chosen;
     return candidates(problem).front();
 }
 
 Variable* LeastConstrainingHeuristic::selectVariable(const CSP& problem) const {
+    if (Variable* chosen = readyChoice(problem, *this)) return chosen;
     const VariableRefs unassigned = candidates(problem);
     Variable* best = unassigned.front();
     std::size_t score = constraintCount(problem, *best);
@@ -53,6 +67,7 @@ Variable* LeastConstrainingHeuristic::selectVariable(const CSP& problem) const {
 }
 
 Variable* MostConstrainingHeuristic::selectVariable(const CSP& problem) const {
+    if (Variable* chosen = readyChoice(problem, *this)) return chosen;
     const VariableRefs unassigned = candidates(problem);
     Variable* best = unassigned.front();
     std::size_t score = constraintCount(problem, *best);

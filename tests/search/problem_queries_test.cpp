@@ -62,15 +62,12 @@ TEST_F(ProblemQueries, ConstraintsOnVariablesKeepConstraintOrder) {
     EXPECT_EQ(problem->constraintsOnAll({}).size(), 5u);
 }
 
-TEST_F(ProblemQueries, AnswerFromTheCurrentVariableList) {
-    problem->saveVariables();
-    const Variable* copyOfX = &*(*problem->variables)[1];
-    ASSERT_NE(copyOfX, (*problem->savedVariables.back())[1].get());
-
-    EXPECT_EQ(problem->variablesOfConstraint(constraint(0))[0], copyOfX);
-    EXPECT_EQ(problem->variablesOfConstraints({&constraint(0)})[0], copyOfX);
-    EXPECT_EQ(problem->unassignedVariables()[1], copyOfX);
-    problem->restoreVariables();
+TEST_F(ProblemQueries, AnswerFromTheCurrentState) {
+    Variable& x = variable("x");
+    x.assign(x.getValue());
+    EXPECT_EQ(problem->variablesOfConstraint(constraint(0))[0], &x);
+    EXPECT_EQ(problem->variablesOfConstraints({&constraint(0)})[0], &x);
+    for (const Variable* v : problem->unassignedVariables()) EXPECT_NE(v, &x);
 }
 
 }  // namespace

@@ -50,14 +50,14 @@ TEST(VariableHeuristics, PickAndBreakTiesToTheFirstDeclared) {
     }
 }
 
-TEST(VariableHeuristics, PickFromTheCurrentListAndSeeCurrentDomainSizes) {
+TEST(VariableHeuristics, SeeCurrentDomainSizes) {
     auto problem = parseProblem("x::[1..5] y::[1..3] z::[1..4]", "x<y");
     problem->saveVariables();
-    for (int value = 1; value <= 4; ++value) problem->findVariable("z")->domain().removeValue(value);
-    const Variable* copyOfZ = (*problem->variables)[2].get();
+    Variable& z = *problem->findVariable("z");
+    for (int value = 1; value <= 4; ++value) problem->removeValue(z, value);
 
     FirstFailHeuristic firstFail;
-    EXPECT_EQ(firstFail.selectVariable(*problem), copyOfZ);
+    EXPECT_EQ(firstFail.selectVariable(*problem), &z);
     problem->restoreVariables();
     EXPECT_EQ(firstFail.selectVariable(*problem)->getName(), "y");
 }

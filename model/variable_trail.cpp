@@ -1,0 +1,17 @@
+#include "model/variable_trail.h"
+
+void VariableTrail::push() { marks_.push_back(entries_.size()); }
+
+void VariableTrail::save(Variable& variable) {
+    const auto& intervals = variable.domain_.intervals();
+    entries_.push_back(Entry{variable.position_, variable.savedAtLevel_, static_cast<std::uint32_t>(intervals_.size()),
+                             static_cast<std::uint32_t>(intervals.size()), variable.assigned_});
+    intervals_.insert(intervals_.end(), intervals.begin(), intervals.end());
+    variable.savedAtLevel_ = static_cast<std::uint32_t>(marks_.size());
+}
+
+void VariableTrail::clear() {
+    marks_.clear();
+    entries_.clear();
+    intervals_.clear();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The saved states of a search: a stack of levels, each remembering the variables changed
+// while it was the top one, as they stood before their first change at that level.
+// Restoring a level puts back exactly those variables, so memory grows with the changes
+// made, not with depth times problem size.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/compound_domain.h"
+#include "model/variable.h"
+
+class VariableTrail {
+public:
+    bool empty() const { return marks_.empty(); }
+    // Levels in force: the depth of the search.
+    std::size_t size() const { return marks_.size(); }
+
+    // Opens a new level.
+    void push();
+    // Remembers variable before its first change at the current level; nothing at level 0,
+    // whose changes are permanent.
+    void record(Variable& variable) {
+        if (!marks_.empty() && variable.savedAtLevel_ != marks_.size()) save(variable);
+    }
+    // Closes the top level, restoring every variable it saved; restored(position) is called
+    // for each, so indexes over the variables can follow.
+    template <class Restored>
+    void pop(std::vector<Variable*>& byPosition, Restored restored);
+    // Forgets every level without restoring (the variables are being discarded).
+    void clear();
+
+private:
+    struct Entry {
+        std::uint32_t position;
+        std::uint32_t previousLevel;  // the variable's savedAtLevel_ before this entry
+        std::uint32_t offset;         // its intervals in intervals_
+        std::uint32_t count;
+        bool assigned;
+    };
+    void save(Variable& variable);
+
+    std::vector<std::size_t> marks_;  // entries_.size() when each level opened
+    std::vector<Entry> entries_;
+    std::vector<Interval> intervals_;
+};
+
+template <class Restored>
+void VariableTrail::pop(std::vector<Variable*>& byPosition, Restored restored) {
+    const std::size_t mark = marks_.back();
+    marks_.pop_back();
+    while (entries_.size() > mark) {
+        const Entry& entry = entries_.back();
+        Variable& variable = *byPosition[entry.position];
+        variable.domain_.restoreIntervals(intervals_.data() + entry.offset, entry.count);
+        variable.assigned_ = entry.assigned;
+        variable.savedAtLevel_ = entry.previousLevel;
+        intervals_.resize(entry.offset);
+        const std::uint32_t position = entry.position;
+        entries_.pop_back();
+        restored(position);
+    }
+}

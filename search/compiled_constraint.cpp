@@ -1,0 +1,283 @@
+#include "search/compiled_constraint.h"
+
+#include <algorithm>
+#include <limits>
+#include <typeinfo>
+
+#include "model/arithmetic.h"
+#include "model/constraint.h"
+#include "model/csp_exception.h"
+#include "model/expression.h"
+
+namespace {
+
+constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+// Linear coefficients beyond this are not worth the care they would need.
+constexpr std::int64_t kMaxCoefficient = std::int64_t{1} << 32;
+
+}  // namespace
+
+CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotTable& slots) {
+    compile(constraint.relation(), slots);
+    for (const Instruction& instruction : program_) {
+        if (instruction.code == Code::Load) slots_.push_back(static_cast<Slot>(instruction.operand));
+    }
+    std::sort(slots_.begin(), slots_.end());
+    slots_.erase(std::unique(slots_.begin(), slots_.end()), slots_.end());
+    extractLinearForm();
+}
+
+void CompiledConstraint::compile(const Exp& root, const SlotTable& slots) {
+    // Post-order, left operand first: the order in which the tree itself is evaluated.
+    struct Step {
+        const Exp* node;
+        bool operandsDone;
+    };
+    std::vector<Step> steps{{&root, false}};
+    std::size_t depth = 0;
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        const Exp& node = *step.node;
+        if (typeid(node) == typeid(OpExp)) {
+            const auto& op = static_cast<const OpExp&>(node);
+            if (!step.operandsDone) {
+                steps.push_back({&node, true});
+                steps.push_back({&op.right(), false});
+                steps.push_back({&op.left(), false});
+                continue;
+            }
+            Code code = Code::Unknown;
+            switch (op.code()) {
+            case OpExp::Operator::Add: code = Code::Add; break;
+            case OpExp::Operator::Subtract: code = Code::Subtract; break;
+            case OpExp::Operator::Multiply: code = Code::Multiply; break;
+            case OpExp::Operator::Divide: code = Code::Divide; canFail_ = true; break;
+            case OpExp::Operator::Equal: code = Code::Equal; break;
+            case OpExp::Operator::NotEqual: code = Code::NotEqual; break;
+            case OpExp::Operator::Less: code = Code::Less; break;
+            case OpExp::Operator::Greater: code = Code::Greater; break;
+            case OpExp::Operator::LessEqual: code = Code::LessEqual; break;
+            case OpExp::Operator::GreaterEqual: code = Code::GreaterEqual; break;
+            case OpExp::Operator::Unknown:
+                canFail_ = true;
+                if (unknownOperator_.empty()) unknownOperator_ = op.op();
+                break;
+            }
+            program_.push_back({code, 0});
+            --depth;
+        } else if (typeid(node) == typeid(IdentExp)) {
+            program_.push_back({Code::Load, static_cast<std::int32_t>(slots.at(static_cast<const IdentExp&>(node).name()))});
+            stackDepth_ = std::max(stackDepth_, ++depth);
+        } else if (typeid(node) == typeid(IntExp)) {
+            program_.push_back({Code::Constant, static_cast<const IntExp&>(node).value()});
+            stackDepth_ = std::max(stackDepth_, ++depth);
+        } else if (typeid(node) == typeid(BoolExp)) {
+            program_.push_back({Code::Constant, static_cast<const BoolExp&>(node).value() ? 1 : 0});
+            stackDepth_ = std::max(stackDepth_, ++depth);
+        } else {
+            // No other leaf comes from problem text; evaluating one is left to the tree.
+            program_.push_back({Code::Unknown, 0});
+            canFail_ = true;
+            stackDepth_ = std::max(stackDepth_, ++depth);
+        }
+    }
+}
+
+bool CompiledConstraint::holds(const std::int32_t* values, std::vector<std::int32_t>& stack) const {
+    if (stack.size() < stackDepth_ + 1) stack.resize(stackDepth_ + 1);
+    std::int32_t* top = stack.data();  // one past the top value
+    for (const Instruction& instruction : program_) {
+        switch (instruction.code) {
+        case Code::Constant: *top++ = instruction.operand; continue;
+        case Code::Load: *top++ = values[instruction.operand]; continue;
+        case Code::Unknown:
+            throw VarException(unknownOperator_.empty() ? "Expression has no value."
+                                                         : "Unknown operator " + unknownOperator_ + ".");
+        default: break;
+        }
+        const std::int32_t b = *--top;
+        const std::int32_t a = top[-1];
+        std::int32_t& result = top[-1];
+        switch (instruction.code) {
+        case Code::Add: result = arithmetic::add(a, b); break;
+        case Code::Subtract: result = arithmetic::subtract(a, b); break;
+        case Code::Multiply: result = arithmetic::multiply(a, b); break;
+        case Code::Divide:
+            if (b == 0) throw VarException("Division by zero error.");
+            result = arithmetic::divide(a, b);
+            break;
+        case Code::Equal: result = a == b; break;
+        case Code::NotEqual: result = a != b; break;
+        case Code::Less: result = a < b; break;
+        case Code::Greater: result = a > b; break;
+        case Code::LessEqual: result = a <= b; break;
+        case Code::GreaterEqual: result = a >= b; break;
+        default: break;
+        }
+    }
+    return top[-1] != 0;
+}
+
+namespace {
+
+bool isRelational(std::uint8_t code, std::uint8_t first, std::uint8_t last) { return code >= first && code <= last; }
+
+}  // namespace
+
+Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange) const {
+    // Interval evaluation of everything below the root relation; the root's two operands are
+    // left on the stack and combined into the bounds of left - right.
+    boundsStack_.clear();
+    auto clampToRange = [&](Bounds b) {
+        if (b.low < kMin32 || b.high > kMax32) {
+            if (inRange != nullptr) *inRange = false;
+            b.low = std::clamp(b.low, kMin32, kMax32);
+            b.high = std::clamp(b.high, kMin32, kMax32);
+        }
+        return b;
+    };
+    const std::size_t count = program_.size() - 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Instruction& instruction = program_[k];
+        switch (instruction.code) {
+        case Code::Constant: boundsStack_.push_back({instruction.operand, instruction.operand}); continue;
+        case Code::Load: boundsStack_.push_back(slotBounds[instruction.operand]); continue;
+        default: break;
+        }
+        const Bounds b = boundsStack_.back();
+        boundsStack_.pop_back();
+        const Bounds a = boundsStack_.back();
+        Bounds r{};
+        switch (instruction.code) {
+        case Code::Add: r = {a.low + b.low, a.high + b.high}; break;
+        case Code::Subtract: r = {a.low - b.high, a.high - b.low}; break;
+        case Code::Multiply: {
+            const std::int64_t p[] = {a.low * b.low, a.low * b.high, a.high * b.low, a.high * b.high};
+            r = {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
+            break;
+        }
+        default: r = {0, 1}; break;  // a comparison used as an operand
+        }
+        boundsStack_.back() = clampToRange(r);
+    }
+    const Bounds right = boundsStack_.back();
+    const Bounds left = boundsStack_[boundsStack_.size() - 2];
+    return {left.low - right.high, left.high - right.low};
+}
+
+void CompiledConstraint::checkWrapAround(const Bounds* slotBounds) {
+    exact_ = false;
+    const auto root = static_cast<std::uint8_t>(program_.back().code);
+    if (canFail_ || !isRelational(root, static_cast<std::uint8_t>(Code::Equal), static_cast<std::uint8_t>(Code::GreaterEqual))) {
+        return;
+    }
+    for (Slot slot : slots_) {
+        if (slotBounds[slot].low > slotBounds[slot].high) return;  // an empty domain: nothing to reason about
+    }
+    bool inRange = true;
+    boundsOf(slotBounds, &inRange);
+    exact_ = inRange;
+}
+
+bool CompiledConstraint::compare(std::int64_t sum) const {
+    switch (relation_) {
+    case Relation::Equal: return sum == 0;
+    case Relation::NotEqual: return sum != 0;
+    case Relation::Less: return sum < 0;
+    case Relation::Greater: return sum > 0;
+    case Relation::LessEqual: return sum <= 0;
+    case Relation::GreaterEqual: return sum >= 0;
+    }
+    return false;
+}
+
+bool CompiledConstraint::mayHold(const Bounds* slotBounds) const {
+    const Bounds d = boundsOf(slotBounds, nullptr);
+    switch (relation_) {
+    case Relation::Equal: return d.low <= 0 && 0 <= d.high;
+    case Relation::NotEqual: return !(d.low == 0 && d.high == 0);
+    case Relation::Less: return d.low < 0;
+    case Relation::Greater: return d.high > 0;
+    case Relation::LessEqual: return d.low <= 0;
+    case Relation::GreaterEqual: return d.high >= 0;
+    }
+    return true;
+}
+
+void CompiledConstraint::extractLinearForm() {
+    switch (program_.back().code) {
+    case Code::Equal: relation_ = Relation::Equal; break;
+    case Code::NotEqual: relation_ = Relation::NotEqual; break;
+    case Code::Less: relation_ = Relation::Less; break;
+    case Code::Greater: relation_ = Relation::Greater; break;
+    case Code::LessEqual: relation_ = Relation::LessEqual; break;
+    case Code::GreaterEqual: relation_ = Relation::GreaterEqual; break;
+    default: return;  // not a relation: nothing to reason about
+    }
+    if (canFail_) return;
+
+    // Symbolic evaluation: each stack entry is a sum of terms plus a constant.
+    struct Form {
+        std::vector<Term> terms;
+        std::int64_t constant = 0;
+    };
+    std::vector<Form> stack;
+    auto tooLarge = [](std::int64_t v) { return v > kMaxCoefficient || v < -kMaxCoefficient; };
+    for (std::size_t k = 0; k + 1 < program_.size(); ++k) {
+        const Instruction& instruction = program_[k];
+        if (instruction.code == Code::Constant) {
+            stack.push_back(Form{{}, instruction.operand});
+            continue;
+        }
+        if (instruction.code == Code::Load) {
+            stack.push_back(Form{{Term{static_cast<Slot>(instruction.operand), 1}}, 0});
+            continue;
+        }
+        Form b = std::move(stack.back());
+        stack.pop_back();
+        Form& a = stack.back();
+        if (instruction.code == Code::Add || instruction.code == Code::Subtract) {
+            const std::int64_t sign = instruction.code == Code::Add ? 1 : -1;
+            for (const Term& t : b.terms) a.terms.push_back(Term{t.slot, sign * t.coefficient});
+            a.constant += sign * b.constant;
+        } else if (instruction.code == Code::Multiply && (a.terms.empty() || b.terms.empty())) {
+            Form& variablePart = a.terms.empty() ? b : a;
+            const std::int64_t factor = a.terms.empty() ? a.constant : b.constant;
+            for (Term& t : variablePart.terms) {
+                if (__builtin_mul_overflow(t.coefficient, factor, &t.coefficient)) return;
+            }
+            if (__builtin_mul_overflow(variablePart.constant, factor, &variablePart.constant)) return;
+            if (&variablePart != &a) a = std::move(variablePart);
+        } else {
+            return;  // a product of variables, or a comparison inside an operand
+        }
+        if (tooLarge(a.constant)) return;
+        for (const Term& t : a.terms) {
+            if (tooLarge(t.coefficient)) return;
+        }
+    }
+    // left - right, with the terms of each slot gathered into one.
+    Form right = std::move(stack.back());
+    stack.pop_back();
+    Form& left = stack.back();
+    for (const Term& t : right.terms) left.terms.push_back(Term{t.slot, -t.coefficient});
+    left.constant -= right.constant;
+    std::sort(left.terms.begin(), left.terms.end(), [](const Term& x, const Term& y) { return x.slot < y.slot; });
+    for (const Term& t : left.terms) {
+        if (!terms_.empty() && terms_.back().slot == t.slot) {
+            terms_.back().coefficient += t.coefficient;
+        } else {
+            terms_.push_back(t);
+        }
+        if (tooLarge(terms_.back().coefficient)) {
+            terms_.clear();
+            return;
+        }
+    }
+    terms_.erase(std::remove_if(terms_.begin(), terms_.end(), [](const Term& t) { return t.coefficient == 0; }),
+                 terms_.end());
+    constant_ = left.constant;
+    linear_ = true;
+}

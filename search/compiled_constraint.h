@@ -1,0 +1,91 @@
+#pragma once
+// A constraint compiled for the search engine: its relation as a postfix program over
+// name slots, evaluated into a reused stack without allocating, plus what the support tests
+// may assume about it.
+//
+// Slots number the distinct variable names in ascending byte order, so a list of slots in
+// ascending order is a list of names in ascending order.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class Constraint;
+class Exp;
+
+using Slot = std::uint32_t;
+using SlotTable = std::unordered_map<std::string, Slot>;
+
+// A closed range of 64-bit values, for reasoning over domains' bounds.
+struct Bounds {
+    std::int64_t low;
+    std::int64_t high;
+};
+
+class CompiledConstraint {
+public:
+    CompiledConstraint(const Constraint& constraint, const SlotTable& slots);
+
+    // ---- Evaluation ----
+    // The truth of the relation with every slot it names set in values. Throws VarException
+    // "Division by zero error." exactly where evaluating the expression tree would.
+    bool holds(const std::int32_t* values, std::vector<std::int32_t>& stack) const;
+
+    // ---- Structure ----
+    // The slots named, ascending.
+    const std::vector<Slot>& slots() const { return slots_; }
+    // Evaluation can raise an error (a division): support tests must then enumerate exactly
+    // as the plain definition does, so that the same tuples are evaluated in the same order.
+    bool canFail() const { return canFail_; }
+
+    // ---- Reasoning over bounds (only for constraints that cannot fail) ----
+    // Decides, once for the domains the search starts from, whether any intermediate value can
+    // leave the 32-bit range; domains only shrink afterwards, so the answer stays true.
+    void checkWrapAround(const Bounds* slotBounds);
+    // The expression computes exactly, without wrapping, over every tuple of the domains.
+    bool exact() const { return exact_; }
+    // Could the relation hold for some tuple inside the boxes? False only when it surely
+    // cannot. Requires exact().
+    bool mayHold(const Bounds* slotBounds) const;
+
+    // ---- Linear form: sum of coefficient * slot + constant, compared with 0 ----
+    enum class Relation : std::uint8_t { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+    struct Term {
+        Slot slot;
+        std::int64_t coefficient;
+    };
+    // Valid when isLinear() and exact(): no product of two variables, no division.
+    bool isLinear() const { return linear_; }
+    const std::vector<Term>& terms() const { return terms_; }
+    std::int64_t constant() const { return constant_; }
+    Relation relation() const { return relation_; }
+    // The truth of "sum OP 0" for an exact sum.
+    bool compare(std::int64_t sum) const;
+
+private:
+    enum class Code : std::uint8_t {
+        Constant, Load, Add, Subtract, Multiply, Divide,
+        Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Unknown
+    };
+    struct Instruction {
+        Code code;
+        std::int32_t operand;  // the constant, or the slot
+    };
+
+    void compile(const Exp& root, const SlotTable& slots);
+    void extractLinearForm();
+    Bounds boundsOf(const Bounds* slotBounds, bool* inRange) const;
+
+    std::vector<Instruction> program_;
+    std::vector<Slot> slots_;
+    std::size_t stackDepth_ = 0;
+    std::string unknownOperator_;
+    bool canFail_ = false;
+    bool exact_ = false;
+    bool linear_ = false;
+    std::vector<Term> terms_;
+    std::int64_t constant_ = 0;
+    Relation relation_ = Relation::Equal;
+    mutable std::vector<Bounds> boundsStack_;  // scratch of mayHold
+};

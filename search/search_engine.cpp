@@ -1,0 +1,481 @@
+#include "search/search_engine.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+#include "model/csp.h"
+#include "model/csp_exception.h"
+#include "search/stop_request.h"
+#include "search/variable_heuristic.h"
+
+namespace {
+
+using Wide = __int128;  // linear sums of 32-bit values with 33-bit coefficients never overflow it
+
+constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+
+std::uint64_t countWithin(const CompoundDomain& domain, std::int64_t low, std::int64_t high) {
+    std::uint64_t total = 0;
+    for (const Interval& i : domain.intervals()) {
+        const std::int64_t a = std::max<std::int64_t>(low, i.low);
+        const std::int64_t b = std::min<std::int64_t>(high, i.high);
+        if (a <= b) total += static_cast<std::uint64_t>(b - a + 1);
+    }
+    return total;
+}
+
+Wide floorDiv(Wide a, Wide b) {
+    Wide q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+Wide ceilDiv(Wide a, Wide b) {
+    Wide q = a / b;
+    if ((a % b != 0) && ((a < 0) == (b < 0))) ++q;
+    return q;
+}
+
+std::int64_t toRange64(Wide v) {
+    // Anything past the 32-bit range is as good as infinite for a domain bound.
+    if (v < kMin32 - 1) return kMin32 - 1;
+    if (v > kMax32 + 1) return kMax32 + 1;
+    return static_cast<std::int64_t>(v);
+}
+
+bool compareWide(CompiledConstraint::Relation relation, Wide sum) {
+    using R = CompiledConstraint::Relation;
+    switch (relation) {
+    case R::Equal: return sum == 0;
+    case R::NotEqual: return sum != 0;
+    case R::Less: return sum < 0;
+    case R::Greater: return sum > 0;
+    case R::LessEqual: return sum <= 0;
+    case R::GreaterEqual: return sum >= 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+SearchEngine::SearchEngine(CSP& problem, const VariableHeuristic* ordering) : problem_(problem), ordering_(ordering) {
+    // Positions and slots.
+    const VariableList& variables = *problem.variables;
+    byPosition_.reserve(variables.size());
+    std::set<std::string> names;
+    for (std::size_t p = 0; p < variables.size(); ++p) {
+        Variable& variable = *variables[p];
+        variable.position_ = static_cast<std::uint32_t>(p);
+        variable.savedAtLevel_ = 0;
+        byPosition_.push_back(&variable);
+        names.insert(variable.getName());
+    }
+    for (const auto& constraint : *problem.constraints) {
+        for (const std::string& name : constraint->variableNames()) {
+            if (names.count(name) == 0) throw VarException("Variable " + name + " not declared.");
+        }
+    }
+    SlotTable slots;
+    for (const std::string& name : names) slots.emplace(name, static_cast<Slot>(slots.size()));
+    firstOfSlot_.assign(slots.size(), std::numeric_limits<std::uint32_t>::max());
+    positionsOfSlot_.resize(slots.size());
+    for (std::uint32_t p = 0; p < byPosition_.size(); ++p) {
+        const Slot slot = slots.at(byPosition_[p]->getName());
+        slotOfPosition_.push_back(slot);
+        positionsOfSlot_[slot].push_back(p);
+        if (firstOfSlot_[slot] == std::numeric_limits<std::uint32_t>::max()) firstOfSlot_[slot] = p;
+    }
+
+    // Constraints: compiled, checked for wrap-around on the domains as they are now (they only
+    // shrink from here), indexed by slot.
+    bounds_.resize(slots.size());
+    for (Slot s = 0; s < slots.size(); ++s) {
+        const CompoundDomain& domain = variableOfSlot(s).domain();
+        bounds_[s] = domain.isEmpty() ? Bounds{1, 0} : Bounds{domain.minValue(), domain.maxValue()};
+    }
+    onSlot_.resize(slots.size());
+    compiled_.reserve(problem.constraints->size());
+    for (const auto& constraint : *problem.constraints) {
+        const auto index = static_cast<std::uint32_t>(compiled_.size());
+        compiled_.emplace_back(*constraint, slots);
+        compiled_.back().checkWrapAround(bounds_.data());
+        for (Slot s : compiled_.back().slots()) onSlot_[s].push_back(index);
+    }
+    for (std::uint32_t c = 0; c < compiled_.size(); ++c) singletons_.push_back(internGroup({c}));
+    links_.resize(byPosition_.size());
+    linksReady_.assign(byPosition_.size(), false);
+
+    // Ordering and emptiness.
+    if (ordering_ != nullptr && !ordering_->orderKey()) ordering_ = nullptr;  // one it cannot keep
+    if (ordering_ != nullptr) {
+        switch (*ordering_->orderKey()) {
+        case VariableOrderKey::DomainSize: orderKind_ = 0; break;
+        case VariableOrderKey::Declaration: orderKind_ = 1; break;
+        case VariableOrderKey::FewestConstraints: orderKind_ = 2; break;
+        case VariableOrderKey::MostConstraints: orderKind_ = 3; break;
+        }
+        staticKeys_.resize(byPosition_.size());
+        for (std::uint32_t p = 0; p < byPosition_.size(); ++p) {
+            const auto count = static_cast<std::int64_t>(onSlot_[slotOfPosition_[p]].size());
+            staticKeys_[p] = orderKind_ == 2 ? count : orderKind_ == 3 ? -count : 0;
+        }
+        order_ = std::make_unique<VariableOrder>(byPosition_.size());
+        for (std::uint32_t p = 0; p < byPosition_.size(); ++p) order_->update(p, orderKey(*byPosition_[p]));
+    }
+    empty_.resize(byPosition_.size());
+    for (std::uint32_t p = 0; p < byPosition_.size(); ++p) {
+        empty_[p] = byPosition_[p]->domain().isEmpty() ? 1 : 0;
+        emptyDomains_ += empty_[p];
+    }
+
+    slotAssigned_.assign(slots.size(), 0);
+    for (Slot s = 0; s < slots.size(); ++s) slotAssigned_[s] = variableOfSlot(s).isAssigned() ? 1 : 0;
+    pendingSlots_.assign(compiled_.size(), 0);
+    for (std::uint32_t c = 0; c < compiled_.size(); ++c) {
+        for (Slot s : compiled_[c].slots()) pendingSlots_[c] += slotAssigned_[s] ? 0 : 1;
+    }
+
+    values_.assign(slots.size(), 0);
+    bound_.assign(slots.size(), 0);
+}
+
+void SearchEngine::bindAssigned(std::uint32_t constraint) {
+    for (Slot s : compiled_[constraint].slots()) bind(s, variableOfSlot(s).getValue());
+}
+
+void SearchEngine::noteAssignment(std::uint32_t position) {
+    if (!designates(position)) return;
+    const Slot slot = slotOfPosition_[position];
+    const std::uint8_t assigned = byPosition_[position]->isAssigned() ? 1 : 0;
+    if (assigned == slotAssigned_[slot]) return;
+    slotAssigned_[slot] = assigned;
+    for (std::uint32_t c : onSlot_[slot]) {
+        if (assigned) {
+            --pendingSlots_[c];
+        } else {
+            ++pendingSlots_[c];
+        }
+    }
+}
+
+SearchEngine::~SearchEngine() = default;
+
+std::int64_t SearchEngine::orderKey(const Variable& variable) const {
+    if (variable.isAssigned()) return VariableOrder::kExcluded;
+    if (orderKind_ == 0) return variable.domain().size();
+    return staticKeys_[variable.position()];
+}
+
+void SearchEngine::noteChange(Variable& variable) {
+    const std::uint32_t position = variable.position();
+    const std::uint8_t isEmpty = variable.domain().isEmpty() ? 1 : 0;
+    if (isEmpty != empty_[position]) {
+        empty_[position] = isEmpty;
+        if (isEmpty) {
+            ++emptyDomains_;
+        } else {
+            --emptyDomains_;
+        }
+    }
+    // Only domain sizes move a key; assignments are told to the ordering where they happen.
+    if (order_ && orderKind_ == 0) order_->update(position, orderKey(variable));
+}
+
+std::uint64_t SearchEngine::removeValue(Variable& variable, std::int32_t value, bool countAsRemoval) {
+    if (!variable.domain().contains(value)) return 0;
+    problem_.savedVariables.record(variable);
+    variable.domain().removeValue(value);
+    noteChange(variable);
+    if (countAsRemoval) ++statistics().removals;
+    return 1;
+}
+
+std::uint64_t SearchEngine::removeRange(Variable& variable, std::int64_t low, std::int64_t high) {
+    low = std::max(low, kMin32);
+    high = std::min(high, kMax32);
+    if (low > high) return 0;
+    const std::uint64_t removed = countWithin(variable.domain(), low, high);
+    if (removed == 0) return 0;
+    problem_.savedVariables.record(variable);
+    variable.domain().removeRange(static_cast<std::int32_t>(low), static_cast<std::int32_t>(high));
+    noteChange(variable);
+    statistics().removals += removed;
+    return removed;
+}
+
+std::uint64_t SearchEngine::removeAll(Variable& variable) { return removeRange(variable, kMin32, kMax32); }
+
+void SearchEngine::assign(Variable& variable, std::int32_t value) {
+    problem_.savedVariables.record(variable);
+    variable.assign(value);
+    noteAssignment(variable.position());
+    if (order_) order_->update(variable.position(), VariableOrder::kExcluded);
+}
+
+void SearchEngine::restored(std::uint32_t position) {
+    Variable& variable = *byPosition_[position];
+    noteChange(variable);
+    noteAssignment(position);
+    if (order_ && orderKind_ != 0) order_->update(position, orderKey(variable));
+}
+
+Variable* SearchEngine::orderedChoice() const {
+    const std::int64_t best = order_ ? order_->best() : -1;
+    return best < 0 ? nullptr : byPosition_[static_cast<std::size_t>(best)];
+}
+
+std::uint32_t SearchEngine::internGroup(std::vector<std::uint32_t> constraints) {
+    auto found = groupIds_.find(constraints);
+    if (found != groupIds_.end()) return found->second;
+    Group group;
+    group.allLinear = true;
+    std::set<Slot> slots;
+    for (std::uint32_t c : constraints) {
+        const CompiledConstraint& compiled = compiled_[c];
+        slots.insert(compiled.slots().begin(), compiled.slots().end());
+        group.canFail = group.canFail || compiled.canFail();
+        group.allLinear = group.allLinear && compiled.isLinear() && compiled.exact();
+    }
+    group.slots.assign(slots.begin(), slots.end());
+    group.constraints = constraints;
+    const auto id = static_cast<std::uint32_t>(groups_.size());
+    groups_.push_back(std::move(group));
+    groupIds_.emplace(std::move(constraints), id);
+    return id;
+}
+
+const std::vector<SearchEngine::Link>& SearchEngine::links(std::uint32_t position) {
+    if (linksReady_[position]) return links_[position];
+    // Every constraint on this variable's name, filed under each name it mentions: the
+    // constraints shared with a partner are those filed under the partner's name.
+    std::vector<std::pair<Slot, std::uint32_t>> filed;
+    for (std::uint32_t c : onSlot_[slotOfPosition_[position]]) {
+        for (Slot s : compiled_[c].slots()) filed.emplace_back(s, c);
+    }
+    std::stable_sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Link>& result = links_[position];
+    for (std::size_t k = 0; k < filed.size();) {
+        const Slot slot = filed[k].first;
+        std::vector<std::uint32_t> shared;
+        for (; k < filed.size() && filed[k].first == slot; ++k) shared.push_back(filed[k].second);
+        const std::uint32_t id = internGroup(std::move(shared));
+        for (std::uint32_t partner : positionsOfSlot_[slot]) {
+            if (partner != position) result.push_back(Link{partner, id});
+        }
+    }
+    std::sort(result.begin(), result.end(), [](const Link& a, const Link& b) { return a.partner < b.partner; });
+    linksReady_[position] = true;
+    return result;
+}
+
+void SearchEngine::bind(Slot slot, std::int32_t value) {
+    values_[slot] = value;
+    if (!bound_[slot]) {
+        bound_[slot] = 1;
+        boundList_.push_back(slot);
+    }
+}
+
+void SearchEngine::unbindAll() {
+    for (Slot s : boundList_) bound_[s] = 0;
+    boundList_.clear();
+}
+
+bool SearchEngine::holds(std::uint32_t constraint) {
+    if (++pollCounter_ % 65536 == 0) pollStop();
+    ++statistics().checks;
+    return compiled_[constraint].holds(values_.data(), stack_);
+}
+
+bool SearchEngine::allHold(const Group& group) {
+    for (std::uint32_t c : group.constraints) {
+        if (!holds(c)) return false;
+    }
+    return true;
+}
+
+bool SearchEngine::feasible(const Group& group) {
+    for (std::uint32_t c : group.constraints) {
+        const CompiledConstraint& compiled = compiled_[c];
+        if (compiled.exact() && !compiled.mayHold(bounds_.data())) return false;
+    }
+    return true;
+}
+
+bool SearchEngine::hasSupport(const Group& group) {
+    if (++pollCounter_ % 1024 == 0) pollStop();
+    Slot free = 0;
+    std::size_t unbound = 0;
+    for (Slot s : group.slots) {
+        if (!bound_[s]) {
+            free = s;
+            ++unbound;
+        }
+    }
+    if (unbound == 0) return allHold(group);
+    if (unbound == 1 && group.constraints.size() == 1 && group.allLinear) {
+        return linearSupport(compiled_[group.constraints[0]], free);
+    }
+    return enumerate(group, !group.canFail);
+}
+
+bool SearchEngine::linearSupport(const CompiledConstraint& constraint, Slot free) {
+    const CompoundDomain& domain = variableOfSlot(free).domain();
+    if (domain.isEmpty()) return false;
+    ++statistics().checks;
+    Wide t = constraint.constant();
+    Wide a = 0;
+    for (const auto& term : constraint.terms()) {
+        if (term.slot == free) {
+            a = term.coefficient;
+        } else {
+            t += Wide{term.coefficient} * values_[term.slot];
+        }
+    }
+    using R = CompiledConstraint::Relation;
+    if (a == 0) return compareWide(constraint.relation(), t);
+    switch (constraint.relation()) {
+    case R::Equal: {
+        if ((-t) % a != 0) return false;
+        const Wide v = -t / a;
+        return v >= kMin32 && v <= kMax32 && domain.contains(static_cast<std::int32_t>(v));
+    }
+    case R::NotEqual:
+        // Two different values cannot both make the sum zero.
+        if (domain.intervals().size() > 1 || domain.minValue() != domain.maxValue()) return true;
+        return a * domain.minValue() + t != 0;
+    case R::Less:
+    case R::LessEqual: {
+        const Wide v = a > 0 ? domain.minValue() : domain.maxValue();
+        return compareWide(constraint.relation(), a * v + t);
+    }
+    case R::Greater:
+    case R::GreaterEqual: {
+        const Wide v = a > 0 ? domain.maxValue() : domain.minValue();
+        return compareWide(constraint.relation(), a * v + t);
+    }
+    }
+    return true;
+}
+
+std::uint64_t SearchEngine::pruneLinear(std::uint32_t constraint, Variable& target) {
+    const CompiledConstraint& c = compiled_[constraint];
+    const Slot free = slotOf(target.position());
+    ++statistics().checks;
+    Wide t = c.constant();
+    Wide a = 0;
+    for (const auto& term : c.terms()) {
+        if (term.slot == free) {
+            a = term.coefficient;
+        } else {
+            t += Wide{term.coefficient} * values_[term.slot];
+        }
+    }
+    using R = CompiledConstraint::Relation;
+    if (a == 0) return compareWide(c.relation(), t) ? 0 : removeAll(target);
+    switch (c.relation()) {
+    case R::Equal: {
+        if ((-t) % a != 0) return removeAll(target);
+        const std::int64_t v = toRange64(-t / a);
+        return removeRange(target, kMin32, v - 1) + removeRange(target, v + 1, kMax32);
+    }
+    case R::NotEqual: {
+        if ((-t) % a != 0) return 0;
+        const std::int64_t v = toRange64(-t / a);
+        return removeRange(target, v, v);
+    }
+    default: break;
+    }
+    // a*v + t <= m or a*v + t >= m, the kept values forming one range.
+    const bool atMost = c.relation() == R::Less || c.relation() == R::LessEqual;
+    const Wide m = c.relation() == R::Less ? -1 : c.relation() == R::Greater ? 1 : 0;
+    const Wide r = m - t;
+    const bool upperBound = atMost == (a > 0);  // the kept values lie below a bound
+    if (upperBound) {
+        return removeRange(target, toRange64(floorDiv(r, a) + 1), kMax32);
+    }
+    return removeRange(target, kMin32, toRange64(ceilDiv(r, a) - 1));
+}
+
+bool SearchEngine::enumerate(const Group& group, bool prune) {
+    frames_.clear();
+    for (Slot s : group.slots) {
+        if (bound_[s]) {
+            bounds_[s] = Bounds{values_[s], values_[s]};
+            continue;
+        }
+        const CompoundDomain& domain = variableOfSlot(s).domain();
+        if (domain.isEmpty()) return false;  // no tuple at all: nothing is evaluated
+        bounds_[s] = Bounds{domain.minValue(), domain.maxValue()};
+        frames_.push_back(Frame{s, 0, domain.intervals().front().low});
+    }
+    if (prune && !feasible(group)) return false;
+
+    std::size_t depth = 0;
+    auto release = [&] {
+        for (const Frame& f : frames_) bound_[f.slot] = 0;
+    };
+    while (true) {
+        Frame& frame = frames_[depth];
+        const auto& intervals = variableOfSlot(frame.slot).domain().intervals();
+        if (frame.interval >= intervals.size()) {
+            bound_[frame.slot] = 0;
+            if (prune) bounds_[frame.slot] = Bounds{intervals.front().low, intervals.back().high};
+            if (depth == 0) return false;
+            --depth;
+            Frame& parent = frames_[depth];
+            const auto& parentIntervals = variableOfSlot(parent.slot).domain().intervals();
+            if (parent.value < parentIntervals[parent.interval].high) {
+                ++parent.value;
+            } else if (++parent.interval < parentIntervals.size()) {
+                parent.value = parentIntervals[parent.interval].low;
+            }
+            continue;
+        }
+        if (++pollCounter_ % 65536 == 0) pollStop();
+        values_[frame.slot] = static_cast<std::int32_t>(frame.value);
+        bound_[frame.slot] = 1;
+        bool descend = true;
+        if (prune) {
+            bounds_[frame.slot] = Bounds{frame.value, frame.value};
+            descend = feasible(group);
+        }
+        if (descend) {
+            if (depth + 1 == frames_.size()) {
+                if (allHold(group)) {
+                    release();
+                    return true;
+                }
+            } else {
+                ++depth;
+                Frame& child = frames_[depth];
+                child.interval = 0;
+                child.value = variableOfSlot(child.slot).domain().intervals().front().low;
+                continue;
+            }
+        }
+        if (frame.value < intervals[frame.interval].high) {
+            ++frame.value;
+        } else if (++frame.interval < intervals.size()) {
+            frame.value = intervals[frame.interval].low;
+        }
+    }
+}
+
+void SearchEngine::pollStop() const { throwIfStopRequested(problem_); }
+
+SearchStatistics& SearchEngine::statistics() const { return problem_.statistics; }
+
+ScopedEngine::ScopedEngine(CSP& problem, const VariableHeuristic* ordering) : problem_(problem) {
+    if (problem.engine_) return;
+    problem.engine_ = std::make_unique<SearchEngine>(problem, ordering);
+    owner_ = true;
+}
+
+ScopedEngine::~ScopedEngine() {
+    if (owner_) problem_.engine_.reset();
+}
+
+SearchEngine& ScopedEngine::engine() const { return *problem_.engine_; }

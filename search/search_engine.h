@@ -1,0 +1,161 @@
+#pragma once
+// The machinery behind a search or a consistency pass: the constraints compiled once, the
+// constraints on each variable and on each pair found through indexes built once, the
+// support test over a reused binding array, and every change of a domain made through one
+// place that saves it for undoing, counts it and keeps the variable ordering current.
+//
+// A name declared twice designates its first variable wherever the problem is read by name
+// (constraint evaluation, support tests); the search itself labels variables by position.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "search/compiled_constraint.h"
+#include "search/variable_order.h"
+
+class CSP;
+class Variable;
+class VariableHeuristic;
+struct SearchStatistics;
+
+class SearchEngine {
+public:
+    // The constraints taken together by a support test, with the slots they name (ascending).
+    struct Group {
+        std::vector<std::uint32_t> constraints;  // indexes into the problem's constraints, in order
+        std::vector<Slot> slots;
+        bool canFail = false;
+        bool allLinear = false;  // every constraint linear and exact
+    };
+    // A partner of a variable: another variable that shares constraints with it.
+    struct Link {
+        std::uint32_t partner;  // position
+        std::uint32_t group;    // the constraints naming both
+    };
+
+    // ordering: the heuristic whose choice the engine keeps ready; null for none.
+    SearchEngine(CSP& problem, const VariableHeuristic* ordering);
+    SearchEngine(const SearchEngine&) = delete;
+    SearchEngine& operator=(const SearchEngine&) = delete;
+    ~SearchEngine();
+
+    // ---- Variables ----
+    std::size_t variableCount() const { return byPosition_.size(); }
+    Variable& variableAt(std::uint32_t position) const { return *byPosition_[position]; }
+    std::vector<Variable*>& byPosition() { return byPosition_; }
+    Slot slotOf(std::uint32_t position) const { return slotOfPosition_[position]; }
+    // The variable a name designates: the first declared with it.
+    Variable& variableOfSlot(Slot slot) const { return *byPosition_[firstOfSlot_[slot]]; }
+
+    // ---- Changes: saved by the problem's trail, counted, reflected in the ordering ----
+    // Each returns the number of values removed.
+    std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true);
+    std::uint64_t removeRange(Variable& variable, std::int64_t low, std::int64_t high);
+    std::uint64_t removeAll(Variable& variable);
+    void assign(Variable& variable, std::int32_t value);
+    // Called for each variable the trail has put back.
+    void restored(std::uint32_t position);
+    bool anyDomainEmpty() const { return emptyDomains_ != 0; }
+    // The ordering heuristic's choice among the unassigned variables; null when none is left.
+    Variable* orderedChoice() const;
+    bool keepsOrderOf(const VariableHeuristic* heuristic) const { return heuristic != nullptr && heuristic == ordering_; }
+
+    // ---- Completion, for the checks of the backtracking search ----
+    // Every name of the constraint designates an assigned variable.
+    bool isComplete(std::uint32_t constraint) const { return pendingSlots_[constraint] == 0; }
+    // The variable at position is the one its name designates.
+    bool designates(std::uint32_t position) const { return firstOfSlot_[slotOfPosition_[position]] == position; }
+    // Binds every slot of the constraint to the value of the variable it designates.
+    void bindAssigned(std::uint32_t constraint);
+
+    // ---- Constraints ----
+    const CompiledConstraint& compiled(std::uint32_t index) const { return compiled_[index]; }
+    std::size_t constraintCount() const { return compiled_.size(); }
+    // The constraints naming a slot, in constraint order.
+    const std::vector<std::uint32_t>& constraintsOnSlot(Slot slot) const { return onSlot_[slot]; }
+    const Group& group(std::uint32_t id) const { return groups_[id]; }
+    const Group& singleton(std::uint32_t constraint) const { return groups_[singletons_[constraint]]; }
+    // Every other variable that shares a constraint with the variable at position, by position.
+    const std::vector<Link>& links(std::uint32_t position);
+
+    // ---- Support ----
+    // Binds slots for the next support test (a later binding of the same slot wins).
+    void bind(Slot slot, std::int32_t value);
+    void unbindAll();
+    // Can the group's unbound slots take values from their current domains so that all its
+    // constraints hold at once? Enumerates in slot order, values ascending, when an evaluation
+    // can fail; otherwise may reason over bounds, with the same answer.
+    bool hasSupport(const Group& group);
+    // All slots of the constraint bound: does it hold? (Counted as a check.)
+    bool holds(std::uint32_t constraint);
+
+    // ---- Pruning shortcuts for linear constraints ----
+    // The values of target (whose slot is the only unbound one of the exact, linear
+    // constraint) that violate it are removed. Returns the number removed.
+    std::uint64_t pruneLinear(std::uint32_t constraint, Variable& target);
+
+    void pollStop() const;
+    SearchStatistics& statistics() const;
+
+private:
+    void noteChange(Variable& variable);
+    void noteAssignment(std::uint32_t position);
+    std::int64_t orderKey(const Variable& variable) const;
+    std::uint32_t internGroup(std::vector<std::uint32_t> constraints);
+    bool enumerate(const Group& group, bool prune);
+    bool feasible(const Group& group);
+    bool allHold(const Group& group);
+    bool linearSupport(const CompiledConstraint& constraint, Slot free);
+
+    CSP& problem_;
+    const VariableHeuristic* ordering_;
+    int orderKind_ = 0;
+    std::vector<Variable*> byPosition_;
+    std::vector<Slot> slotOfPosition_;
+    std::vector<std::uint32_t> firstOfSlot_;
+    std::vector<std::vector<std::uint32_t>> positionsOfSlot_;
+    std::vector<CompiledConstraint> compiled_;
+    std::vector<std::vector<std::uint32_t>> onSlot_;
+    std::vector<Group> groups_;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> groupIds_;
+    std::vector<std::uint32_t> singletons_;
+    std::vector<std::vector<Link>> links_;
+    std::vector<bool> linksReady_;
+    std::unique_ptr<VariableOrder> order_;
+    std::vector<std::int64_t> staticKeys_;
+    std::vector<std::uint8_t> empty_;  // by position
+    std::vector<std::uint32_t> pendingSlots_;  // by constraint: slots whose variable is unassigned
+    std::vector<std::uint8_t> slotAssigned_;   // by slot
+    std::size_t emptyDomains_ = 0;
+
+    // Scratch of the support tests, reused so that they allocate nothing.
+    std::vector<std::int32_t> values_;
+    std::vector<std::uint8_t> bound_;
+    std::vector<Slot> boundList_;
+    std::vector<Bounds> bounds_;
+    std::vector<std::int32_t> stack_;
+    struct Frame {
+        Slot slot;
+        std::uint32_t interval;
+        std::int64_t value;
+    };
+    std::vector<Frame> frames_;
+    std::uint32_t pollCounter_ = 0;
+};
+
+// Gives a problem an engine for the length of a scope, unless one is already at work (a pass
+// run by a search uses the search's engine).
+class ScopedEngine {
+public:
+    ScopedEngine(CSP& problem, const VariableHeuristic* ordering);
+    ScopedEngine(const ScopedEngine&) = delete;
+    ScopedEngine& operator=(const ScopedEngine&) = delete;
+    ~ScopedEngine();
+    SearchEngine& engine() const;
+
+private:
+    CSP& problem_;
+    bool owner_ = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The unassigned variable with the smallest key, ties to the first declared: a tournament
+// tree over the variable positions, so each change costs a logarithm instead of a scan.
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+class VariableOrder {
+public:
+    static constexpr std::int64_t kExcluded = std::numeric_limits<std::int64_t>::max();
+
+    explicit VariableOrder(std::size_t count);
+
+    // kExcluded takes the position out of the choice (an assigned variable).
+    void update(std::uint32_t position, std::int64_t key);
+    // The position with the smallest key, the first one on ties; -1 when all are excluded.
+    std::int64_t best() const;
+
+private:
+    bool better(std::uint32_t a, std::uint32_t b) const {
+        return keys_[a] < keys_[b] || (keys_[a] == keys_[b] && a < b);
+    }
+
+    std::size_t leaves_;
+    std::vector<std::int64_t> keys_;    // by position
+    std::vector<std::uint32_t> tree_;   // winner position of each node; leaves at leaves_ + position
+};
