@@ -162,9 +162,9 @@ void CMainFrame::createActions() {
     }
 }
 
-QMenu* CMainFrame::createMenu(const commands::Menu& spec) {
-    auto* menu = new QMenu(QString::fromUtf8(spec.title), this);
-    for (const commands::MenuItem& item : spec.items) {
+QMenu* CMainFrame::createMenu(const commands::Menu& entries) {
+    auto* menu = new QMenu(QString::fromUtf8(entries.title), this);
+    for (const commands::MenuItem& item : entries.items) {
         if (item.id == 0) {
             menu->addSeparator();
         } else if (item.id == ID_FILE_MRU_FILE1) {
@@ -178,10 +178,10 @@ QMenu* CMainFrame::createMenu(const commands::Menu& spec) {
 }
 
 void CMainFrame::createMenus() {
-    for (const commands::Menu& spec : commands::mainMenu()) m_mainMenus.push_back(createMenu(spec));
-    for (const commands::Menu& spec : commands::documentMenu()) {
-        m_documentMenus.push_back(createMenu(spec));
-        if (spec.items.front().id == ID_WINDOW_NEW) m_windowMenu = m_documentMenus.back();
+    for (const commands::Menu& entries : commands::mainMenu()) m_mainMenus.push_back(createMenu(entries));
+    for (const commands::Menu& entries : commands::documentMenu()) {
+        m_documentMenus.push_back(createMenu(entries));
+        if (entries.items.front().id == ID_WINDOW_NEW) m_windowMenu = m_documentMenus.back();
     }
     // The window list follows the window commands, as it stands when the menu opens.
     m_windowMenu->addSeparator();
@@ -206,8 +206,7 @@ void CMainFrame::createToolBar() {
 
 void CMainFrame::createStatusBar() {
     QStatusBar* bar = statusBar();
-    m_idleLabel = new QLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar);
-    bar->addWidget(m_idleLabel, 1);  // hidden while a command's prompt is shown
+    bar->addWidget(new QLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar), 1);  // hidden while a prompt shows
     for (const int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString::number(id));
@@ -223,9 +222,9 @@ void CMainFrame::createStatusBar() {
     // Lock keys change without telling the program: look again now and then, where they can be read.
     const LockState lock = queryLockState();
     if (lock.capsLock || lock.numLock || lock.scrollLock) {
-        m_lockTimer = new QTimer(this);
-        connect(m_lockTimer, &QTimer::timeout, this, &CMainFrame::updateLockPanes);
-        m_lockTimer->start(250);
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, &CMainFrame::updateLockPanes);
+        poll->start(250);
     }
     updateLockPanes();
 }

@@ -23,7 +23,6 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
-class QTimer;
 class QToolBar;
 
 class CMainFrame : public QMainWindow {
@@ -106,9 +105,7 @@ private:
     Presenter& m_presenter;
     QMdiArea* m_mdiArea;
     QToolBar* m_toolBar = nullptr;
-    QLabel* m_idleLabel = nullptr;
     std::vector<QLabel*> m_lockPanes;  // caps, num, scroll
-    QTimer* m_lockTimer = nullptr;
     std::vector<QMenu*> m_mainMenus;      // while no document window is open
     std::vector<QMenu*> m_documentMenus;  // while one is active
     QMenu* m_windowMenu = nullptr;

@@ -92,13 +92,8 @@ bool CTaviDoc::load(const QString& path, QString* reason) {
     m_fileBytes = std::move(bytes);
     m_lineEnd = dominantLineEnd(m_fileBytes);
     m_path = info.absoluteFilePath();
-    const QString decoded = decodeBytes(m_fileBytes);
-    {
-        FlagScope mirroring(m_mirroring);
-        for (CTaviView* view : m_views) view->setPlainText(decoded);
-    }
-    m_pendingText = decoded;
-    m_fileText = m_views.empty() ? decoded : m_views.front()->rawText();
+    m_pendingText = decodeBytes(m_fileBytes);
+    m_fileText = m_pendingText;  // in the editor's own form once the first view holds it
     setTitle(info.fileName());
     setModified(false);
     return true;

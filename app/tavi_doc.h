@@ -30,9 +30,9 @@ public:
     void setText(const QString& text);  // into every view, as an edit of the document
     QByteArray fileBytes() const;      // what saving would write
     std::string commandText() const;   // the text as the commands read it: CRLF line ends
-    LineEnd lineEnd() const { return m_lineEnd; }
 
     // Files. Each returns false with an Italian reason when it fails, and then changes nothing.
+    // A document is loaded before its first view is made.
     bool load(const QString& path, QString* reason);
     bool save(const QString& path, QString* reason);
 
