@@ -86,7 +86,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         std::optional<std::string> inlineValue;
         if (equals != std::string::npos) inlineValue = argument.substr(equals + 1);
 
-        if (name == "--help" || name == "--version" || name == "--reduce") {
+        if (name == "--help" || name == "--version" || name == "--reduce" || name == "--stats") {
             if (inlineValue) return failure("option '" + name + "' takes no value");
             if (name == "--help") {
                 options.action = Action::Help;
@@ -96,7 +96,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
                 options.action = Action::Version;
                 return ParsedOptions{true, options, {}};
             }
-            reduce = true;
+            if (name == "--stats") {
+                options.statistics = true;
+            } else {
+                reduce = true;
+            }
             continue;
         }
 
@@ -163,6 +167,10 @@ std::string usageText() {
            "  --reduce\n"
            "        print the arc-consistent reduction of the problem instead of solving\n"
            "        it; the search options are then accepted and ignored\n"
+           "  --stats\n"
+           "        after the summary, print the search's counts on standard error, one\n"
+           "        'name: value' line each: nodes, failures, checks, removals, depth and\n"
+           "        search-seconds\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "\n"

@@ -19,6 +19,7 @@ struct Options {
     Action action = Action::Solve;
     SolveSettings settings;  // defaults: propagation, forward checking, first fail, growing, 1
     std::string file;        // a path, or "-" for standard input
+    bool statistics = false; // print the search's counts after the summary
 };
 
 struct ParsedOptions {

@@ -32,6 +32,15 @@ std::string summary(std::int32_t count, double seconds) {
     return line;
 }
 
+std::string statisticsLines(const SolveOutcome& outcome) {
+    const SearchStatistics& counts = outcome.statistics;
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.6f", outcome.searchSeconds);
+    return "nodes: " + std::to_string(counts.nodes) + "\nfailures: " + std::to_string(counts.failures) +
+           "\nchecks: " + std::to_string(counts.checks) + "\nremovals: " + std::to_string(counts.removals) +
+           "\ndepth: " + std::to_string(counts.depth) + "\nsearch-seconds: " + seconds + "\n";
+}
+
 }  // namespace
 
 void printError(const std::string& text) { writeWholeLines(STDERR_FILENO, text, nullptr); }
@@ -43,7 +52,7 @@ int stoppedBySignal() {
     return kExitSignalBase + signalNumber;
 }
 
-int solveProblem(const std::string& text, const SolveSettings& settings) {
+int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics) {
     const SolveOutcome outcome = runSolveCommand(text, settings, &stopRequest());
     if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
     if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
@@ -56,7 +65,7 @@ int solveProblem(const std::string& text, const SolveSettings& settings) {
     if (out.error() != 0) return outputFailed(out.error());
     if (stopRequested()) return stoppedBySignal();
 
-    printError(summary(outcome.count, outcome.seconds));
+    printError(summary(outcome.count, outcome.seconds) + (statistics ? statisticsLines(outcome) : ""));
     return kExitDone;
 }
 

@@ -3,7 +3,6 @@
 // an evaluation can fail, so both keep their order strictly.
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -11,21 +10,82 @@
 #include "search/propagation_algorithm.h"
 #include "search/search_engine.h"
 
+namespace {
+
+// Revises x against the other slot of a binary constraint that is linear and exact, without
+// trying x's values one by one where the answer follows from the partner's domain: a
+// difference forbids one partner value per value of x, and an inequality is best met at one
+// end of the partner's domain. Returns false when it cannot decide that way.
+bool reviseLinearPair(SearchEngine& engine, std::uint32_t constraint, Slot x, Slot other, bool& changed) {
+    const CompiledConstraint& c = engine.compiled(constraint);
+    using R = CompiledConstraint::Relation;
+    if (c.relation() == R::Equal) return false;
+    Variable& target = engine.variableOfSlot(x);
+    const CompoundDomain& partner = engine.variableOfSlot(other).domain();
+    if (partner.isEmpty()) {
+        changed = engine.removeAll(target) != 0 || changed;
+        return true;
+    }
+    const std::int64_t a = engine.coefficientOf(constraint, other);
+    std::int32_t chosen = partner.minValue();
+    if (c.relation() == R::NotEqual) {
+        // With two partner values or more, one of them differs from the forbidden one.
+        if (a != 0 && partner.minValue() != partner.maxValue()) return true;
+    } else {
+        const bool wantSmall = c.relation() == R::Less || c.relation() == R::LessEqual;
+        chosen = (wantSmall == (a > 0)) ? partner.minValue() : partner.maxValue();
+    }
+    engine.bind(other, chosen);
+    changed = engine.pruneLinear(constraint, target) != 0 || changed;
+    engine.unbindAll();
+    return true;
+}
+
+}  // namespace
+
 void ArcConsistency::propagate(CSP& problem) const {
     ScopedEngine scope(problem, nullptr);
     SearchEngine& engine = scope.engine();
-    std::deque<std::uint32_t> queue;
-    for (std::uint32_t c = 0; c < engine.constraintCount(); ++c) queue.push_back(c);
-    std::vector<std::uint32_t> done;
-    std::vector<std::uint32_t> kept;
+    // Q is a ring over one slot per constraint: a constraint is never in it twice. D is kept as
+    // a mark per constraint with the order in which each entered it, so re-queueing looks only
+    // at the constraints on the changed variable and still takes them in D's order.
+    SearchEngine::ArcConsistencyLists& lists = engine.arcConsistencyLists();
+    const std::size_t count = engine.constraintCount();
+    lists.queue.resize(count + 1);
+    lists.enteredD.assign(count, 0);  // 0: not in D
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    auto push = [&](std::uint32_t c) {
+        lists.queue[tail] = c;
+        tail = tail == count ? 0 : tail + 1;
+    };
+    for (std::uint32_t c = 0; c < count; ++c) push(c);
+    std::uint64_t entries = 0;
+    auto requeue = [&](Slot slot) {
+        lists.moved.clear();
+        for (std::uint32_t revised : engine.constraintsOnSlot(slot)) {
+            if (lists.enteredD[revised] != 0) lists.moved.emplace_back(lists.enteredD[revised], revised);
+        }
+        std::sort(lists.moved.begin(), lists.moved.end());
+        for (const auto& entry : lists.moved) {
+            push(entry.second);
+            lists.enteredD[entry.second] = 0;
+        }
+    };
 
-    while (!queue.empty()) {
+    while (head != tail) {
         engine.pollStop();
-        const std::uint32_t constraint = queue.front();
+        const std::uint32_t constraint = lists.queue[head];
         const SearchEngine::Group& one = engine.singleton(constraint);
+        const bool linearPair = one.allLinear && one.slots.size() == 2;
         for (Slot slot : one.slots) {
             Variable& x = engine.variableOfSlot(slot);
             bool changed = false;
+            const Slot other = one.slots[0] == slot ? one.slots[1] : one.slots[0];
+            if (linearPair && reviseLinearPair(engine, constraint, slot, other, changed)) {
+                if (changed) requeue(slot);
+                continue;
+            }
             CompoundDomainIterator it(x.domain());
             while (it.hasNext()) {
                 const std::int32_t value = it.next();
@@ -38,22 +98,10 @@ void ArcConsistency::propagate(CSP& problem) const {
                     changed = true;
                 }
             }
-            if (changed) {
-                // Revised constraints on x may have lost their support: back into Q, in D's order.
-                kept.clear();
-                for (std::uint32_t revised : done) {
-                    const auto& names = engine.compiled(revised).slots();
-                    if (std::binary_search(names.begin(), names.end(), slot)) {
-                        queue.push_back(revised);
-                    } else {
-                        kept.push_back(revised);
-                    }
-                }
-                done.swap(kept);
-            }
+            if (changed) requeue(slot);
         }
-        queue.pop_front();
-        done.push_back(constraint);
+        head = head == count ? 0 : head + 1;
+        lists.enteredD[constraint] = ++entries;
     }
 }
 

@@ -60,6 +60,18 @@ void reviseAgainstPartners(SearchEngine& engine, Variable& x, const std::vector<
     }
 }
 
+// A partner linked only by differences, each naming it, forbids at most one of its values per
+// value tried; with more values than constraints it supports everything.
+bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& group, const Variable& partner) {
+    if (!group.allLinear || group.slots.size() != 2) return false;
+    const Slot slot = engine.slotOf(partner.position());
+    for (std::uint32_t constraint : group.constraints) {
+        if (engine.compiled(constraint).relation() != CompiledConstraint::Relation::NotEqual) return false;
+        if (engine.coefficientOf(constraint, slot) == 0) return false;
+    }
+    return static_cast<std::size_t>(partner.domain().size()) > group.constraints.size();
+}
+
 // One look-ahead pass after forward checking; `all` pairs each unassigned variable with every
 // other one, otherwise only with those after it.
 void lookAhead(CSP& problem, bool all) {
@@ -80,6 +92,7 @@ void lookAhead(CSP& problem, bool all) {
         for (const SearchEngine::Link& link : engine.links(x)) {
             if (engine.variableAt(link.partner).isAssigned()) continue;
             if (!all && link.partner < x) continue;
+            if (supportsEverything(engine, engine.group(link.group), engine.variableAt(link.partner))) continue;
             partners.push_back(link);
         }
         reviseAgainstPartners(engine, engine.variableAt(x), partners);

@@ -26,15 +26,27 @@ std::uint64_t countWithin(const CompoundDomain& domain, std::int64_t low, std::i
     return total;
 }
 
+// Quotients of the linear shortcuts; 128-bit division is slow, and the operands nearly always fit
+// in 64 bits.
+Wide quotient(Wide a, Wide b) {
+    constexpr Wide kMax64 = std::numeric_limits<std::int64_t>::max();
+    if (a <= kMax64 && a >= -kMax64 && b <= kMax64 && b >= -kMax64) {
+        return static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b);
+    }
+    return a / b;
+}
+
+bool divides(Wide b, Wide a) { return a - quotient(a, b) * b == 0; }
+
 Wide floorDiv(Wide a, Wide b) {
-    Wide q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    Wide q = quotient(a, b);
+    if (q * b != a && ((a < 0) != (b < 0))) --q;
     return q;
 }
 
 Wide ceilDiv(Wide a, Wide b) {
-    Wide q = a / b;
-    if ((a % b != 0) && ((a < 0) == (b < 0))) ++q;
+    Wide q = quotient(a, b);
+    if (q * b != a && ((a < 0) == (b < 0))) ++q;
     return q;
 }
 
@@ -60,7 +72,8 @@ bool compareWide(CompiledConstraint::Relation relation, Wide sum) {
 
 }  // namespace
 
-SearchEngine::SearchEngine(CSP& problem, const VariableHeuristic* ordering) : problem_(problem), ordering_(ordering) {
+SearchEngine::SearchEngine(CSP& problem, const VariableHeuristic* ordering)
+    : problem_(problem), stopRequest_(problem.stopRequest), ordering_(ordering) {
     // Positions and slots.
     const VariableList& variables = *problem.variables;
     byPosition_.reserve(variables.size());
@@ -315,88 +328,105 @@ bool SearchEngine::hasSupport(const Group& group) {
         }
     }
     if (unbound == 0) return allHold(group);
-    if (unbound == 1 && group.constraints.size() == 1 && group.allLinear) {
-        return linearSupport(compiled_[group.constraints[0]], free);
-    }
+    if (unbound == 1 && group.allLinear) return linearGroupSupport(group, free);
     return enumerate(group, !group.canFail);
 }
 
-bool SearchEngine::linearSupport(const CompiledConstraint& constraint, Slot free) {
-    const CompoundDomain& domain = variableOfSlot(free).domain();
-    if (domain.isEmpty()) return false;
-    ++statistics().checks;
-    Wide t = constraint.constant();
-    Wide a = 0;
-    for (const auto& term : constraint.terms()) {
-        if (term.slot == free) {
-            a = term.coefficient;
-        } else {
-            t += Wide{term.coefficient} * values_[term.slot];
-        }
-    }
-    using R = CompiledConstraint::Relation;
-    if (a == 0) return compareWide(constraint.relation(), t);
-    switch (constraint.relation()) {
-    case R::Equal: {
-        if ((-t) % a != 0) return false;
-        const Wide v = -t / a;
-        return v >= kMin32 && v <= kMax32 && domain.contains(static_cast<std::int32_t>(v));
-    }
-    case R::NotEqual:
-        // Two different values cannot both make the sum zero.
-        if (domain.intervals().size() > 1 || domain.minValue() != domain.maxValue()) return true;
-        return a * domain.minValue() + t != 0;
-    case R::Less:
-    case R::LessEqual: {
-        const Wide v = a > 0 ? domain.minValue() : domain.maxValue();
-        return compareWide(constraint.relation(), a * v + t);
-    }
-    case R::Greater:
-    case R::GreaterEqual: {
-        const Wide v = a > 0 ? domain.maxValue() : domain.minValue();
-        return compareWide(constraint.relation(), a * v + t);
-    }
-    }
-    return true;
-}
+namespace {
 
-std::uint64_t SearchEngine::pruneLinear(std::uint32_t constraint, Variable& target) {
-    const CompiledConstraint& c = compiled_[constraint];
-    const Slot free = slotOf(target.position());
-    ++statistics().checks;
+// What one linear constraint leaves to its only free slot, the other slots' values given.
+struct Allowed {
+    enum Kind { Everything, Nothing, Point, AllButPoint, AtMost, AtLeast } kind;
+    Wide value;
+};
+
+Allowed allowedValues(const CompiledConstraint& c, Slot free, const std::int32_t* values) {
     Wide t = c.constant();
     Wide a = 0;
     for (const auto& term : c.terms()) {
         if (term.slot == free) {
             a = term.coefficient;
         } else {
-            t += Wide{term.coefficient} * values_[term.slot];
+            t += Wide{term.coefficient} * values[term.slot];
         }
     }
     using R = CompiledConstraint::Relation;
-    if (a == 0) return compareWide(c.relation(), t) ? 0 : removeAll(target);
+    if (a == 0) return {compareWide(c.relation(), t) ? Allowed::Everything : Allowed::Nothing, 0};
     switch (c.relation()) {
-    case R::Equal: {
-        if ((-t) % a != 0) return removeAll(target);
-        const std::int64_t v = toRange64(-t / a);
-        return removeRange(target, kMin32, v - 1) + removeRange(target, v + 1, kMax32);
-    }
-    case R::NotEqual: {
-        if ((-t) % a != 0) return 0;
-        const std::int64_t v = toRange64(-t / a);
-        return removeRange(target, v, v);
-    }
+    case R::Equal: return !divides(a, -t) ? Allowed{Allowed::Nothing, 0} : Allowed{Allowed::Point, quotient(-t, a)};
+    case R::NotEqual:
+        return !divides(a, -t) ? Allowed{Allowed::Everything, 0} : Allowed{Allowed::AllButPoint, quotient(-t, a)};
     default: break;
     }
-    // a*v + t <= m or a*v + t >= m, the kept values forming one range.
+    // a*v + t <= m or a*v + t >= m: the allowed values lie on one side of a bound.
     const bool atMost = c.relation() == R::Less || c.relation() == R::LessEqual;
     const Wide m = c.relation() == R::Less ? -1 : c.relation() == R::Greater ? 1 : 0;
     const Wide r = m - t;
-    const bool upperBound = atMost == (a > 0);  // the kept values lie below a bound
-    if (upperBound) {
-        return removeRange(target, toRange64(floorDiv(r, a) + 1), kMax32);
+    if (atMost == (a > 0)) return {Allowed::AtMost, floorDiv(r, a)};
+    return {Allowed::AtLeast, ceilDiv(r, a)};
+}
+
+}  // namespace
+
+bool SearchEngine::linearGroupSupport(const Group& group, Slot free) {
+    const CompoundDomain& domain = variableOfSlot(free).domain();
+    if (domain.isEmpty()) return false;
+    Wide low = kMin32;
+    Wide high = kMax32;
+    excluded_.clear();
+    for (std::uint32_t c : group.constraints) {
+        ++statistics().checks;
+        const Allowed allowed = allowedValues(compiled_[c], free, values_.data());
+        switch (allowed.kind) {
+        case Allowed::Everything: break;
+        case Allowed::Nothing: return false;
+        case Allowed::Point:
+            low = std::max(low, allowed.value);
+            high = std::min(high, allowed.value);
+            break;
+        case Allowed::AllButPoint:
+            if (allowed.value >= kMin32 && allowed.value <= kMax32) excluded_.push_back(static_cast<std::int64_t>(allowed.value));
+            break;
+        case Allowed::AtMost: high = std::min(high, allowed.value); break;
+        case Allowed::AtLeast: low = std::max(low, allowed.value); break;
+        }
+        if (low > high) return false;
     }
-    return removeRange(target, kMin32, toRange64(ceilDiv(r, a) - 1));
+    std::uint64_t available = countWithin(domain, static_cast<std::int64_t>(low), static_cast<std::int64_t>(high));
+    if (available == 0 || excluded_.empty()) return available != 0;
+    std::sort(excluded_.begin(), excluded_.end());
+    excluded_.erase(std::unique(excluded_.begin(), excluded_.end()), excluded_.end());
+    for (std::int64_t v : excluded_) {
+        if (v >= low && v <= high && domain.contains(static_cast<std::int32_t>(v))) --available;
+    }
+    return available != 0;
+}
+
+std::uint64_t SearchEngine::pruneLinear(std::uint32_t constraint, Variable& target) {
+    ++statistics().checks;
+    const Allowed allowed = allowedValues(compiled_[constraint], slotOf(target.position()), values_.data());
+    switch (allowed.kind) {
+    case Allowed::Everything: return 0;
+    case Allowed::Nothing: return removeAll(target);
+    case Allowed::Point: {
+        const std::int64_t v = toRange64(allowed.value);
+        return removeRange(target, kMin32, v - 1) + removeRange(target, v + 1, kMax32);
+    }
+    case Allowed::AllButPoint: {
+        const std::int64_t v = toRange64(allowed.value);
+        return removeRange(target, v, v);
+    }
+    case Allowed::AtMost: return removeRange(target, toRange64(allowed.value + 1), kMax32);
+    case Allowed::AtLeast: return removeRange(target, kMin32, toRange64(allowed.value - 1));
+    }
+    return 0;
+}
+
+std::int64_t SearchEngine::coefficientOf(std::uint32_t constraint, Slot slot) const {
+    for (const auto& term : compiled_[constraint].terms()) {
+        if (term.slot == slot) return term.coefficient;
+    }
+    return 0;
 }
 
 bool SearchEngine::enumerate(const Group& group, bool prune) {
@@ -464,7 +494,6 @@ bool SearchEngine::enumerate(const Group& group, bool prune) {
     }
 }
 
-void SearchEngine::pollStop() const { throwIfStopRequested(problem_); }
 
 SearchStatistics& SearchEngine::statistics() const { return problem_.statistics; }
 

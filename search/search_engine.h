@@ -7,11 +7,13 @@
 // A name declared twice designates its first variable wherever the problem is read by name
 // (constraint evaluation, support tests); the search itself labels variables by position.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "model/csp.h"
 #include "search/compiled_constraint.h"
 #include "search/variable_order.h"
 
@@ -95,8 +97,21 @@ public:
     // The values of target (whose slot is the only unbound one of the exact, linear
     // constraint) that violate it are removed. Returns the number removed.
     std::uint64_t pruneLinear(std::uint32_t constraint, Variable& target);
+    // The coefficient of slot in the linear form of the constraint (0 when absent).
+    std::int64_t coefficientOf(std::uint32_t constraint, Slot slot) const;
 
-    void pollStop() const;
+    // Throws SearchStopped when the problem's stop request is set.
+    // Working lists of arc consistency, kept here so that a pass in every node allocates nothing.
+    struct ArcConsistencyLists {
+        std::vector<std::uint32_t> queue;
+        std::vector<std::uint64_t> enteredD;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> moved;
+    };
+    ArcConsistencyLists& arcConsistencyLists() { return arcConsistencyLists_; }
+
+    void pollStop() const {
+        if (stopRequest_ != nullptr && stopRequest_->load(std::memory_order_relaxed)) throw SearchStopped();
+    }
     SearchStatistics& statistics() const;
 
 private:
@@ -107,9 +122,10 @@ private:
     bool enumerate(const Group& group, bool prune);
     bool feasible(const Group& group);
     bool allHold(const Group& group);
-    bool linearSupport(const CompiledConstraint& constraint, Slot free);
+    bool linearGroupSupport(const Group& group, Slot free);
 
     CSP& problem_;
+    const std::atomic<bool>* stopRequest_;
     const VariableHeuristic* ordering_;
     int orderKind_ = 0;
     std::vector<Variable*> byPosition_;
@@ -136,6 +152,8 @@ private:
     std::vector<Slot> boundList_;
     std::vector<Bounds> bounds_;
     std::vector<std::int32_t> stack_;
+    std::vector<std::int64_t> excluded_;
+    ArcConsistencyLists arcConsistencyLists_;
     struct Frame {
         Slot slot;
         std::uint32_t interval;

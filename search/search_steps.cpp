@@ -32,6 +32,7 @@ void CSP::explore(SolutionList& solutions, bool withPropagation) {
     struct Frame {
         std::uint32_t position;  // the variable labelled here
         std::int32_t value;      // the value in force below
+        bool tried;              // a value has been tried here
     };
     std::vector<Frame> frames;
     enum class Step { EnterNode, TryValue, ValueFailed } step = Step::EnterNode;
@@ -48,13 +49,15 @@ void CSP::explore(SolutionList& solutions, bool withPropagation) {
                 break;
             }
             currentVariable = chosen;
-            frames.push_back(Frame{chosen->position(), 0});
+            frames.push_back(Frame{chosen->position(), 0, false});
             step = Step::TryValue;
             break;
         }
         case Step::TryValue: {
             // Catches a wipe-out left by propagation and a variable whose values are all tried.
             if (anyDomainEmpty()) {
+                // Before any value of its own, an empty domain is a wipe-out by the assignment above.
+                if (!frames.back().tried && frames.size() > 1) ++statistics.failures;
                 frames.pop_back();
                 step = Step::ValueFailed;
                 break;
@@ -62,6 +65,7 @@ void CSP::explore(SolutionList& solutions, bool withPropagation) {
             Frame& frame = frames.back();
             Variable& variable = engine.variableAt(frame.position);
             frame.value = valueHeuristic->selectValue(variable.domain());
+            frame.tried = true;
             engine.pollStop();
 
             saveVariables();
@@ -72,8 +76,11 @@ void CSP::explore(SolutionList& solutions, bool withPropagation) {
             if (withPropagation) {
                 propagation->propagate(*this);  // forward checking reads currentVariable
                 step = Step::EnterNode;
+            } else if (checkCompletedBy(frame.position)) {
+                step = Step::EnterNode;
             } else {
-                step = checkCompletedBy(frame.position) ? Step::EnterNode : Step::ValueFailed;
+                ++statistics.failures;
+                step = Step::ValueFailed;
             }
             break;
         }
@@ -85,7 +92,6 @@ void CSP::explore(SolutionList& solutions, bool withPropagation) {
             Variable& variable = engine.variableAt(frame.position);
             currentVariable = &variable;
             engine.removeValue(variable, frame.value, false);
-            ++statistics.failures;
             step = Step::TryValue;
             break;
         }
