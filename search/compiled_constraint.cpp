@@ -238,15 +238,20 @@ void CompiledConstraint::extractLinearForm() {
         Form b = std::move(stack.back());
         stack.pop_back();
         Form& a = stack.back();
+        // Each new or changed coefficient is checked as it is made: a sum of a million terms
+        // must not be rescanned at every step.
         if (instruction.code == Code::Add || instruction.code == Code::Subtract) {
             const std::int64_t sign = instruction.code == Code::Add ? 1 : -1;
-            for (const Term& t : b.terms) a.terms.push_back(Term{t.slot, sign * t.coefficient});
+            for (const Term& t : b.terms) {
+                if (tooLarge(t.coefficient)) return;
+                a.terms.push_back(Term{t.slot, sign * t.coefficient});
+            }
             a.constant += sign * b.constant;
         } else if (instruction.code == Code::Multiply && (a.terms.empty() || b.terms.empty())) {
             Form& variablePart = a.terms.empty() ? b : a;
             const std::int64_t factor = a.terms.empty() ? a.constant : b.constant;
             for (Term& t : variablePart.terms) {
-                if (__builtin_mul_overflow(t.coefficient, factor, &t.coefficient)) return;
+                if (__builtin_mul_overflow(t.coefficient, factor, &t.coefficient) || tooLarge(t.coefficient)) return;
             }
             if (__builtin_mul_overflow(variablePart.constant, factor, &variablePart.constant)) return;
             if (&variablePart != &a) a = std::move(variablePart);
@@ -254,9 +259,6 @@ void CompiledConstraint::extractLinearForm() {
             return;  // a product of variables, or a comparison inside an operand
         }
         if (tooLarge(a.constant)) return;
-        for (const Term& t : a.terms) {
-            if (tooLarge(t.coefficient)) return;
-        }
     }
     // left - right, with the terms of each slot gathered into one.
     Form right = std::move(stack.back());
