@@ -81,8 +81,9 @@ void ArcConsistency::propagate(CSP& problem) const {
         for (Slot slot : one.slots) {
             Variable& x = engine.variableOfSlot(slot);
             bool changed = false;
-            const Slot other = one.slots[0] == slot ? one.slots[1] : one.slots[0];
-            if (linearPair && reviseLinearPair(engine, constraint, slot, other, changed)) {
+            // Only a pair has an other slot: a constraint over one variable has a single slot.
+            if (linearPair && reviseLinearPair(engine, constraint, slot,
+                                               one.slots[0] == slot ? one.slots[1] : one.slots[0], changed)) {
                 if (changed) requeue(slot);
                 continue;
             }
