@@ -1,0 +1,424 @@
+// Hostile inputs, each through tavi-solve as a child process and through the command logic
+// that the workbench shares: every one must end with the result worked out below or with a
+// clear message, never by a signal and never with a sanitizer report (the sanitizer build runs
+// this same table).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/commands/problem_commands.h"
+#include "tests/cli/child_process.h"
+
+namespace {
+
+using tavi::clitest::ChildProcess;
+using tavi::clitest::ProcessResult;
+using tavi::clitest::TemporaryFile;
+
+enum class Method { Backtracking, ForwardChecking, PartialLookAhead, FullLookAhead, ArcConsistency, Reduce };
+
+const std::vector<Method> kPropagation{Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead,
+                                       Method::ArcConsistency};
+const std::vector<Method> kSearches{Method::Backtracking, Method::ForwardChecking, Method::PartialLookAhead,
+                                    Method::FullLookAhead, Method::ArcConsistency};
+const std::vector<Method> kEverything{Method::Backtracking, Method::ForwardChecking, Method::PartialLookAhead,
+                                      Method::FullLookAhead, Method::ArcConsistency, Method::Reduce};
+
+const char* nameOf(Method method) {
+    switch (method) {
+    case Method::Backtracking: return "Backtracking";
+    case Method::ForwardChecking: return "ForwardChecking";
+    case Method::PartialLookAhead: return "PartialLookAhead";
+    case Method::FullLookAhead: return "FullLookAhead";
+    case Method::ArcConsistency: return "ArcConsistency";
+    case Method::Reduce: return "Reduce";
+    }
+    return "?";
+}
+
+// Heuristics and limit of a solve; the defaults are tavi-solve's, except that every solution is
+// asked for.
+struct Order {
+    bool declarationOrder = false;  // else first fail
+    bool decreasing = false;        // else growing
+    int limit = -1;                 // -1: all
+};
+
+struct Expected {
+    CommandStatus status = CommandStatus::Done;
+    std::vector<std::string> solutions;  // a solve that ends normally
+    std::string reduced;                 // a reduction that ends normally
+    std::string message;                 // the core's message of a failure
+};
+
+Expected solutions(std::vector<std::string> texts) { return Expected{CommandStatus::Done, std::move(texts), {}, {}}; }
+Expected reducedTo(std::string text) { return Expected{CommandStatus::Done, {}, std::move(text), {}}; }
+Expected readingError(std::string message) { return Expected{CommandStatus::ReadingError, {}, {}, std::move(message)}; }
+Expected solvingError(std::string message) { return Expected{CommandStatus::SolvingError, {}, {}, std::move(message)}; }
+
+const char* const kDivisionByZero = "Division by zero error.";
+const char* const kNoKeyword = "Expected keyword \"Variables\".";
+
+SolveSettings settingsOf(Method method, const Order& order) {
+    SolveSettings settings;
+    settings.methodIndex = method == Method::Backtracking ? 1 : 0;
+    settings.propagationIndex = method == Method::PartialLookAhead ? 1
+                                : method == Method::FullLookAhead  ? 2
+                                : method == Method::ArcConsistency ? 3
+                                                                   : 0;
+    settings.variableHeuristicIndex = order.declarationOrder ? 1 : 0;
+    settings.valueHeuristicIndex = order.decreasing ? 1 : 0;
+    settings.solutionCount = order.limit;
+    return settings;
+}
+
+std::vector<std::string> argumentsOf(Method method, const Order& order) {
+    if (method == Method::Reduce) return {"--reduce"};
+    static const char* const kAlgorithms[] = {"fc", "pla", "fla", "ac"};
+    const SolveSettings settings = settingsOf(method, order);
+    return {"--method", method == Method::Backtracking ? "backtracking" : "propagation",
+            "--propagation", kAlgorithms[settings.propagationIndex],
+            "--variables", order.declarationOrder ? "default-order" : "first-fail",
+            "--values", order.decreasing ? "decreasing" : "growing",
+            "--solutions", order.limit < 0 ? "all" : std::to_string(order.limit)};
+}
+
+std::string joined(const std::vector<std::string>& lines, const char* end) {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+}
+
+void expectCommand(const std::string& text, Method method, const Order& order, const Expected& expected) {
+    SCOPED_TRACE("command logic");
+    if (method == Method::Reduce) {
+        const ReductionOutcome outcome = runApplyConsistencyCommand(text);
+        ASSERT_EQ(outcome.status, expected.status) << outcome.message;
+        EXPECT_EQ(outcome.problemText, expected.reduced);
+        EXPECT_EQ(outcome.message, expected.message);
+        return;
+    }
+    const SolveOutcome outcome = runSolveCommand(text, settingsOf(method, order));
+    ASSERT_EQ(outcome.status, expected.status) << outcome.message;
+    EXPECT_EQ(outcome.solutions, expected.solutions);
+    EXPECT_EQ(outcome.solutionsText, joined(expected.solutions, "\r\n"));
+    EXPECT_EQ(outcome.count, static_cast<std::int32_t>(expected.solutions.size()));
+    EXPECT_EQ(outcome.message, expected.message);
+}
+
+void expectTaviSolve(const std::string& text, Method method, const Order& order, const Expected& expected) {
+    SCOPED_TRACE("tavi-solve");
+    const TemporaryFile file(text);
+    std::vector<std::string> arguments = argumentsOf(method, order);
+    arguments.push_back(file.path());
+    ChildProcess child(arguments);
+    const ProcessResult result = child.finish(std::chrono::minutes(5));
+    ASSERT_FALSE(result.timedOut);
+    ASSERT_TRUE(result.exited) << "ended by signal " << result.termSignal << "\n" << result.err;
+
+    switch (expected.status) {
+    case CommandStatus::Done:
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        if (method == Method::Reduce) {
+            EXPECT_EQ(result.out, expected.reduced);
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_EQ(result.out, joined(expected.solutions, "\n"));
+            const std::regex summary(std::to_string(expected.solutions.size()) + " solutions in [0-9.e+-]+ s\n");
+            EXPECT_TRUE(std::regex_match(result.err, summary)) << result.err;
+        }
+        break;
+    case CommandStatus::ReadingError:
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, kReadingErrorHeading + expected.message + "\n");
+        break;
+    case CommandStatus::SolvingError:
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");  // nothing of a failed search is shown
+        EXPECT_EQ(result.err, kSolvingErrorHeading + expected.message + "\n");
+        break;
+    case CommandStatus::Stopped: FAIL() << "no case expects a stop";
+    }
+}
+
+void expectBoth(const std::string& text, Method method, const Order& order, const Expected& expected) {
+    expectCommand(text, method, order, expected);
+    expectTaviSolve(text, method, order, expected);
+}
+
+// ---- The inputs ----
+
+std::string problem(const std::string& declarations, const std::string& relations) {
+    return "Variables:\n" + declarations + "\nConstraints:\n" + relations + "\n";
+}
+
+// The problem as the reduction writes it: one declaration or relation a line, then an empty line.
+std::string written(const std::vector<std::string>& declarations, const std::vector<std::string>& relations) {
+    return "Variables:\n" + joined(declarations, "\n") + "Constraints:\n" + joined(relations, "\n") + "\n";
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t k = 0; k < times; ++k) text += piece;
+    return text;
+}
+
+std::string highBytes() {
+    std::string bytes;
+    for (int code = 128; code <= 255; ++code) bytes += static_cast<char>(code);
+    return bytes;
+}
+
+const std::string kMin = "-2147483648";
+const std::string kMax = "2147483647";
+const std::string kFull = "[" + kMin + ".." + kMax + "]";
+
+// x+x+...+x over a million terms.
+const std::string& millionTerms() {
+    static const std::string sum = "x" + repeated("+x", 999999);
+    return sum;
+}
+
+// 100,000 declarations v0::[0..1] ... on one line.
+const std::string& hundredThousandDeclarations() {
+    static const std::string line = [] {
+        std::string text;
+        for (int k = 0; k < 100000; ++k) text += "v" + std::to_string(k) + "::[0..1] ";
+        return text;
+    }();
+    return line;
+}
+
+// About 50 MB of comment lines, blank lines and blanks.
+const std::string& fiftyMegabytesOfComments() {
+    static const std::string text = repeated("; " + std::string(70, '=') + " \t\r\n   \n", 640000);
+    return text;
+}
+
+struct Case {
+    std::string label;
+    std::function<std::string()> text;
+    std::vector<Method> methods;
+    Expected expected;
+    Order order = {};
+};
+
+std::vector<Case> cases() {
+    const std::string pair = problem("x::[1..2] y::[1..2]", "x<y");
+    const std::string pairReduced = written({"x::[1]", "y::[2]"}, {"x<y"});
+    return {
+        // Nothing to read.
+        {"EmptyFile", [] { return std::string(); }, kEverything, readingError(kNoKeyword)},
+        {"OnlyComments",
+         [] { return std::string("; a comment\n\n   ; another ;;; one\r\n;\n; the last, without a line end"); },
+         kEverything, readingError(kNoKeyword)},
+        // Both read up to the first zero byte, whatever follows it.
+        {"ZeroByteAfterTheProblem", [=] { return pair + std::string("\0(((", 4) + "\nx>"; }, kSearches,
+         solutions({"x=1, y=2"})},
+        {"ZeroByteAfterTheProblemReduced", [=] { return pair + std::string("\0(((", 4); }, {Method::Reduce},
+         reducedTo(pairReduced)},
+        {"ZeroByteInsideADomain", [] { return "Variables:\nx::[1" + std::string("\0]\n", 3) + "Constraints:\nx=1\n"; },
+         kEverything, readingError("Missing closing ].")},
+        {"ZeroByteFirst", [=] { return std::string(1, '\0') + pair; }, kEverything, readingError(kNoKeyword)},
+        // Bytes above 127 are no letters; in comments they are skipped like anything else.
+        {"HighBytesInComments",
+         [] {
+             const std::string bytes = highBytes();
+             return ";" + bytes + "\nVariables:\nx::[1..2] ;" + bytes + "\nConstraints:\nx>1 ;" + bytes;
+         },
+         kSearches, solutions({"x=2"})},
+        {"ByteOrderMark", [=] { return "\xEF\xBB\xBF" + pair; }, kEverything, readingError(kNoKeyword)},
+        // A carriage return is a blank: alone it ends no line.
+        {"CarriageReturnsOnly", [] { return std::string("Variables:\rx::[1..2]\rConstraints:\rx>1\r"); },
+         kEverything, readingError("Expected end of line after \"Variables:\".")},
+        {"MixedLineEnds",
+         [] { return std::string("Variables:\r\n\rx::[1..\r2]\n\r\ny::[1..2]\r\rConstraints:\n\rx<y\r\n\r"); },
+         kSearches, solutions({"x=1, y=2"})},
+        {"MixedLineEndsReduced",
+         [] { return std::string("Variables:\r\n\rx::[1..\r2]\n\r\ny::[1..2]\r\rConstraints:\n\rx<y\r\n\r"); },
+         {Method::Reduce}, reducedTo(pairReduced)},
+        // The ends of the 32-bit range read and print; one beyond them is refused.
+        {"LimitsInADomain", [=] { return problem("x::[" + kMin + ", " + kMax + "]", "x!=0"); }, kSearches,
+         solutions({"x=" + kMin, "x=" + kMax})},
+        {"LimitsInADomainReduced", [=] { return problem("x::[" + kMax + ", " + kMin + "]", "x!=0"); },
+         {Method::Reduce}, reducedTo(written({"x::[" + kMin + ", " + kMax + "]"}, {"x!=0"}))},
+        {"SmallestIntegerInARelation", [=] { return problem("x::[" + kMin + ".." + kMin + "]", "x=" + kMin); },
+         kSearches, solutions({"x=" + kMin})},
+        {"OneAboveTheLargest", [] { return problem("x::[2147483648]", "x=1"); }, kEverything,
+         readingError("Number out of range: 2147483648.")},
+        {"OneBelowTheSmallest", [] { return problem("x::[-2147483649..0]", "x=1"); }, kEverything,
+         readingError("Number out of range: -2147483649.")},
+        {"OneAboveTheLargestInARelation", [] { return problem("x::[1]", "x<2147483648"); }, kEverything,
+         readingError("Number out of range: 2147483648.")},
+        // Relations may share a line, so a minus sign there continues the sum before it, and the
+        // smallest integer then stands unsigned.
+        {"SmallestIntegerStartingARelationOnTheSameLine", [=] { return problem("x::[1]", "x>0 " + kMin + "<x"); },
+         kEverything, readingError("Number out of range: 2147483648.")},
+        {"LongDigitRun", [] { return problem("x::[1]", "x<" + std::string(100, '9')); }, kEverything,
+         readingError("Number out of range: " + std::string(40, '9') + "....")},
+        {"LongRunOfLeadingZeros",
+         [] {
+             const std::string zeros(1000, '0');
+             return problem("x::[" + zeros + "7.." + zeros + "9] y::[-" + zeros + "2147483648]", "x<" + zeros + "8");
+         },
+         kSearches, solutions({"x=7, y=" + kMin})},
+        {"LeadingZerosDoNotBringARunIntoRange", [] { return problem("x::[" + std::string(30, '0') + "2147483648]", "x=1"); },
+         kEverything, readingError("Number out of range: 2147483648.")},
+        // Arithmetic wraps around in 32 bits; the smallest integer divided by -1 is itself.
+        {"ArithmeticWrapsAtTheLimits",
+         [=] { return problem("x::[" + kMax + "] y::[" + kMin + "]", "x+1=y y-1=x x*2=-2 y*-1=y"); }, kSearches,
+         solutions({"x=" + kMax + ", y=" + kMin})},
+        {"SmallestIntegerDividedByMinusOne",
+         [=] { return problem("x::[" + kMin + "] y::[-1]", "x/y=x\nx/-1<0\n" + kMin + "/-1=" + kMin); }, kSearches,
+         solutions({"x=" + kMin + ", y=-1"})},
+        {"SmallestIntegerDividedByMinusOneReduced",
+         [=] { return problem("x::[" + kMin + "] y::[-1]", "x/y=x\nx/-1<0\n" + kMin + "/-1=" + kMin); },
+         {Method::Reduce},
+         reducedTo(written({"x::[" + kMin + "]", "y::[-1]"}, {"x/y=x", "x/-1<0", kMin + "/-1=" + kMin}))},
+        // Domains of all 2^32 integers: read, written, and solved wherever the engine does not
+        // enumerate them (a support test or a one-variable constraint over such a domain walks
+        // every value).
+        {"FullRangeDomainsWrittenBack",
+         [=] {
+             return problem("x::" + kFull + " y::[0.." + kMax + ", " + kMin + "..-1] z::[" + kMax + ", " + kMin +
+                                "..2147483646]",
+                            "1<2");
+         },
+         {Method::Reduce}, reducedTo(written({"x::" + kFull, "y::" + kFull, "z::" + kFull}, {"1<2"}))},
+        {"FullRangeDomainsSolvedSmallestFirst", [=] { return problem("x::" + kFull + " y::" + kFull, "1<2"); },
+         kSearches, solutions({"x=" + kMin + ", y=" + kMin}), Order{false, false, 1}},
+        {"FullRangeDomainsSolvedLargestFirst", [=] { return problem("x::" + kFull + " y::" + kFull, "1<2"); },
+         kSearches, solutions({"x=" + kMax + ", y=" + kMax}), Order{false, true, 1}},
+        {"FullRangeDomainsWithBacktracking", [=] { return problem("x::" + kFull + " y::" + kFull, "x<y"); },
+         {Method::Backtracking}, solutions({"x=" + kMin + ", y=-2147483647"}), Order{false, false, 1}},
+        {"FullRangeDomainNextToASmallOne", [=] { return problem("x::" + kFull + " y::[1..3]", "y>1"); }, kSearches,
+         solutions({"x=" + kMin + ", y=2"}), Order{false, false, 1}},
+        {"FullRangeDomainNextToASmallOneReduced", [=] { return problem("x::" + kFull + " y::[1..3]", "y>1"); },
+         {Method::Reduce}, reducedTo(written({"x::" + kFull, "y::[2..3]"}, {"y>1"}))},
+        // Size.
+        {"RelationOfAMillionTerms", [] { return problem("x::[1..3]", millionTerms() + "=3000000"); }, kSearches,
+         solutions({"x=3"})},
+        {"RelationOfAMillionTermsReduced", [] { return problem("x::[1..3]", millionTerms() + "=3000000"); },
+         {Method::Reduce}, reducedTo(written({"x::[3]"}, {millionTerms() + "=3000000"}))},
+        {"HundredThousandDeclarationsOnOneLine",
+         [] { return problem(hundredThousandDeclarations(), "v0<v1 v99998>v99999"); }, {Method::Reduce},
+         reducedTo([] {
+             std::vector<std::string> declarations;
+             for (int k = 0; k < 100000; ++k) declarations.push_back("v" + std::to_string(k) + "::[0..1]");
+             declarations[0] = "v0::[0]";
+             declarations[1] = "v1::[1]";
+             declarations[99998] = "v99998::[1]";
+             declarations[99999] = "v99999::[0]";
+             return written(declarations, {"v0<v1", "v99998>v99999"});
+         }())},
+        {"HundredThousandDeclarationsThenAnUnclosedDomain",
+         [] { return problem(hundredThousandDeclarations() + "w::[0..1", "w=0"); }, kEverything,
+         readingError("Missing closing ].")},
+        {"FiftyMegabytes",
+         [] { return "Variables:\n" + fiftyMegabytesOfComments() + "x::[1..2] y::[1..2]\nConstraints:\nx<y\n"; },
+         {Method::Backtracking, Method::ForwardChecking, Method::ArcConsistency}, solutions({"x=1, y=2"})},
+        {"FiftyMegabytesReduced",
+         [=] { return "Variables:\n" + fiftyMegabytesOfComments() + "x::[1..2] y::[1..2]\nConstraints:\nx<y\n"; },
+         {Method::Reduce}, reducedTo(pairReduced)},
+        {"FiftyMegabytesThenALexicalError",
+         [] { return "Variables:\n" + fiftyMegabytesOfComments() + "x::[1..2]\nConstraints:\nx>1\n(\n"; },
+         {Method::ForwardChecking, Method::Reduce}, readingError("Not a Token : '('")},
+        // A name declared twice gives two variables; constraints name the first. Every method ends,
+        // and the solution text shows the later binding of the name.
+        {"DuplicateNames", [] { return problem("x::[1..2] x::[3..4]", "x>0"); }, kSearches,
+         solutions({"x=3", "x=4", "x=3", "x=4"})},
+        {"DuplicateNamesReduced", [] { return problem("x::[1..2] x::[3..4]", "x>0"); }, {Method::Reduce},
+         reducedTo(written({"x::[1..2]", "x::[3..4]"}, {"x>0"}))},
+        // Backtracking and arc consistency leave the second x free. The look-ahead algorithms link
+        // variables through constraints by name, so they test the second x's values as x against
+        // y and remove them all: no solution.
+        {"DuplicateNameLinkedByName", [] { return problem("x::[1..2] y::[1..3] x::[3..4]", "x<y"); },
+         {Method::Backtracking, Method::ArcConsistency},
+         solutions({"x=3, y=2", "x=4, y=2", "x=3, y=3", "x=4, y=3", "x=3, y=3", "x=4, y=3"}), Order{true, false, -1}},
+        {"DuplicateNameLinkedByNameLookAhead", [] { return problem("x::[1..2] y::[1..3] x::[3..4]", "x<y"); },
+         {Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead}, solutions({}),
+         Order{true, false, -1}},
+        {"DuplicateNameLinkedByNameReduced", [] { return problem("x::[1..2] y::[1..3] x::[3..4]", "x<y"); },
+         {Method::Reduce}, reducedTo(written({"x::[1..2]", "y::[2..3]", "x::[3..4]"}, {"x<y"}))},
+        // Division by zero met in the pass before the search: x=0 is tested first by every pass,
+        // while backtracking from the top never reaches it.
+        {"DivisionByZeroInThePrePass", [] { return problem("x::[0..2]", "6/x>1"); }, kPropagation,
+         solvingError(kDivisionByZero), Order{false, true, 1}},
+        {"DivisionByZeroInThePrePassNotReachedByBacktracking", [] { return problem("x::[0..2]", "6/x>1"); },
+         {Method::Backtracking}, solutions({"x=2"}), Order{false, true, 1}},
+        {"DivisionByZeroInThePrePassReduced", [] { return problem("x::[0..2]", "6/x>1"); }, {Method::Reduce},
+         solvingError(kDivisionByZero)},
+        // Met by propagation after x=1 is assigned (arc consistency meets it in its pre-pass);
+        // backtracking stops at y=-1.
+        {"DivisionByZeroInPropagation", [] { return problem("x::[1] y::[-1..1]", "x/y<0"); }, kPropagation,
+         solvingError(kDivisionByZero), Order{false, false, 1}},
+        {"DivisionByZeroInPropagationNotReachedByBacktracking", [] { return problem("x::[1] y::[-1..1]", "x/y<0"); },
+         {Method::Backtracking}, solutions({"x=1, y=-1"}), Order{false, false, 1}},
+        // Met while searching for more, after a solution: the solution is not shown.
+        {"DivisionByZeroAfterASolution", [] { return problem("x::[1..2] y::[-1..1]", "x/y<2"); }, kEverything,
+         solvingError(kDivisionByZero), Order{true, false, -1}},
+        // Propagation never evaluates a constraint that names no variable; backtracking does, at every node.
+        {"FalseConstraintWithoutVariables", [] { return problem("x::[1..2]", "2<1"); }, kPropagation,
+         solutions({"x=1", "x=2"})},
+        {"FalseConstraintWithoutVariablesBacktracking", [] { return problem("x::[1..2]", "2<1"); },
+         {Method::Backtracking}, solutions({})},
+        {"FalseConstraintWithoutVariablesReduced", [] { return problem("x::[1..2]", "2<1"); }, {Method::Reduce},
+         reducedTo(written({"x::[1..2]"}, {"2<1"}))},
+        {"DivisionByZeroWithoutVariables", [] { return problem("x::[1..2]", "1/0=0"); }, kPropagation,
+         solutions({"x=1", "x=2"})},
+        {"DivisionByZeroWithoutVariablesBacktracking", [] { return problem("x::[1..2]", "1/0=0"); },
+         {Method::Backtracking}, solvingError(kDivisionByZero)},
+        {"DivisionByZeroWithoutVariablesReduced", [] { return problem("x::[1..2]", "1/0=0"); }, {Method::Reduce},
+         reducedTo(written({"x::[1..2]"}, {"1/0=0"}))},
+    };
+}
+
+struct HostileRun {
+    Case input;
+    Method method;
+};
+
+std::vector<HostileRun> runs() {
+    std::vector<HostileRun> all;
+    for (const Case& input : cases()) {
+        for (Method method : input.methods) all.push_back(HostileRun{input, method});
+    }
+    return all;
+}
+
+// What ctest shows for a run, instead of its bytes.
+void PrintTo(const HostileRun& run, std::ostream* out) { *out << run.input.label << " " << nameOf(run.method); }
+
+class Hostile : public ::testing::TestWithParam<HostileRun> {};
+
+TEST_P(Hostile, EndsWithTheResultOrAClearMessage) {
+    const HostileRun& run = GetParam();
+    expectBoth(run.input.text(), run.method, run.input.order, run.input.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Hostile, ::testing::ValuesIn(runs()),
+                         [](const ::testing::TestParamInfo<HostileRun>& info) {
+                             return info.param.input.label + "_" + nameOf(info.param.method);
+                         });
+
+// Every byte from 128 to 255 where a token must begin: the lexer's message quotes it as it is.
+TEST(HostileBytes, EachHighByteIsNotAToken) {
+    for (int code = 128; code <= 255; ++code) {
+        const std::string byte(1, static_cast<char>(code));
+        SCOPED_TRACE(code);
+        const Expected expected = readingError("Not a Token : '" + byte + "'");
+        const std::string text = "Variables:\n" + byte + "::[1]\nConstraints:\nx=1\n";
+        expectBoth(text, Method::ForwardChecking, Order{}, expected);
+        expectCommand(text, Method::Reduce, Order{}, expected);
+    }
+}
+
+}  // namespace
