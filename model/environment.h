@@ -7,6 +7,9 @@
 
 class Environment {
 public:
+    Environment() = default;
+    explicit Environment(std::map<std::string, std::int32_t> bindings) : bindings_(std::move(bindings)) {}
+
     // Binds name to value, replacing an earlier binding of that name.
     void bind(const std::string& name, std::int32_t value) { bindings_[name] = value; }
     // Throws VarException "Variable <name> not in environment." for an unbound name.

@@ -33,9 +33,13 @@ void CSP::removeValue(Variable& variable, std::int32_t value) {
 }
 
 bool CSP::recordSolution(SolutionList& solutions) const {
-    Environment bindings;
-    for (const auto& variable : *variables) bindings.bind(variable->getName(), variable->getValue());
-    solutions.push_back(std::make_unique<Solution>(std::move(bindings)));
+    if (engine_) {
+        solutions.push_back(std::make_unique<Solution>(engine_->currentBindings()));
+    } else {
+        Environment bindings;
+        for (const auto& variable : *variables) bindings.bind(variable->getName(), variable->getValue());
+        solutions.push_back(std::make_unique<Solution>(std::move(bindings)));
+    }
     // A negative limit is never reached: every solution is collected.
     return solutionLimit >= 0 && solutions.size() == static_cast<std::size_t>(solutionLimit);
 }

@@ -154,6 +154,15 @@ SearchEngine::SearchEngine(CSP& problem, const VariableHeuristic* ordering)
     bound_.assign(slots.size(), 0);
 }
 
+Environment SearchEngine::currentBindings() const {
+    std::map<std::string, std::int32_t> bindings;
+    for (const auto& positions : positionsOfSlot_) {
+        const Variable& last = *byPosition_[positions.back()];
+        bindings.emplace_hint(bindings.end(), last.getName(), last.getValue());
+    }
+    return Environment(std::move(bindings));
+}
+
 void SearchEngine::bindAssigned(std::uint32_t constraint) {
     for (Slot s : compiled_[constraint].slots()) bind(s, variableOfSlot(s).getValue());
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/csp.h"
+#include "model/environment.h"
 #include "search/compiled_constraint.h"
 #include "search/variable_order.h"
 
@@ -63,6 +64,10 @@ public:
     // The ordering heuristic's choice among the unassigned variables; null when none is left.
     Variable* orderedChoice() const;
     bool keepsOrderOf(const VariableHeuristic* heuristic) const { return heuristic != nullptr && heuristic == ordering_; }
+
+    // Every name bound to the value of its last variable (a later binding of a name replaces an
+    // earlier one), built in name order without searching.
+    Environment currentBindings() const;
 
     // ---- Completion, for the checks of the backtracking search ----
     // Every name of the constraint designates an assigned variable.

@@ -1,6 +1,7 @@
 #include "search/variable_order.h"
 
-VariableOrder::VariableOrder(std::size_t count) : leaves_(1), keys_(count + 1, kExcluded) {
+VariableOrder::VariableOrder(std::size_t count) : scans_(count <= kScanLimit), leaves_(1), keys_(count + 1, kExcluded) {
+    if (scans_) return;
     while (leaves_ < count) leaves_ *= 2;
     // Padding leaves stand for one extra position that is always excluded and, being last,
     // loses every tie.
@@ -12,15 +13,27 @@ VariableOrder::VariableOrder(std::size_t count) : leaves_(1), keys_(count + 1, k
 }
 
 void VariableOrder::update(std::uint32_t position, std::int64_t key) {
+    if (keys_[position] == key) return;
     keys_[position] = key;
+    if (scans_) return;
     for (std::size_t node = (leaves_ + position) / 2; node >= 1; node /= 2) {
         const std::uint32_t left = tree_[2 * node];
         const std::uint32_t right = tree_[2 * node + 1];
+        const std::uint32_t previous = tree_[node];
         tree_[node] = better(right, left) ? right : left;
+        // A node that neither held nor now holds this position leaves everything above unchanged.
+        if (previous != position && tree_[node] == previous) return;
     }
 }
 
 std::int64_t VariableOrder::best() const {
+    if (scans_) {
+        std::size_t winner = keys_.size() - 1;  // the always excluded extra position
+        for (std::size_t p = 0; p + 1 < keys_.size(); ++p) {
+            if (keys_[p] < keys_[winner]) winner = p;
+        }
+        return keys_[winner] == kExcluded ? std::int64_t{-1} : static_cast<std::int64_t>(winner);
+    }
     const std::uint32_t winner = tree_[1];
     return keys_[winner] == kExcluded ? std::int64_t{-1} : std::int64_t{winner};
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The unassigned variable with the smallest key, ties to the first declared: a tournament
-// tree over the variable positions, so each change costs a logarithm instead of a scan.
+// The unassigned variable with the smallest key, ties to the first declared. For many
+// variables a tournament tree over the positions makes each change cost a logarithm instead of
+// a scan; for few, a scan of the keys at each choice is cheaper than keeping the tree.
 
 #include <cstdint>
 #include <limits>
@@ -22,6 +23,9 @@ private:
         return keys_[a] < keys_[b] || (keys_[a] == keys_[b] && a < b);
     }
 
+    static constexpr std::size_t kScanLimit = 256;
+
+    bool scans_;
     std::size_t leaves_;
     std::vector<std::int64_t> keys_;    // by position
     std::vector<std::uint32_t> tree_;   // winner position of each node; leaves at leaves_ + position
