@@ -13,6 +13,7 @@ SolutionList CSP::searchWithBacktracking() {
 
     SolutionList solutions;
     ScopedEngine scope(*this, variableHeuristic);
+    scope.engine().trackCompletion();
     try {
         explore(solutions, false);
     } catch (...) {

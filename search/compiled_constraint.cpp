@@ -282,4 +282,10 @@ void CompiledConstraint::extractLinearForm() {
                  terms_.end());
     constant_ = left.constant;
     linear_ = true;
+    // |coefficient| <= 2^30 and |value| <= 2^31 give terms below 2^61: three of them and a
+    // constant below 2^33 stay below 2^63.
+    fitsIn64Bits_ = terms_.size() <= 3 && constant_ <= (std::int64_t{1} << 33) && constant_ >= -(std::int64_t{1} << 33);
+    for (const Term& t : terms_) {
+        if (t.coefficient > (std::int64_t{1} << 30) || t.coefficient < -(std::int64_t{1} << 30)) fitsIn64Bits_ = false;
+    }
 }

@@ -59,6 +59,8 @@ public:
     bool isLinear() const { return linear_; }
     const std::vector<Term>& terms() const { return terms_; }
     std::int64_t constant() const { return constant_; }
+    // Every partial sum of the linear form fits in 64 bits for 32-bit values.
+    bool fitsIn64Bits() const { return fitsIn64Bits_; }
     Relation relation() const { return relation_; }
     // The truth of "sum OP 0" for an exact sum.
     bool compare(std::int64_t sum) const;
@@ -84,6 +86,7 @@ private:
     bool canFail_ = false;
     bool exact_ = false;
     bool linear_ = false;
+    bool fitsIn64Bits_ = false;
     std::vector<Term> terms_;
     std::int64_t constant_ = 0;
     Relation relation_ = Relation::Equal;

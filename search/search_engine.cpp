@@ -36,8 +36,6 @@ Wide quotient(Wide a, Wide b) {
     return a / b;
 }
 
-bool divides(Wide b, Wide a) { return a - quotient(a, b) * b == 0; }
-
 Wide floorDiv(Wide a, Wide b) {
     Wide q = quotient(a, b);
     if (q * b != a && ((a < 0) != (b < 0))) --q;
@@ -144,11 +142,6 @@ SearchEngine::SearchEngine(CSP& problem, const VariableHeuristic* ordering)
     }
 
     slotAssigned_.assign(slots.size(), 0);
-    for (Slot s = 0; s < slots.size(); ++s) slotAssigned_[s] = variableOfSlot(s).isAssigned() ? 1 : 0;
-    pendingSlots_.assign(compiled_.size(), 0);
-    for (std::uint32_t c = 0; c < compiled_.size(); ++c) {
-        for (Slot s : compiled_[c].slots()) pendingSlots_[c] += slotAssigned_[s] ? 0 : 1;
-    }
 
     values_.assign(slots.size(), 0);
     bound_.assign(slots.size(), 0);
@@ -167,8 +160,25 @@ void SearchEngine::bindAssigned(std::uint32_t constraint) {
     for (Slot s : compiled_[constraint].slots()) bind(s, variableOfSlot(s).getValue());
 }
 
+void SearchEngine::trackCompletion() {
+    tracksCompletion_ = true;
+    for (Slot s = 0; s < slotAssigned_.size(); ++s) slotAssigned_[s] = variableOfSlot(s).isAssigned() ? 1 : 0;
+    pendingSlots_.assign(compiled_.size(), 0);
+    for (std::uint32_t c = 0; c < compiled_.size(); ++c) {
+        for (Slot s : compiled_[c].slots()) pendingSlots_[c] += slotAssigned_[s] ? 0 : 1;
+    }
+}
+
+bool SearchEngine::isComplete(std::uint32_t constraint) const {
+    if (tracksCompletion_) return pendingSlots_[constraint] == 0;
+    for (Slot s : compiled_[constraint].slots()) {
+        if (!variableOfSlot(s).isAssigned()) return false;
+    }
+    return true;
+}
+
 void SearchEngine::noteAssignment(std::uint32_t position) {
-    if (!designates(position)) return;
+    if (!tracksCompletion_ || !designates(position)) return;
     const Slot slot = slotOfPosition_[position];
     const std::uint8_t assigned = byPosition_[position]->isAssigned() ? 1 : 0;
     if (assigned == slotAssigned_[slot]) return;
@@ -349,22 +359,22 @@ struct Allowed {
     Wide value;
 };
 
-Allowed allowedValues(const CompiledConstraint& c, Slot free, const std::int32_t* values) {
-    Wide t = c.constant();
-    Wide a = 0;
+template <class Int>
+Allowed allowedValuesIn(const CompiledConstraint& c, Slot free, const std::int32_t* values) {
+    Int t = c.constant();
+    Int a = 0;
     for (const auto& term : c.terms()) {
         if (term.slot == free) {
             a = term.coefficient;
         } else {
-            t += Wide{term.coefficient} * values[term.slot];
+            t += Int{term.coefficient} * values[term.slot];
         }
     }
     using R = CompiledConstraint::Relation;
     if (a == 0) return {compareWide(c.relation(), t) ? Allowed::Everything : Allowed::Nothing, 0};
     switch (c.relation()) {
-    case R::Equal: return !divides(a, -t) ? Allowed{Allowed::Nothing, 0} : Allowed{Allowed::Point, quotient(-t, a)};
-    case R::NotEqual:
-        return !divides(a, -t) ? Allowed{Allowed::Everything, 0} : Allowed{Allowed::AllButPoint, quotient(-t, a)};
+    case R::Equal: return (-t) % a != 0 ? Allowed{Allowed::Nothing, 0} : Allowed{Allowed::Point, Wide{-t / a}};
+    case R::NotEqual: return (-t) % a != 0 ? Allowed{Allowed::Everything, 0} : Allowed{Allowed::AllButPoint, Wide{-t / a}};
     default: break;
     }
     // a*v + t <= m or a*v + t >= m: the allowed values lie on one side of a bound.
@@ -373,6 +383,12 @@ Allowed allowedValues(const CompiledConstraint& c, Slot free, const std::int32_t
     const Wide r = m - t;
     if (atMost == (a > 0)) return {Allowed::AtMost, floorDiv(r, a)};
     return {Allowed::AtLeast, ceilDiv(r, a)};
+}
+
+// Few terms with 32-bit coefficients cannot leave 64 bits, and 64-bit arithmetic is much cheaper.
+Allowed allowedValues(const CompiledConstraint& c, Slot free, const std::int32_t* values) {
+    if (c.fitsIn64Bits()) return allowedValuesIn<std::int64_t>(c, free, values);
+    return allowedValuesIn<Wide>(c, free, values);
 }
 
 }  // namespace
@@ -421,10 +437,9 @@ std::uint64_t SearchEngine::pruneLinear(std::uint32_t constraint, Variable& targ
         const std::int64_t v = toRange64(allowed.value);
         return removeRange(target, kMin32, v - 1) + removeRange(target, v + 1, kMax32);
     }
-    case Allowed::AllButPoint: {
-        const std::int64_t v = toRange64(allowed.value);
-        return removeRange(target, v, v);
-    }
+    case Allowed::AllButPoint:
+        if (allowed.value < kMin32 || allowed.value > kMax32) return 0;
+        return removeValue(target, static_cast<std::int32_t>(allowed.value));
     case Allowed::AtMost: return removeRange(target, toRange64(allowed.value + 1), kMax32);
     case Allowed::AtLeast: return removeRange(target, kMin32, toRange64(allowed.value - 1));
     }

@@ -70,8 +70,11 @@ public:
     Environment currentBindings() const;
 
     // ---- Completion, for the checks of the backtracking search ----
+    // Keeps count of the constraints every name of which designates an assigned variable, for a
+    // search that checks them as they complete; other runs do not pay for it.
+    void trackCompletion();
     // Every name of the constraint designates an assigned variable.
-    bool isComplete(std::uint32_t constraint) const { return pendingSlots_[constraint] == 0; }
+    bool isComplete(std::uint32_t constraint) const;
     // The variable at position is the one its name designates.
     bool designates(std::uint32_t position) const { return firstOfSlot_[slotOfPosition_[position]] == position; }
     // Binds every slot of the constraint to the value of the variable it designates.
@@ -149,6 +152,7 @@ private:
     std::vector<std::uint8_t> empty_;  // by position
     std::vector<std::uint32_t> pendingSlots_;  // by constraint: slots whose variable is unassigned
     std::vector<std::uint8_t> slotAssigned_;   // by slot
+    bool tracksCompletion_ = false;
     std::size_t emptyDomains_ = 0;
 
     // Scratch of the support tests, reused so that they allocate nothing.
