@@ -1,6 +1,8 @@
 #include "language/parser.h"
 
+#include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 #include "model/compound_domain.h"
 #include "model/constraint.h"
@@ -81,38 +83,43 @@ std::unique_ptr<Variable> Parser::parseVariableDeclaration() {
 
 CompoundDomain Parser::parseDomain() {
     if (text() != "[") throw ParserException("Missing opening [.");
-    CompoundDomain domain;
+    std::vector<Interval> items;
     advance();
     if (text() != "]") {
-        parseDomainItem(domain);
+        parseDomainItem(items);
         if (text() == ",") {
             advance();
-            parseDomainItems(domain);
+            parseDomainItems(items);
         }
     }
     if (text() != "]") throw ParserException("Missing closing ].");
     advance();
+    // The set is the union of the items in any order. Added in ascending order, each item lands
+    // at the end of the interval list; in the order written, a long list in descending order
+    // would shift the whole list at every item.
+    std::sort(items.begin(), items.end(), [](const Interval& a, const Interval& b) { return a.low < b.low; });
+    CompoundDomain domain;
+    for (const Interval& item : items) domain.addRange(item.low, item.high);
     return domain;
 }
 
-void Parser::parseDomainItems(CompoundDomain& domain) {
+void Parser::parseDomainItems(std::vector<Interval>& items) {
     while (text() != "]") {
-        parseDomainItem(domain);
+        parseDomainItem(items);
         if (text() != ",") return;
         advance();
     }
 }
 
-void Parser::parseDomainItem(CompoundDomain& domain) {
+void Parser::parseDomainItem(std::vector<Interval>& items) {
     if (currentIs<EmptyToken>()) throw ParserException("Eof reached.");
     const std::int32_t first = parseNumber();
+    std::int32_t second = first;
     if (text() == "..") {
         advance();
-        const std::int32_t second = parseNumber();
-        domain.addRange(first, second);
-    } else {
-        domain.addValue(first);
+        second = parseNumber();
     }
+    if (first <= second) items.push_back(Interval{first, second});  // a reversed range adds nothing
 }
 
 std::int32_t Parser::parseNumber() {

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "language/lexer.h"
 #include "model/csp_exception.h"
 
 class CSP;
 class CompoundDomain;
+struct Interval;
 class Exp;
 class Variable;
 
@@ -33,8 +35,9 @@ private:
 
     std::unique_ptr<Variable> parseVariableDeclaration();
     CompoundDomain parseDomain();
-    void parseDomainItems(CompoundDomain& domain);
-    void parseDomainItem(CompoundDomain& domain);
+    // Domain items are collected first, then added in ascending order.
+    void parseDomainItems(std::vector<Interval>& items);
+    void parseDomainItem(std::vector<Interval>& items);
     std::int32_t parseNumber();
     std::unique_ptr<Exp> parseRelation();
     bool isRelationalOperator() const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -203,6 +204,16 @@ const std::string& fiftyMegabytesOfComments() {
     return text;
 }
 
+// 9999999, 9999997, ..., 3, 1
+const std::string& descendingOddNumbers() {
+    static const std::string list = [] {
+        std::string text;
+        for (int value = 9999999; value > 0; value -= 2) text += std::to_string(value) + (value > 1 ? ", " : "");
+        return text;
+    }();
+    return list;
+}
+
 struct Case {
     std::string label;
     std::function<std::string()> text;
@@ -319,6 +330,24 @@ std::vector<Case> cases() {
              declarations[99999] = "v99999::[0]";
              return written(declarations, {"v0<v1", "v99998>v99999"});
          }())},
+        // The first solution: v0=0 forces v1=1, v99998=0 leaves v99999 nothing, so v99998=1.
+        // (The look-ahead algorithms revise every pair of unassigned variables at each step,
+        // which takes minutes here.)
+        {"HundredThousandDeclarationsOnOneLineSolved",
+         [] { return problem(hundredThousandDeclarations(), "v0<v1 v99998>v99999"); },
+         {Method::Backtracking, Method::ForwardChecking, Method::ArcConsistency},
+         solutions({[] {
+             std::vector<std::string> names;
+             for (int k = 0; k < 100000; ++k) names.push_back("v" + std::to_string(k));
+             std::sort(names.begin(), names.end());  // a solution lists its names in byte order
+             std::string text;
+             for (const std::string& name : names) {
+                 if (!text.empty()) text += ", ";
+                 text += name + (name == "v1" || name == "v99998" ? "=1" : "=0");
+             }
+             return text;
+         }()}),
+         Order{false, false, 1}},
         {"HundredThousandDeclarationsThenAnUnclosedDomain",
          [] { return problem(hundredThousandDeclarations() + "w::[0..1", "w=0"); }, kEverything,
          readingError("Missing closing ].")},
@@ -331,6 +360,9 @@ std::vector<Case> cases() {
         {"FiftyMegabytesThenALexicalError",
          [] { return "Variables:\n" + fiftyMegabytesOfComments() + "x::[1..2]\nConstraints:\nx>1\n(\n"; },
          {Method::ForwardChecking, Method::Reduce}, readingError("Not a Token : '('")},
+        // About 44 MB: five million odd numbers, largest first.
+        {"DomainListedInDescendingOrder", [] { return problem("x::[" + descendingOddNumbers() + "]", "x<2"); },
+         {Method::Backtracking, Method::ForwardChecking}, solutions({"x=1"}), Order{false, false, 1}},
         // A name declared twice gives two variables; constraints name the first. Every method ends,
         // and the solution text shows the later binding of the name.
         {"DuplicateNames", [] { return problem("x::[1..2] x::[3..4]", "x>0"); }, kSearches,

@@ -30,6 +30,10 @@ TEST(Parser, ReadsDeclarationsAndRelations) {
          "Variables:\nx::[]\ny::[1]\nz::[-3..-1]\nw::[-2]\nv::[-4, 3, 5..7]\nConstraints:\nx<1\n\n"},
         {"Variables:\nx::[1] ; y::[2]\nConstraints:\nx = +5 - -3 * x / 2 x >= -2147483648 x<=2147483647\n",
          "Variables:\nx::[1]\nConstraints:\nx=5--3*x/2\nx>=-2147483648\nx<=2147483647\n\n"},
+        // Items in any order, overlapping, touching and reversed: the domain is their union.
+        {"Variables:\nu::[9, 7..8, 20..10, 5, 3..4, 1, 1..2, 150..160, 100..200, 2147483647, -3, 2147483646]\n"
+         "Constraints:\nu>0\n",
+         "Variables:\nu::[-3, 1..5, 7..9, 100..200, 2147483646..2147483647]\nConstraints:\nu>0\n\n"},
         {"Variables:\nx::[-2147483648..2147483647]\nConstraints:\n1<2", 
          "Variables:\nx::[-2147483648..2147483647]\nConstraints:\n1<2\n\n"},
     };
