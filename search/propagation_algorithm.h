@@ -1,12 +1,9 @@
 #pragma once
 // Pruning of the domains of a problem, after an assignment or once before a search.
 
-#include <cstddef>
 #include <string>
 
 #include "model/csp.h"
-
-class Environment;
 
 class PropagationAlgorithm {
 public:
@@ -15,11 +12,6 @@ public:
     virtual ~PropagationAlgorithm() = default;
 
     const std::string& name() const { return name_; }
-
-    // Can the variables from position `from` on that env leaves unbound take values from their
-    // current domains so that every constraint holds at once? Enumerates depth-first in list order.
-    static bool hasSupport(const ConstraintRefs& constraints, const VariableRefs& variables,
-                           const Environment& environment, std::size_t from);
 
 protected:
     explicit PropagationAlgorithm(std::string name) : name_(std::move(name)) {}

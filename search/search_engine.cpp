@@ -348,7 +348,9 @@ bool SearchEngine::hasSupport(const Group& group) {
     }
     if (unbound == 0) return allHold(group);
     if (unbound == 1 && group.allLinear) return linearGroupSupport(group, free);
-    return enumerate(group, !group.canFail);
+    // Bounds are checked at every level of the walk, at a cost proportional to the constraints:
+    // worth it over a few variables, quadratic over thousands.
+    return enumerate(group, !group.canFail && group.slots.size() <= kMaxPrunedSlots);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -87,6 +88,8 @@ public:
     const std::vector<std::uint32_t>& constraintsOnSlot(Slot slot) const { return onSlot_[slot]; }
     const Group& group(std::uint32_t id) const { return groups_[id]; }
     const Group& singleton(std::uint32_t constraint) const { return groups_[singletons_[constraint]]; }
+    // The group of the given constraints (indexes in constraint order), made once.
+    const Group& groupOf(std::vector<std::uint32_t> constraints) { return groups_[internGroup(std::move(constraints))]; }
     // Every other variable that shares a constraint with the variable at position, by position.
     const std::vector<Link>& links(std::uint32_t position);
 
@@ -127,6 +130,7 @@ private:
     void noteAssignment(std::uint32_t position);
     std::int64_t orderKey(const Variable& variable) const;
     std::uint32_t internGroup(std::vector<std::uint32_t> constraints);
+    static constexpr std::size_t kMaxPrunedSlots = 64;
     bool enumerate(const Group& group, bool prune);
     bool feasible(const Group& group);
     bool allHold(const Group& group);
@@ -142,7 +146,7 @@ private:
     std::vector<std::vector<std::uint32_t>> positionsOfSlot_;
     std::vector<CompiledConstraint> compiled_;
     std::vector<std::vector<std::uint32_t>> onSlot_;
-    std::vector<Group> groups_;
+    std::deque<Group> groups_;  // references to a group stay valid as more are made
     std::map<std::vector<std::uint32_t>, std::uint32_t> groupIds_;
     std::vector<std::uint32_t> singletons_;
     std::vector<std::vector<Link>> links_;

@@ -4,41 +4,41 @@
 #include <gtest/gtest.h>
 
 #include "model/csp_exception.h"
-#include "model/environment.h"
+#include "search/search_engine.h"
 #include "tests/search/search_fixture.h"
 
 namespace {
 
 using namespace search_test;
 
-TEST(HasSupport, EnumeratesUnboundVariablesFromThePositionInListOrder) {
+TEST(HasSupport, EnumeratesTheUnboundSlotsInOrderAndStopsAtTheFirstSupport) {
     auto problem = parseProblem("x::[1..3] y::[-1..1] z::[]", "x/y<0 x+z>0 x>2");
-    const ConstraintRefs division{(*problem->constraints)[0].get()};
-    const ConstraintRefs withZ{(*problem->constraints)[1].get()};
-    const ConstraintRefs both{(*problem->constraints)[0].get(), (*problem->constraints)[2].get()};
-    const VariableRefs xy = problem->variablesOfConstraint(*division[0]);
-    const VariableRefs xz = problem->variablesOfConstraint(*withZ[0]);
+    ScopedEngine scope(*problem, nullptr);
+    SearchEngine& engine = scope.engine();
+    const Slot x = engine.slotOf(0);
+    const Slot y = engine.slotOf(1);
+    const SearchEngine::Group& division = engine.groupOf({0});
+    const SearchEngine::Group& withZ = engine.groupOf({1});
+    const SearchEngine::Group& both = engine.groupOf({0, 2});
+    const SearchEngine::Group& none = engine.groupOf({});
+    auto supported = [&](const SearchEngine::Group& group, std::initializer_list<std::pair<Slot, int>> bindings) {
+        for (const auto& [slot, value] : bindings) engine.bind(slot, value);
+        const bool result = engine.hasSupport(group);
+        engine.unbindAll();
+        return result;
+    };
 
-    Environment xIs1;
-    xIs1.bind("x", 1);
     // y=-1 supports x=1 at once, so y=0 is never divided by.
-    EXPECT_TRUE(PropagationAlgorithm::hasSupport(division, xy, xIs1, 0));
-    EXPECT_EQ(xIs1.toString(), "x=1");
+    EXPECT_TRUE(supported(division, {{x, 1}}));
     // Together with x>2 no tuple works; the enumeration then reaches y=0.
-    EXPECT_THROW(PropagationAlgorithm::hasSupport(both, xy, xIs1, 0), VarException);
+    EXPECT_THROW(supported(both, {{x, 1}}), VarException);
     // An unbound variable with an empty domain fails before anything is evaluated.
-    EXPECT_FALSE(PropagationAlgorithm::hasSupport(withZ, xz, xIs1, 0));
-
-    // Nothing left unbound: the constraints are evaluated directly, an empty list holds.
-    Environment bound = xIs1;
-    bound.bind("y", -1);
-    EXPECT_TRUE(PropagationAlgorithm::hasSupport({}, xy, bound, 0));
-    EXPECT_TRUE(PropagationAlgorithm::hasSupport(division, xy, bound, 0));
-    EXPECT_FALSE(PropagationAlgorithm::hasSupport(both, xy, bound, 0));
-    // Positions before `from` are not enumerated: z's empty domain is passed over.
-    const VariableRefs zy{problem->findVariable("z"), problem->findVariable("y")};
-    EXPECT_FALSE(PropagationAlgorithm::hasSupport({}, zy, Environment(), 0));
-    EXPECT_TRUE(PropagationAlgorithm::hasSupport({}, zy, Environment(), 1));
+    EXPECT_FALSE(supported(withZ, {{x, 1}}));
+    // Nothing left unbound: the constraints are evaluated directly, an empty group holds.
+    EXPECT_TRUE(supported(none, {}));
+    EXPECT_TRUE(supported(division, {{x, 1}, {y, -1}}));
+    EXPECT_FALSE(supported(both, {{x, 1}, {y, -1}}));
+    EXPECT_THROW(supported(division, {{x, 1}, {y, 0}}), VarException);
 }
 
 struct LookAheadCase {

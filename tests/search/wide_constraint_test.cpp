@@ -1,6 +1,6 @@
 // A constraint may name tens of thousands of variables (a sum over every variable of a generated
-// problem). The support test must then neither recurse once per variable nor copy the bindings
-// once per variable: that overflowed the stack and took quadratic memory.
+// problem). The support test must then not recurse once per variable, which would overflow the
+// stack.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "model/environment.h"
+#include "search/search_engine.h"
 #include "tests/search/search_fixture.h"
 
 namespace {
@@ -42,20 +42,22 @@ TEST(HasSupport, CopesWithAConstraintOverTenThousandVariables) {
     // Unbound, the first tuple that works sets only the last variable; with v0 bound to 1 it is
     // the one with every other variable 0. An emptied domain fails before any enumeration.
     auto problem = parseProblem(declarations, sum + "=1");
-    const ConstraintRefs constraint{problem->constraints->front().get()};
-    const VariableRefs variables = problem->variablesOfConstraint(*constraint.front());
-    ASSERT_EQ(variables.size(), static_cast<std::size_t>(kCount));
+    ScopedEngine scope(*problem, nullptr);
+    SearchEngine& engine = scope.engine();
+    const SearchEngine::Group& constraint = engine.singleton(0);
+    ASSERT_EQ(constraint.slots.size(), static_cast<std::size_t>(kCount));
+    const Slot v0 = engine.slotOf(0);
 
     bool free = false;
     bool oneFixed = false;
     bool emptied = true;
     onSmallStack([&] {
-        free = PropagationAlgorithm::hasSupport(constraint, variables, Environment(), 0);
-        Environment v0Is1;
-        v0Is1.bind("v0", 1);
-        oneFixed = PropagationAlgorithm::hasSupport(constraint, variables, v0Is1, 0);
+        free = engine.hasSupport(constraint);
+        engine.bind(v0, 1);
+        oneFixed = engine.hasSupport(constraint);
         problem->findVariable("v1")->domain().removeRange(0, 1);
-        emptied = PropagationAlgorithm::hasSupport(constraint, variables, v0Is1, 0);
+        emptied = engine.hasSupport(constraint);
+        engine.unbindAll();
     });
     EXPECT_TRUE(free);
     EXPECT_TRUE(oneFixed);
