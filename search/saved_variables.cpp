@@ -44,15 +44,23 @@ bool CSP::recordSolution(SolutionList& solutions) const {
     return solutionLimit >= 0 && solutions.size() == static_cast<std::size_t>(solutionLimit);
 }
 
+namespace {
+
+// Does the constraint hold for the values of the variables its names designate?
+bool holdsAsAssigned(SearchEngine& engine, std::uint32_t constraint) {
+    engine.bindAssigned(constraint);
+    const bool holds = engine.holds(constraint);
+    engine.unbindAll();
+    return holds;
+}
+
+}  // namespace
+
 bool CSP::checkAssignedConstraints() {
     ScopedEngine scope(*this, nullptr);
     SearchEngine& engine = scope.engine();
     for (std::uint32_t c = 0; c < engine.constraintCount(); ++c) {
-        if (!engine.isComplete(c)) continue;
-        engine.bindAssigned(c);
-        const bool holds = engine.holds(c);
-        engine.unbindAll();
-        if (!holds) return false;
+        if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return false;
     }
     return true;
 }
@@ -63,11 +71,7 @@ bool CSP::checkCompletedBy(std::uint32_t position) {
     SearchEngine& engine = *engine_;
     if (!engine.designates(position)) return true;
     for (std::uint32_t c : engine.constraintsOnSlot(engine.slotOf(position))) {
-        if (!engine.isComplete(c)) continue;
-        engine.bindAssigned(c);
-        const bool holds = engine.holds(c);
-        engine.unbindAll();
-        if (!holds) return false;
+        if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // declared first.
 
 #include <cstddef>
+#include <functional>
 
 #include "model/csp_exception.h"
 #include "search/search_engine.h"
@@ -29,21 +30,27 @@ std::size_t constraintCount(const CSP& problem, const Variable& variable) {
     return problem.constraintsOn(variable).size();
 }
 
+// The first candidate whose score beats every earlier one: ties go to the first declared.
+template <class Score, class Better>
+Variable* bestBy(const CSP& problem, Score score, Better better) {
+    const VariableRefs unassigned = candidates(problem);
+    Variable* best = unassigned.front();
+    auto bestScore = score(*best);
+    for (std::size_t i = 1; i < unassigned.size(); ++i) {
+        const auto candidate = score(*unassigned[i]);
+        if (better(candidate, bestScore)) {
+            best = unassigned[i];
+            bestScore = candidate;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 Variable* FirstFailHeuristic::selectVariable(const CSP& problem) const {
     if (Variable* chosen = readyChoice(problem, *this)) return chosen;
-    const VariableRefs unassigned = candidates(problem);
-    Variable* best = unassigned.front();
-    auto score = best->domain().size();
-    for (std::size_t i = 1; i < unassigned.size(); ++i) {
-        const auto size = unassigned[i]->domain().size();
-        if (size < score) {
-            best = unassigned[i];
-            score = size;
-        }
-    }
-    return best;
+    return bestBy(problem, [](const Variable& v) { return v.domain().size(); }, std::less<>());
 }
 
 Variable* DefaultVariableOrder::selectVariable(const CSP& problem) const {
@@ -53,30 +60,10 @@ Variable* DefaultVariableOrder::selectVariable(const CSP& problem) const {
 
 Variable* LeastConstrainingHeuristic::selectVariable(const CSP& problem) const {
     if (Variable* chosen = readyChoice(problem, *this)) return chosen;
-    const VariableRefs unassigned = candidates(problem);
-    Variable* best = unassigned.front();
-    std::size_t score = constraintCount(problem, *best);
-    for (std::size_t i = 1; i < unassigned.size(); ++i) {
-        const std::size_t count = constraintCount(problem, *unassigned[i]);
-        if (count < score) {
-            best = unassigned[i];
-            score = count;
-        }
-    }
-    return best;
+    return bestBy(problem, [&](const Variable& v) { return constraintCount(problem, v); }, std::less<>());
 }
 
 Variable* MostConstrainingHeuristic::selectVariable(const CSP& problem) const {
     if (Variable* chosen = readyChoice(problem, *this)) return chosen;
-    const VariableRefs unassigned = candidates(problem);
-    Variable* best = unassigned.front();
-    std::size_t score = constraintCount(problem, *best);
-    for (std::size_t i = 1; i < unassigned.size(); ++i) {
-        const std::size_t count = constraintCount(problem, *unassigned[i]);
-        if (count > score) {
-            best = unassigned[i];
-            score = count;
-        }
-    }
-    return best;
+    return bestBy(problem, [&](const Variable& v) { return constraintCount(problem, v); }, std::greater<>());
 }
