@@ -35,9 +35,7 @@ bool reviseLinearPair(SearchEngine& engine, std::uint32_t constraint, Slot x, Sl
         const bool wantSmall = c.relation() == R::Less || c.relation() == R::LessEqual;
         chosen = (wantSmall == (a > 0)) ? partner.minValue() : partner.maxValue();
     }
-    engine.bind(other, chosen);
-    changed = engine.pruneLinear(constraint, target) != 0 || changed;
-    engine.unbindAll();
+    changed = engine.pruneLinearGiven(constraint, target, other, chosen) != 0 || changed;
     return true;
 }
 

@@ -17,12 +17,10 @@ void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t
     const Slot slotOfQ = engine.slotOf(q.position());
     if (group.allLinear && group.slots.size() == 2 && slotOfC != slotOfQ) {
         // Linear and exact: the values each constraint forbids are computed, not searched for.
-        engine.bind(slotOfC, value);
         for (std::uint32_t constraint : group.constraints) {
             if (q.domain().isEmpty()) break;
-            engine.pruneLinear(constraint, q);
+            engine.pruneLinearGiven(constraint, q, slotOfC, value);
         }
-        engine.unbindAll();
         return;
     }
     CompoundDomainIterator it(q.domain());

@@ -448,6 +448,12 @@ std::uint64_t SearchEngine::pruneLinear(std::uint32_t constraint, Variable& targ
     return 0;
 }
 
+std::uint64_t SearchEngine::pruneLinearGiven(std::uint32_t constraint, Variable& target, Slot other,
+                                             std::int32_t otherValue) {
+    values_[other] = otherValue;  // read by the linear form alone: no support test is under way
+    return pruneLinear(constraint, target);
+}
+
 std::int64_t SearchEngine::coefficientOf(std::uint32_t constraint, Slot slot) const {
     for (const auto& term : compiled_[constraint].terms()) {
         if (term.slot == slot) return term.coefficient;

@@ -108,6 +108,8 @@ public:
     // The values of target (whose slot is the only unbound one of the exact, linear
     // constraint) that violate it are removed. Returns the number removed.
     std::uint64_t pruneLinear(std::uint32_t constraint, Variable& target);
+    // The same for a constraint over two slots, the other one taking otherValue.
+    std::uint64_t pruneLinearGiven(std::uint32_t constraint, Variable& target, Slot other, std::int32_t otherValue);
     // The coefficient of slot in the linear form of the constraint (0 when absent).
     std::int64_t coefficientOf(std::uint32_t constraint, Slot slot) const;
 
