@@ -181,18 +181,6 @@ void CompiledConstraint::checkWrapAround(const Bounds* slotBounds) {
     exact_ = inRange;
 }
 
-bool CompiledConstraint::compare(std::int64_t sum) const {
-    switch (relation_) {
-    case Relation::Equal: return sum == 0;
-    case Relation::NotEqual: return sum != 0;
-    case Relation::Less: return sum < 0;
-    case Relation::Greater: return sum > 0;
-    case Relation::LessEqual: return sum <= 0;
-    case Relation::GreaterEqual: return sum >= 0;
-    }
-    return false;
-}
-
 bool CompiledConstraint::mayHold(const Bounds* slotBounds) const {
     const Bounds d = boundsOf(slotBounds, nullptr);
     switch (relation_) {

@@ -62,8 +62,6 @@ public:
     // Every partial sum of the linear form fits in 64 bits for 32-bit values.
     bool fitsIn64Bits() const { return fitsIn64Bits_; }
     Relation relation() const { return relation_; }
-    // The truth of "sum OP 0" for an exact sum.
-    bool compare(std::int64_t sum) const;
 
 private:
     enum class Code : std::uint8_t {
