@@ -23,7 +23,7 @@
 #include "app/child_frame.h"
 #include "app/command_ids.h"
 #include "app/command_table.h"
-#include "app/commands/problem_commands.h"
+#include "commands/problem_commands.h"
 #include "app/icons.h"
 #include "app/imp_dialog.h"
 #include "app/lock_state.h"

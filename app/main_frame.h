@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/commands/solve_settings.h"
+#include "commands/solve_settings.h"
 #include "app/recent_file_list.h"
 
 namespace commands {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/solve_settings.h"
+#include "commands/solve_settings.h"
 
 namespace tavi::cli {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/commands/problem_commands.h"
+#include "commands/problem_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/output.h"
 #include "cli/stop_signals.h"

@@ -6,7 +6,6 @@
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
-#include "search/stop_request.h"
 #include "search/variable_heuristic.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/problem_commands.h"
+#include "commands/problem_commands.h"
 #include "child_process.h"
 #include "test_support.h"
 

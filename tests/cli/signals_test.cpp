@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "app/commands/problem_commands.h"
+#include "commands/problem_commands.h"
 #include "child_process.h"
 #include "test_support.h"
 

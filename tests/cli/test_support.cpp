@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "app/commands/problem_commands.h"
+#include "commands/problem_commands.h"
 
 namespace tavi::clitest {
 

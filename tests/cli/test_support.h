@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/solve_settings.h"
+#include "commands/solve_settings.h"
 #include "child_process.h"
 
 namespace tavi::clitest {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/commands/problem_commands.h"
+#include "commands/problem_commands.h"
 #include "model/expression.h"
 #include "tests/fuzz/fuzz_support.h"
 

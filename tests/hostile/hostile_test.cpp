@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/problem_commands.h"
+#include "commands/problem_commands.h"
 #include "tests/cli/child_process.h"
 
 namespace {

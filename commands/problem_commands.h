@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/solve_settings.h"
+#include "commands/solve_settings.h"
 #include "model/search_statistics.h"
 
 inline constexpr const char* kReadingErrorHeading = "Errore durante la lettura del programma:\n";

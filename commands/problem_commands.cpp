@@ -1,4 +1,4 @@
-#include "app/commands/problem_commands.h"
+#include "commands/problem_commands.h"
 
 #include <chrono>
 #include <cmath>
