@@ -13,8 +13,17 @@
 #include "app/dialog_units.h"
 #include "app/presenter.h"
 #include "app/strings.h"
+#include "search/strategy_catalog.h"
 
 namespace {
+
+// The dialog's items of one list: the catalog's labels, in settings-index order.
+template <class Row>
+QStringList labelsOf(std::span<const Row> rows) {
+    QStringList labels;
+    for (const Row& row : rows) labels << QString::fromLatin1(row.label.data(), static_cast<qsizetype>(row.label.size()));
+    return labels;
+}
 
 QComboBox* makeList(QWidget* parent, int id, const QStringList& items, const QString& label) {
     auto* box = new QComboBox(parent);
@@ -68,18 +77,13 @@ ImpDialog::ImpDialog(Presenter& presenter, QWidget* parent)
     layout.add(*cancel, 106, 128, 32, 14);
     connect(cancel, &QPushButton::clicked, this, &ImpDialog::reject);
 
-    m_algorithmBox = makeList(this, cmd::IDC_ALGORITHM,
-                              {QStringLiteral("Forward Checking"), QStringLiteral("Partial Look Ahead"),
-                               QStringLiteral("Full Look Ahead"), QStringLiteral("Arc Consistency")},
+    m_algorithmBox = makeList(this, cmd::IDC_ALGORITHM, labelsOf(propagationAlgorithms()),
                               QStringLiteral("Algoritmo di propagazione:"));
     layout.add(*m_algorithmBox, 114, 36, 81, 0);
-    m_variableHeuristicBox = makeList(this, cmd::IDC_VARIABLE_HEURISTIC,
-                                      {QStringLiteral("First Fail"), QStringLiteral("Default Order"),
-                                       QStringLiteral("Least Constraining"), QStringLiteral("Most Constraining")},
+    m_variableHeuristicBox = makeList(this, cmd::IDC_VARIABLE_HEURISTIC, labelsOf(variableOrderings()),
                                       QStringLiteral("Euristica per le variabili:"));
     layout.add(*m_variableHeuristicBox, 114, 53, 81, 0);
-    m_valueHeuristicBox = makeList(this, cmd::IDC_VALUE_HEURISTIC,
-                                   {QStringLiteral("Growing Order"), QStringLiteral("Decreasing Order")},
+    m_valueHeuristicBox = makeList(this, cmd::IDC_VALUE_HEURISTIC, labelsOf(valueOrderings()),
                                    QStringLiteral("Euristica per i valori:"));
     layout.add(*m_valueHeuristicBox, 114, 70, 81, 0);
 
@@ -107,8 +111,7 @@ ImpDialog::ImpDialog(Presenter& presenter, QWidget* parent)
     layout.add(*makeLabel(this, QStringLiteral("Euristica per i valori:")), 14, 72, 92, 8);
     layout.add(*makeLabel(this, QStringLiteral("Metodo di risoluzione:")), 14, 21, 92, 8);
 
-    m_methodBox = makeList(this, cmd::IDC_METHOD,
-                           {QStringLiteral("Propagation"), QStringLiteral("Standard Backtracking")},
+    m_methodBox = makeList(this, cmd::IDC_METHOD, labelsOf(searchMethods()),
                            QStringLiteral("Metodo di risoluzione:"));
     layout.add(*m_methodBox, 114, 19, 81, 0);
     layout.apply();

@@ -1,43 +1,45 @@
 #include "cli/options.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+
+#include "search/search_statistics.h"
+#include "search/strategy_catalog.h"
 
 namespace tavi::cli {
 namespace {
 
-// A value name and the settings index it selects.
-struct Choice {
-    std::string_view name;
-    std::int32_t index;
-};
-
-constexpr std::array kMethods{Choice{"propagation", 0}, Choice{"backtracking", 1}};
-
-constexpr std::array kPropagations{
-    Choice{"forward-checking", 0}, Choice{"fc", 0},  Choice{"partial-look-ahead", 1},
-    Choice{"pla", 1},              Choice{"full-look-ahead", 2}, Choice{"fla", 2},
-    Choice{"arc-consistency", 3},  Choice{"ac", 3},
-};
-
-constexpr std::array kVariableOrders{
-    Choice{"first-fail", 0},
-    Choice{"default-order", 1},
-    Choice{"least-constraining", 2},
-    Choice{"most-constraining", 3},
-};
-
-constexpr std::array kValueOrders{Choice{"growing", 0}, Choice{"decreasing", 1}};
-
-template <std::size_t N>
-std::optional<std::int32_t> lookUp(const std::array<Choice, N>& choices, std::string_view value) {
-    for (const Choice& choice : choices) {
-        if (choice.name == value) return choice.index;
+// "a|b|c": the names a table accepts, for the help text.
+template <class Row>
+std::string namesOf(std::span<const Row> rows) {
+    std::string names;
+    for (const Row& row : rows) {
+        if (!names.empty()) names += '|';
+        names += row.name;
     }
-    return std::nullopt;
+    return names;
+}
+
+template <class Row>
+std::string shortNamesOf(std::span<const Row> rows) {
+    std::string names;
+    for (const Row& row : rows) {
+        if (row.shortName.empty()) continue;
+        if (!names.empty()) names += ", ";
+        names += row.shortName;
+    }
+    return names;
+}
+
+// Sets field to the choice value names; false when it names none.
+template <class Row, class Field>
+bool setChoice(std::span<const Row> rows, const std::string& value, Field& field) {
+    const auto choice = choiceNamed(rows, value);
+    if (choice) field = *choice;
+    return choice.has_value();
 }
 
 // "all" is the search's "no limit"; otherwise decimal digits only, 1 to kMaxSolutionCount.
@@ -53,6 +55,17 @@ std::optional<std::int32_t> solutionCount(std::string_view value) {
     }
     if (count == 0) return std::nullopt;
     return static_cast<std::int32_t>(count);
+}
+
+// One line per count of the search, for the help of --stats.
+std::string statisticsHelp() {
+    std::string lines;
+    for (const StatisticField& field : kStatisticFields) {
+        std::string name = field.name;
+        name.resize(16, ' ');
+        lines += "        " + name + field.description + "\n";
+    }
+    return lines;
 }
 
 ParsedOptions failure(std::string message) {
@@ -117,24 +130,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             return failure("option '" + name + "' needs a value");
         }
 
-        std::optional<std::int32_t> index;
+        SolveSettings& settings = options.settings;
+        bool valid = false;
         if (name == "--method") {
-            index = lookUp(kMethods, value);
-            if (index) options.settings.methodIndex = *index;
+            valid = setChoice(searchMethods(), value, settings.methodIndex);
         } else if (name == "--propagation") {
-            index = lookUp(kPropagations, value);
-            if (index) options.settings.propagationIndex = *index;
+            valid = setChoice(propagationAlgorithms(), value, settings.propagationIndex);
         } else if (name == "--variables") {
-            index = lookUp(kVariableOrders, value);
-            if (index) options.settings.variableHeuristicIndex = *index;
+            valid = setChoice(variableOrderings(), value, settings.variableHeuristicIndex);
         } else if (name == "--values") {
-            index = lookUp(kValueOrders, value);
-            if (index) options.settings.valueHeuristicIndex = *index;
-        } else {
-            index = solutionCount(value);
-            if (index) options.settings.solutionCount = *index;
+            valid = setChoice(valueOrderings(), value, settings.valueHeuristicIndex);
+        } else if (const auto count = solutionCount(value)) {
+            settings.solutionCount = *count;
+            valid = true;
         }
-        if (!index) return failure("invalid value '" + value + "' for option '" + name + "'");
+        if (!valid) return failure("invalid value '" + value + "' for option '" + name + "'");
     }
 
     if (files.empty()) return failure("missing FILE (use '-' for standard input)");
@@ -152,15 +162,15 @@ std::string usageText() {
            "prints each solution found on a line of its own, in the order found.\n"
            "\n"
            "Options:\n"
-           "  --method propagation|backtracking\n"
-           "        search method (default propagation)\n"
-           "  --propagation forward-checking|partial-look-ahead|full-look-ahead|arc-consistency\n"
-           "        propagation algorithm of the propagation method; short forms fc, pla,\n"
-           "        fla, ac (default forward-checking)\n"
-           "  --variables first-fail|default-order|least-constraining|most-constraining\n"
-           "        variable ordering (default first-fail)\n"
-           "  --values growing|decreasing\n"
-           "        value ordering (default growing)\n"
+           "  --method " + namesOf(searchMethods()) + "\n"
+           "        search method (default " + std::string(searchMethods().front().name) + ")\n"
+           "  --propagation " + namesOf(propagationAlgorithms()) + "\n"
+           "        propagation algorithm of the propagation method; short forms\n"
+           "        " + shortNamesOf(propagationAlgorithms()) + " (default " + std::string(propagationAlgorithms().front().name) + ")\n"
+           "  --variables " + namesOf(variableOrderings()) + "\n"
+           "        variable ordering (default " + std::string(variableOrderings().front().name) + ")\n"
+           "  --values " + namesOf(valueOrderings()) + "\n"
+           "        value ordering (default " + std::string(valueOrderings().front().name) + ")\n"
            "  --solutions all|N\n"
            "        how many solutions to look for: all, or N from 1 to 2147483647\n"
            "        (default 1)\n"
@@ -169,8 +179,8 @@ std::string usageText() {
            "        it; the search options are then accepted and ignored\n"
            "  --stats\n"
            "        after the summary, print the search's counts on standard error, one\n"
-           "        'name: value' line each: nodes, failures, checks, removals, depth and\n"
-           "        search-seconds\n"
+           "        'name: value' line each:\n" + statisticsHelp() +
+           "        search-seconds  the search's time in seconds, to the microsecond\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "\n"

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "commands/problem_commands.h"
+#include "search/search_statistics.h"
+#include "search/solution_table.h"
 #include "cli/exit_codes.h"
 #include "cli/output.h"
 #include "cli/stop_signals.h"
@@ -33,13 +35,51 @@ std::string summary(std::int32_t count, double seconds) {
 }
 
 std::string statisticsLines(const SolveOutcome& outcome) {
-    const SearchStatistics& counts = outcome.statistics;
+    std::string lines;
+    for (const StatisticField& field : kStatisticFields) {
+        lines += std::string(field.name) + ": " + std::to_string(outcome.statistics.*field.value) + "\n";
+    }
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.6f", outcome.searchSeconds);
-    return "nodes: " + std::to_string(counts.nodes) + "\nfailures: " + std::to_string(counts.failures) +
-           "\nchecks: " + std::to_string(counts.checks) + "\nremovals: " + std::to_string(counts.removals) +
-           "\ndepth: " + std::to_string(counts.depth) + "\nsearch-seconds: " + seconds + "\n";
+    return lines + "search-seconds: " + seconds + "\n";
 }
+
+// Prints each solution as it is found when no error can follow it. Otherwise keeps them
+// compactly and prints them once the search has ended without an error, so that an error
+// still leaves standard output empty.
+class SolutionPrinter final : public SolutionSink {
+public:
+    explicit SolutionPrinter(LineWriter& out) : out_(out) {}
+
+    void begin(const std::vector<std::string>& names, bool evaluationCanFail) override {
+        names_ = names;
+        live_ = !evaluationCanFail;
+        held_.begin(names, evaluationCanFail);
+    }
+    void accept(std::span<const std::int32_t> values) override {
+        if (!live_) {
+            held_.accept(values);
+            return;
+        }
+        if (stopRequested()) return;
+        line_.clear();
+        appendSolutionText(line_, names_, values);
+        out_.writeLine(line_);
+    }
+    // Prints the solutions held back.
+    void finish() {
+        for (std::size_t i = 0; i < held_.size() && !stopRequested(); ++i) {
+            if (!out_.writeLine(held_.text(i))) break;
+        }
+    }
+
+private:
+    LineWriter& out_;
+    std::vector<std::string> names_;
+    bool live_ = false;
+    SolutionTable held_;
+    std::string line_;
+};
 
 }  // namespace
 
@@ -53,14 +93,19 @@ int stoppedBySignal() {
 }
 
 int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics) {
-    const SolveOutcome outcome = runSolveCommand(text, settings, &stopRequest());
-    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
+    LineWriter out(STDOUT_FILENO, &stopRequest());
+    SolutionPrinter printer(out);
+    CommandControl control;
+    control.stopRequest = &stopRequest();
+    control.sink = &printer;
+    const SolveOutcome outcome = runSolveCommand(text, settings, control);
+    if (outcome.status == CommandStatus::Stopped || stopRequested()) {
+        out.flush();
+        return stoppedBySignal();
+    }
     if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
 
-    LineWriter out(STDOUT_FILENO, &stopRequest());
-    for (const std::string& solution : outcome.solutions) {
-        if (stopRequested() || !out.writeLine(solution)) break;
-    }
+    printer.finish();
     out.flush();
     if (out.error() != 0) return outputFailed(out.error());
     if (stopRequested()) return stoppedBySignal();

@@ -7,40 +7,30 @@
 #include "model/csp.h"
 #include "model/csp_exception.h"
 #include "search/propagation_algorithm.h"
-#include "search/solution.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 
 namespace {
 
-// The strategy objects the settings indices name; the command owns them for one run.
+// The strategy objects the settings name; the command owns them for one run.
 struct Strategy {
     std::unique_ptr<PropagationAlgorithm> propagation;
     std::unique_ptr<VariableHeuristic> variableHeuristic;
     std::unique_ptr<ValueHeuristic> valueHeuristic;
+
+    explicit Strategy(const SolveSettings& settings)
+        : propagation(rowOf(propagationAlgorithms(), settings.propagationIndex).make()),
+          variableHeuristic(rowOf(variableOrderings(), settings.variableHeuristicIndex).make()),
+          valueHeuristic(rowOf(valueOrderings(), settings.valueHeuristicIndex).make()) {}
 };
 
-std::unique_ptr<PropagationAlgorithm> makePropagation(std::int32_t index) {
-    switch (index) {
-    case 1: return std::make_unique<PartialLookAhead>();
-    case 2: return std::make_unique<FullLookAhead>();
-    case 3: return std::make_unique<ArcConsistency>();
-    default: return std::make_unique<ForwardChecking>();
-    }
-}
-
-std::unique_ptr<VariableHeuristic> makeVariableHeuristic(std::int32_t index) {
-    switch (index) {
-    case 1: return std::make_unique<DefaultVariableOrder>();
-    case 2: return std::make_unique<LeastConstrainingHeuristic>();
-    case 3: return std::make_unique<MostConstrainingHeuristic>();
-    default: return std::make_unique<FirstFailHeuristic>();
-    }
-}
-
-std::unique_ptr<ValueHeuristic> makeValueHeuristic(std::int32_t index) {
-    if (index == 1) return std::make_unique<DecreasingOrderHeuristic>();
-    return std::make_unique<GrowingOrderHeuristic>();
+SearchControl searchControl(const CommandControl& control, SolutionSink& sink) {
+    SearchControl search;
+    search.sink = &sink;
+    search.stopRequest = control.stopRequest;
+    search.deadline = control.deadline;
+    search.progress = control.progress;
+    return search;
 }
 
 template <class Outcome>
@@ -85,58 +75,60 @@ std::string toEditorLineEnds(const std::string& text) {
     return converted;
 }
 
-SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings,
-                             const std::atomic<bool>* stopRequest) {
+SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings, const CommandControl& control) {
     SolveOutcome outcome;
     CSP problem;
     if (!readProblem(problem, editorText, outcome)) return outcome;
 
-    Strategy strategy{makePropagation(settings.propagationIndex),
-                      makeVariableHeuristic(settings.variableHeuristicIndex),
-                      makeValueHeuristic(settings.valueHeuristicIndex)};
+    const Strategy strategy(settings);
     problem.propagation = strategy.propagation.get();
     problem.variableHeuristic = strategy.variableHeuristic.get();
     problem.valueHeuristic = strategy.valueHeuristic.get();
     problem.solutionLimit = settings.solutionCount;
-    problem.stopRequest = stopRequest;
 
-    SolutionList solutions;
+    SearchControl search = searchControl(control, control.sink != nullptr ? *control.sink : outcome.solutions);
     const auto start = std::chrono::steady_clock::now();
     try {
-        solutions = settings.methodIndex == 0 ? problem.searchWithPropagation() : problem.searchWithBacktracking();
+        if (settings.methodIndex == SearchMethod::Backtracking) {
+            problem.searchWithBacktracking(search);
+        } else {
+            problem.searchWithPropagation(search);
+        }
     } catch (const VarException& e) {
         outcome = failure<SolveOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());
-        outcome.statistics = problem.statistics;
+        outcome.statistics = search.statistics;
         return outcome;
-    } catch (const SearchStopped&) {
+    } catch (const SearchStopped& stop) {
         outcome.status = CommandStatus::Stopped;
-        outcome.statistics = problem.statistics;
-        return outcome;
+        outcome.stopCause = stop.cause();
     }
     const auto end = std::chrono::steady_clock::now();
-    outcome.statistics = problem.statistics;
+    outcome.statistics = search.statistics;
     outcome.searchSeconds = std::chrono::duration<double>(
         std::chrono::duration_cast<std::chrono::microseconds>(end - start)).count();
-
-    outcome.solutions.reserve(solutions.size());
-    for (const auto& solution : solutions) {
-        outcome.solutions.push_back(solution->toString());
-        outcome.solutionsText += outcome.solutions.back();
-        outcome.solutionsText += "\r\n";
-    }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
     outcome.seconds = secondsFromMilliseconds(elapsed);
-    outcome.count = static_cast<std::int32_t>(solutions.size());
+    outcome.count = static_cast<std::int32_t>(search.solutions);
     return outcome;
 }
 
-ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const std::atomic<bool>* stopRequest) {
+SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings,
+                             const std::atomic<bool>* stopRequest) {
+    CommandControl control;
+    control.stopRequest = stopRequest;
+    return runSolveCommand(editorText, settings, control);
+}
+
+ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const CommandControl& control) {
     ReductionOutcome outcome;
     CSP problem;
     if (!readProblem(problem, editorText, outcome)) return outcome;
-    problem.stopRequest = stopRequest;
+    SearchControl search;
+    search.stopRequest = control.stopRequest;
+    search.deadline = control.deadline;
+    search.progress = control.progress;
     try {
-        outcome.problemText = problem.applyArcConsistency()->toString();
+        outcome.problemText = problem.applyArcConsistency(search)->toString();
     } catch (const VarException& e) {
         // An evaluation error of the pass is a failure to solve, reported as the solve command does.
         return failure<ReductionOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());
@@ -144,4 +136,10 @@ ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const
         outcome.status = CommandStatus::Stopped;
     }
     return outcome;
+}
+
+ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const std::atomic<bool>* stopRequest) {
+    CommandControl control;
+    control.stopRequest = stopRequest;
+    return runApplyConsistencyCommand(editorText, control);
 }

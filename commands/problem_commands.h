@@ -1,14 +1,17 @@
 #pragma once
 // The platform-free logic of the solve and apply-consistency commands: the GUI, the
-// command-line tool and the tests all go through these two functions.
+// command-line tool and the tests all go through these functions.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "commands/solve_settings.h"
-#include "model/search_statistics.h"
+#include "search/search_control.h"
+#include "search/search_statistics.h"
+#include "search/solution_table.h"
 
 inline constexpr const char* kReadingErrorHeading = "Errore durante la lettura del programma:\n";
 inline constexpr const char* kSolvingErrorHeading = "Errore durante la risoluzione del programma:\n";
@@ -17,19 +20,31 @@ enum class CommandStatus {
     Done,          // solved, or reduced
     ReadingError,  // the text could not be read (ParserException)
     SolvingError,  // the search or the reduction failed (VarException)
-    Stopped,       // the caller's stop request ended the run; nothing to show
+    Stopped,       // the caller's stop request or time limit ended the run
+};
+
+// What the caller hands to a run besides the text and the settings.
+struct CommandControl {
+    const std::atomic<bool>* stopRequest = nullptr;  // polled during the search or the pass
+    std::optional<std::chrono::steady_clock::time_point> deadline;  // the time limit
+    SearchProgress* progress = nullptr;  // published while the run goes on
+    // When set, the solutions go here as they are found, and the outcome's table stays empty.
+    SolutionSink* sink = nullptr;
 };
 
 struct SolveOutcome {
     CommandStatus status = CommandStatus::Done;
-    std::vector<std::string> solutions;  // each solution's text, in the order found
-    std::string solutionsText;           // each solution followed by "\r\n"
-    double seconds = 0;                  // the search alone, truncated to whole milliseconds
+    SolutionTable solutions;  // in the order found; also those found before a stop
+    double seconds = 0;       // the search alone, truncated to whole milliseconds
     std::int32_t count = 0;
-    SearchStatistics statistics;  // of the search, also when it failed
+    SearchStatistics statistics;  // of the search, also when it failed or stopped
     double searchSeconds = 0;     // the search alone, to the microsecond
+    StopCause stopCause = StopCause::Request;  // when Stopped
     std::string message;    // the core's message, on an error
     std::string errorText;  // Italian heading + message, on an error
+
+    // Each solution followed by "\r\n", as the solutions dialog shows them.
+    std::string solutionsText() const { return solutions.joinedText("\r\n"); }
 };
 
 struct ReductionOutcome {
@@ -43,11 +58,14 @@ struct ReductionOutcome {
 std::string commandText(const std::string& editorText);
 
 // Reads, searches with the strategy that settings name, and reports solutions, seconds and count.
-// A set stopRequest (polled during the search) ends the run with CommandStatus::Stopped.
+// A stop (request or time limit) ends the run with CommandStatus::Stopped, keeping the
+// solutions found until then with their count and time.
+SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings, const CommandControl& control);
 SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings,
                              const std::atomic<bool>* stopRequest = nullptr);
 
 // Reads and returns the arc-consistent reduction written back as problem text.
+ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const CommandControl& control);
 ReductionOutcome runApplyConsistencyCommand(const std::string& editorText,
                                             const std::atomic<bool>* stopRequest = nullptr);
 

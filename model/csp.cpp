@@ -1,15 +1,12 @@
 #include "model/csp.h"
 
 #include "model/csp_exception.h"
-#include "search/search_engine.h"
-#include "search/solution.h"
 
 CSP::CSP(const CSP& other)
     : solutionLimit(other.solutionLimit),
       propagation(other.propagation),
       variableHeuristic(other.variableHeuristic),
       valueHeuristic(other.valueHeuristic),
-      stopRequest(other.stopRequest),
       declaredNames_(other.declaredNames_) {
     constraints->reserve(other.constraints->size());
     for (const auto& constraint : *other.constraints) {
@@ -18,8 +15,7 @@ CSP::CSP(const CSP& other)
     variables->reserve(other.variables->size());
     for (const auto& variable : *other.variables) {
         variables->push_back(std::make_unique<Variable>(*variable));
-        variables->back()->position_ = static_cast<std::uint32_t>(variables->size() - 1);
-        variables->back()->savedAtLevel_ = 0;
+        variables->back()->placeAt(static_cast<std::uint32_t>(variables->size() - 1));
     }
     // The copy's current variable is the one at the same position, so repeated names cannot
     // point it at the wrong variable.
@@ -35,7 +31,7 @@ CSP::~CSP() = default;
 
 void CSP::addVariable(std::unique_ptr<Variable> variable) {
     declaredNames_.insert(variable->getName());
-    variable->position_ = static_cast<std::uint32_t>(variables->size());
+    variable->placeAt(static_cast<std::uint32_t>(variables->size()));
     variables->push_back(std::move(variable));
     if (currentVariable == nullptr) currentVariable = variables->back().get();
 }

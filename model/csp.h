@@ -1,16 +1,13 @@
 #pragma once
 // The problem object: variables, constraints, and what a search needs besides them.
 
-#include <atomic>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "model/constraint.h"
-#include "model/search_statistics.h"
 #include "model/variable.h"
 #include "model/variable_trail.h"
 
@@ -18,7 +15,8 @@ class PropagationAlgorithm;
 class VariableHeuristic;
 class ValueHeuristic;
 class Solution;
-class SearchEngine;
+class SearchRun;
+struct SearchControl;
 
 using VariableList = std::vector<std::unique_ptr<Variable>>;
 using ConstraintList = std::vector<std::unique_ptr<Constraint>>;
@@ -26,12 +24,6 @@ using ConstraintList = std::vector<std::unique_ptr<Constraint>>;
 using VariableRefs = std::vector<Variable*>;
 using ConstraintRefs = std::vector<Constraint*>;
 using SolutionList = std::vector<std::unique_ptr<Solution>>;
-
-// Thrown out of a search or reduction when its stop request is set: not an error of the problem.
-class SearchStopped : public std::exception {
-public:
-    const char* what() const noexcept override { return "Search stopped."; }
-};
 
 class CSP {
 public:
@@ -46,10 +38,6 @@ public:
     VariableHeuristic* variableHeuristic = nullptr;  // not owned
     ValueHeuristic* valueHeuristic = nullptr;  // not owned
     VariableTrail savedVariables;  // the saved states of a search, one level per tentative assignment
-    // Not owned; when set and true, a running search or reduction ends with SearchStopped.
-    const std::atomic<bool>* stopRequest = nullptr;
-    // Counted by the searches and passes that run on this problem.
-    SearchStatistics statistics;
 
     // ---- Construction ----
     CSP();
@@ -74,6 +62,12 @@ public:
     SolutionList searchWithPropagation();
     // A new arc-consistent deep copy; this problem is unchanged.
     std::unique_ptr<CSP> applyArcConsistency() const;
+    // The same three under the caller's control: solutions go to its sink as they are found,
+    // its stop request and time limit end the run with SearchStopped, and its statistics are
+    // filled in however the run ends.
+    void searchWithBacktracking(SearchControl& control);
+    void searchWithPropagation(SearchControl& control);
+    std::unique_ptr<CSP> applyArcConsistency(SearchControl& control) const;
     bool checkAssignedConstraints();
     // Opens a level: the changes made from now on are undone by the matching restoreVariables.
     void saveVariables();
@@ -93,17 +87,17 @@ public:
     ConstraintRefs constraintsOn(const Variable& variable) const;
     ConstraintRefs constraintsOnAll(const VariableRefs& variables) const;
 
-    // The engine of the search or pass under way; null outside them.
-    SearchEngine* engine() const { return engine_.get(); }
+    // ---- The run under way (not owned; null outside a search or pass) ----
+    SearchRun* activeRun() const { return run_; }
+    // Called by a run as it begins and ends.
+    void attachRun(SearchRun* run) { run_ = run; }
 
 private:
-    friend class ScopedEngine;
-
     std::unordered_set<std::string> declaredNames_;  // every name addVariable has seen
-    std::unique_ptr<SearchEngine> engine_;
+    SearchRun* run_ = nullptr;
 
     // The depth-first search both methods share, without recursion.
-    void explore(SolutionList& solutions, bool withPropagation);
+    void explore(SearchRun& run, bool withPropagation);
     // The variable to label next; null when every variable is assigned.
     Variable* chooseVariable();
     // Do the constraints that the assignment at position completed hold?

@@ -27,11 +27,14 @@ public:
 
     // Place in the problem's list, as the search engine numbers it.
     std::uint32_t position() const { return position_; }
+    // Numbers the variable as the one at position of its list, with no state saved by a trail.
+    void placeAt(std::uint32_t position) {
+        position_ = position;
+        savedAtLevel_ = 0;
+    }
 
 private:
-    friend class CSP;
     friend class VariableTrail;
-    friend class SearchEngine;
 
     bool assigned_ = false;
     std::string name_;

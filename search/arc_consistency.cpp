@@ -8,7 +8,7 @@
 
 #include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
-#include "search/search_engine.h"
+#include "search/search_run.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ bool reviseLinearPair(SearchEngine& engine, std::uint32_t constraint, Slot x, Sl
 }  // namespace
 
 void ArcConsistency::propagate(CSP& problem) const {
-    ScopedEngine scope(problem, nullptr);
+    RunScope scope(problem);
     SearchEngine& engine = scope.engine();
     // Q is a ring over one slot per constraint: a constraint is never in it twice. D is kept as
     // a mark per constraint with the order in which each entered it, so re-queueing looks only
@@ -105,9 +105,16 @@ void ArcConsistency::propagate(CSP& problem) const {
 }
 
 std::unique_ptr<CSP> CSP::applyArcConsistency() const {
+    SearchControl control;
+    return applyArcConsistency(control);
+}
+
+std::unique_ptr<CSP> CSP::applyArcConsistency(SearchControl& control) const {
     auto reduced = std::make_unique<CSP>(*this);
-    reduced->stopRequest = stopRequest;  // the reduction answers the same stop request
-    const ArcConsistency arcConsistency;
-    arcConsistency.propagate(*reduced);
+    {
+        SearchRun run(*reduced, control, nullptr);
+        const ArcConsistency arcConsistency;
+        arcConsistency.propagate(*reduced);
+    }
     return reduced;
 }

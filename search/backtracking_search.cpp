@@ -3,23 +3,30 @@
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
-#include "search/search_engine.h"
+#include "search/search_run.h"
 #include "search/solution.h"
 #include "search/variable_heuristic.h"
 
 SolutionList CSP::searchWithBacktracking() {
+    SolutionList solutions;
+    SolutionListSink sink(solutions);
+    SearchControl control;
+    control.sink = &sink;
+    searchWithBacktracking(control);
+    return solutions;
+}
+
+void CSP::searchWithBacktracking(SearchControl& control) {
     if (variableHeuristic == nullptr) throw VarException("Variable heuristic not specified.");
     if (valueHeuristic == nullptr) throw VarException("Value heuristic not specified.");
 
-    SolutionList solutions;
-    ScopedEngine scope(*this, variableHeuristic);
-    scope.engine().trackCompletion();
+    SearchRun run(*this, control, variableHeuristic);
+    run.engine().trackCompletion();
     try {
-        explore(solutions, false);
+        explore(run, false);
     } catch (...) {
         unwindSavedVariables();
         throw;
     }
     unwindSavedVariables();
-    return solutions;
 }

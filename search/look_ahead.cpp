@@ -6,7 +6,7 @@
 
 #include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
-#include "search/search_engine.h"
+#include "search/search_run.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& g
 // One look-ahead pass after forward checking; `all` pairs each unassigned variable with every
 // other one, otherwise only with those after it.
 void lookAhead(CSP& problem, bool all) {
-    ScopedEngine scope(problem, nullptr);
+    RunScope scope(problem);
     SearchEngine& engine = scope.engine();
     const ForwardChecking forwardChecking;
     forwardChecking.propagate(problem);
@@ -102,7 +102,7 @@ void lookAhead(CSP& problem, bool all) {
 void ForwardChecking::propagate(CSP& problem) const {
     Variable* assigned = problem.getCurrentVariable();
     if (assigned == nullptr) return;  // nothing has been assigned to check against
-    ScopedEngine scope(problem, nullptr);
+    RunScope scope(problem);
     SearchEngine& engine = scope.engine();
     const std::int32_t value = assigned->getValue();
     for (const SearchEngine::Link& link : engine.links(assigned->position())) {

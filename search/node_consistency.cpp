@@ -3,10 +3,10 @@
 
 #include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
-#include "search/search_engine.h"
+#include "search/search_run.h"
 
 void NodeConsistency::propagate(CSP& problem) const {
-    ScopedEngine scope(problem, nullptr);
+    RunScope scope(problem);
     SearchEngine& engine = scope.engine();
     for (std::uint32_t c = 0; c < engine.constraintCount(); ++c) {
         const CompiledConstraint& constraint = engine.compiled(c);

@@ -6,17 +6,25 @@
 #include "model/csp.h"
 #include "model/csp_exception.h"
 #include "search/propagation_algorithm.h"
-#include "search/search_engine.h"
+#include "search/search_run.h"
 #include "search/solution.h"
 #include "search/variable_heuristic.h"
 
 SolutionList CSP::searchWithPropagation() {
+    SolutionList solutions;
+    SolutionListSink sink(solutions);
+    SearchControl control;
+    control.sink = &sink;
+    searchWithPropagation(control);
+    return solutions;
+}
+
+void CSP::searchWithPropagation(SearchControl& control) {
     if (variableHeuristic == nullptr) throw VarException("Variable heuristic not specified.");
     if (valueHeuristic == nullptr) throw VarException("Value heuristic not specified.");
     if (propagation == nullptr) throw VarException("Propagation algorithm not specified.");
 
-    SolutionList solutions;
-    ScopedEngine scope(*this, variableHeuristic);
+    SearchRun run(*this, control, variableHeuristic);
     try {
         // One pass over the whole problem before searching, so that constraints over a single
         // variable are enforced once and for all. The exact class decides: only arc
@@ -28,11 +36,10 @@ SolutionList CSP::searchWithPropagation() {
             const NodeConsistency prePass;
             prePass.propagate(*this);
         }
-        explore(solutions, true);
+        explore(run, true);
     } catch (...) {
         unwindSavedVariables();
         throw;
     }
     unwindSavedVariables();
-    return solutions;
 }

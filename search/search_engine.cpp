@@ -6,6 +6,7 @@
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
+#include "search/search_run.h"
 #include "search/variable_heuristic.h"
 
 namespace {
@@ -69,16 +70,15 @@ bool compareWide(CompiledConstraint::Relation relation, Wide sum) {
 
 }  // namespace
 
-SearchEngine::SearchEngine(CSP& problem, const VariableHeuristic* ordering)
-    : problem_(problem), stopRequest_(problem.stopRequest), ordering_(ordering) {
+SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic* ordering)
+    : problem_(problem), run_(run), statistics_(run.statistics()), ordering_(ordering) {
     // Positions and slots.
     const VariableList& variables = *problem.variables;
     byPosition_.reserve(variables.size());
     std::set<std::string> names;
     for (std::size_t p = 0; p < variables.size(); ++p) {
         Variable& variable = *variables[p];
-        variable.position_ = static_cast<std::uint32_t>(p);
-        variable.savedAtLevel_ = 0;
+        variable.placeAt(static_cast<std::uint32_t>(p));
         byPosition_.push_back(&variable);
         names.insert(variable.getName());
     }
@@ -111,6 +111,7 @@ SearchEngine::SearchEngine(CSP& problem, const VariableHeuristic* ordering)
         const auto index = static_cast<std::uint32_t>(compiled_.size());
         compiled_.emplace_back(*constraint, slots);
         compiled_.back().checkWrapAround(bounds_.data());
+        anyCanFail_ = anyCanFail_ || compiled_.back().canFail();
         for (Slot s : compiled_.back().slots()) onSlot_[s].push_back(index);
     }
     for (std::uint32_t c = 0; c < compiled_.size(); ++c) singletons_.push_back(internGroup({c}));
@@ -153,6 +154,18 @@ Environment SearchEngine::currentBindings() const {
         bindings.emplace_hint(bindings.end(), last.getName(), last.getValue());
     }
     return Environment(std::move(bindings));
+}
+
+std::vector<std::string> SearchEngine::slotNames() const {
+    std::vector<std::string> names;
+    names.reserve(positionsOfSlot_.size());
+    for (const auto& positions : positionsOfSlot_) names.push_back(byPosition_[positions.front()]->getName());
+    return names;
+}
+
+void SearchEngine::currentRow(std::vector<std::int32_t>& row) const {
+    row.resize(positionsOfSlot_.size());
+    for (std::size_t s = 0; s < positionsOfSlot_.size(); ++s) row[s] = byPosition_[positionsOfSlot_[s].back()]->getValue();
 }
 
 void SearchEngine::bindAssigned(std::uint32_t constraint) {
@@ -526,16 +539,4 @@ bool SearchEngine::enumerate(const Group& group, bool prune) {
 }
 
 
-SearchStatistics& SearchEngine::statistics() const { return problem_.statistics; }
-
-ScopedEngine::ScopedEngine(CSP& problem, const VariableHeuristic* ordering) : problem_(problem) {
-    if (problem.engine_) return;
-    problem.engine_ = std::make_unique<SearchEngine>(problem, ordering);
-    owner_ = true;
-}
-
-ScopedEngine::~ScopedEngine() {
-    if (owner_) problem_.engine_.reset();
-}
-
-SearchEngine& ScopedEngine::engine() const { return *problem_.engine_; }
+void SearchEngine::pollStop() { run_.pollStop(); }

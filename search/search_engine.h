@@ -17,12 +17,13 @@
 #include "model/csp.h"
 #include "model/environment.h"
 #include "search/compiled_constraint.h"
+#include "search/search_statistics.h"
 #include "search/variable_order.h"
 
 class CSP;
+class SearchRun;
 class Variable;
 class VariableHeuristic;
-struct SearchStatistics;
 
 class SearchEngine {
 public:
@@ -39,8 +40,9 @@ public:
         std::uint32_t group;    // the constraints naming both
     };
 
-    // ordering: the heuristic whose choice the engine keeps ready; null for none.
-    SearchEngine(CSP& problem, const VariableHeuristic* ordering);
+    // ordering: the heuristic whose choice the engine keeps ready; null for none. The run
+    // counts the statistics and answers the stop polls.
+    SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic* ordering);
     SearchEngine(const SearchEngine&) = delete;
     SearchEngine& operator=(const SearchEngine&) = delete;
     ~SearchEngine();
@@ -69,6 +71,10 @@ public:
     // Every name bound to the value of its last variable (a later binding of a name replaces an
     // earlier one), built in name order without searching.
     Environment currentBindings() const;
+    // The names, one per slot: each name of the problem once, in ascending byte order.
+    std::vector<std::string> slotNames() const;
+    // The same bindings as currentBindings, as the value of each slot in slot order.
+    void currentRow(std::vector<std::int32_t>& row) const;
 
     // ---- Completion, for the checks of the backtracking search ----
     // Keeps count of the constraints every name of which designates an assigned variable, for a
@@ -83,6 +89,8 @@ public:
 
     // ---- Constraints ----
     const CompiledConstraint& compiled(std::uint32_t index) const { return compiled_[index]; }
+    // Some constraint's evaluation may raise an error (a division by zero) on these domains.
+    bool evaluationCanFail() const { return anyCanFail_; }
     std::size_t constraintCount() const { return compiled_.size(); }
     // The constraints naming a slot, in constraint order.
     const std::vector<std::uint32_t>& constraintsOnSlot(Slot slot) const { return onSlot_[slot]; }
@@ -113,7 +121,6 @@ public:
     // The coefficient of slot in the linear form of the constraint (0 when absent).
     std::int64_t coefficientOf(std::uint32_t constraint, Slot slot) const;
 
-    // Throws SearchStopped when the problem's stop request is set.
     // Working lists of arc consistency, kept here so that a pass in every node allocates nothing.
     struct ArcConsistencyLists {
         std::vector<std::uint32_t> queue;
@@ -122,10 +129,9 @@ public:
     };
     ArcConsistencyLists& arcConsistencyLists() { return arcConsistencyLists_; }
 
-    void pollStop() const {
-        if (stopRequest_ != nullptr && stopRequest_->load(std::memory_order_relaxed)) throw SearchStopped();
-    }
-    SearchStatistics& statistics() const;
+    // Throws SearchStopped when the run's control says to stop.
+    void pollStop();
+    SearchStatistics& statistics() { return statistics_; }
 
 private:
     void noteChange(Variable& variable);
@@ -139,7 +145,8 @@ private:
     bool linearGroupSupport(const Group& group, Slot free);
 
     CSP& problem_;
-    const std::atomic<bool>* stopRequest_;
+    SearchRun& run_;
+    SearchStatistics& statistics_;
     const VariableHeuristic* ordering_;
     int orderKind_ = 0;
     std::vector<Variable*> byPosition_;
@@ -159,6 +166,7 @@ private:
     std::vector<std::uint32_t> pendingSlots_;  // by constraint: slots whose variable is unassigned
     std::vector<std::uint8_t> slotAssigned_;   // by slot
     bool tracksCompletion_ = false;
+    bool anyCanFail_ = false;
     std::size_t emptyDomains_ = 0;
 
     // Scratch of the support tests, reused so that they allocate nothing.
@@ -176,19 +184,4 @@ private:
     };
     std::vector<Frame> frames_;
     std::uint32_t pollCounter_ = 0;
-};
-
-// Gives a problem an engine for the length of a scope, unless one is already at work (a pass
-// run by a search uses the search's engine).
-class ScopedEngine {
-public:
-    ScopedEngine(CSP& problem, const VariableHeuristic* ordering);
-    ScopedEngine(const ScopedEngine&) = delete;
-    ScopedEngine& operator=(const ScopedEngine&) = delete;
-    ~ScopedEngine();
-    SearchEngine& engine() const;
-
-private:
-    CSP& problem_;
-    bool owner_ = false;
 };

@@ -3,15 +3,16 @@
 
 #include "model/csp.h"
 #include "model/environment.h"
-#include "search/search_engine.h"
+#include "search/search_run.h"
 #include "search/solution.h"
 
 void CSP::saveVariables() { savedVariables.push(); }
 
 void CSP::restoreVariables() {
     if (savedVariables.empty()) return;  // nothing saved: the variables stay as they are
-    if (engine_) {
-        savedVariables.pop(engine_->byPosition(), [&](std::uint32_t position) { engine_->restored(position); });
+    if (run_ != nullptr) {
+        SearchEngine& engine = run_->engine();
+        savedVariables.pop(engine.byPosition(), [&](std::uint32_t position) { engine.restored(position); });
         return;
     }
     std::vector<Variable*> byPosition;
@@ -24,8 +25,8 @@ void CSP::unwindSavedVariables() {
 }
 
 void CSP::removeValue(Variable& variable, std::int32_t value) {
-    if (engine_) {
-        engine_->removeValue(variable, value, false);
+    if (run_ != nullptr) {
+        run_->engine().removeValue(variable, value, false);
         return;
     }
     savedVariables.record(variable);
@@ -33,8 +34,8 @@ void CSP::removeValue(Variable& variable, std::int32_t value) {
 }
 
 bool CSP::recordSolution(SolutionList& solutions) const {
-    if (engine_) {
-        solutions.push_back(std::make_unique<Solution>(engine_->currentBindings()));
+    if (run_ != nullptr) {
+        solutions.push_back(std::make_unique<Solution>(run_->engine().currentBindings()));
     } else {
         Environment bindings;
         for (const auto& variable : *variables) bindings.bind(variable->getName(), variable->getValue());
@@ -57,7 +58,7 @@ bool holdsAsAssigned(SearchEngine& engine, std::uint32_t constraint) {
 }  // namespace
 
 bool CSP::checkAssignedConstraints() {
-    ScopedEngine scope(*this, nullptr);
+    RunScope scope(*this);
     SearchEngine& engine = scope.engine();
     for (std::uint32_t c = 0; c < engine.constraintCount(); ++c) {
         if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return false;
@@ -68,7 +69,7 @@ bool CSP::checkAssignedConstraints() {
 bool CSP::checkCompletedBy(std::uint32_t position) {
     // Constraints completed earlier held then and still hold: only the new ones are evaluated,
     // in constraint order, as a check of all of them would meet them.
-    SearchEngine& engine = *engine_;
+    SearchEngine& engine = run_->engine();
     if (!engine.designates(position)) return true;
     for (std::uint32_t c : engine.constraintsOnSlot(engine.slotOf(position))) {
         if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return false;

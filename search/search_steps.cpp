@@ -4,13 +4,13 @@
 
 #include "model/csp.h"
 #include "search/propagation_algorithm.h"
-#include "search/search_engine.h"
-#include "search/solution.h"
+#include "search/search_run.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 
 Variable* CSP::chooseVariable() {
-    if (engine_->keepsOrderOf(variableHeuristic)) return engine_->orderedChoice();
+    SearchEngine& engine = run_->engine();
+    if (engine.keepsOrderOf(variableHeuristic)) return engine.orderedChoice();
     // A heuristic the engine does not know: ask it, over the plain queries.
     const VariableRefs unassigned = unassignedVariables();
     if (unassigned.empty()) return nullptr;
@@ -20,15 +20,16 @@ Variable* CSP::chooseVariable() {
 }
 
 bool CSP::anyDomainEmpty() const {
-    if (engine_) return engine_->anyDomainEmpty();
+    if (run_ != nullptr) return run_->engine().anyDomainEmpty();
     for (const auto& variable : *variables) {
         if (variable->domain().isEmpty()) return true;
     }
     return false;
 }
 
-void CSP::explore(SolutionList& solutions, bool withPropagation) {
-    SearchEngine& engine = *engine_;
+void CSP::explore(SearchRun& run, bool withPropagation) {
+    SearchEngine& engine = run.engine();
+    SearchStatistics& statistics = run.statistics();
     struct Frame {
         std::uint32_t position;  // the variable labelled here
         std::int32_t value;      // the value in force below
@@ -44,7 +45,7 @@ void CSP::explore(SolutionList& solutions, bool withPropagation) {
         case Step::EnterNode: {
             Variable* chosen = chooseVariable();
             if (chosen == nullptr) {
-                if (recordSolution(solutions)) return;  // the limit: the caller unwinds
+                if (run.recordSolution()) return;  // the limit: the caller unwinds
                 step = Step::ValueFailed;
                 break;
             }
@@ -66,7 +67,7 @@ void CSP::explore(SolutionList& solutions, bool withPropagation) {
             Variable& variable = engine.variableAt(frame.position);
             frame.value = valueHeuristic->selectValue(variable.domain());
             frame.tried = true;
-            engine.pollStop();
+            run.pollStop();
 
             saveVariables();
             ++statistics.nodes;

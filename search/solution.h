@@ -1,9 +1,14 @@
 #pragma once
 // One solution found by a search: a value for every variable of the problem.
 
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "model/csp.h"
 #include "model/environment.h"
+#include "search/search_control.h"
 
 class Solution {
 public:
@@ -15,4 +20,20 @@ public:
 
 private:
     Environment bindings_;
+};
+
+// Appends each solution to a list as a Solution of its own.
+class SolutionListSink final : public SolutionSink {
+public:
+    explicit SolutionListSink(SolutionList& solutions) : solutions_(solutions) {}
+    void begin(const std::vector<std::string>& names, bool) override { names_ = names; }
+    void accept(std::span<const std::int32_t> values) override {
+        std::map<std::string, std::int32_t> bindings;
+        for (std::size_t i = 0; i < values.size(); ++i) bindings.emplace_hint(bindings.end(), names_[i], values[i]);
+        solutions_.push_back(std::make_unique<Solution>(Environment(std::move(bindings))));
+    }
+
+private:
+    SolutionList& solutions_;
+    std::vector<std::string> names_;
 };

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "model/csp_exception.h"
-#include "search/search_engine.h"
+#include "search/search_run.h"
 #include "search/variable_heuristic.h"
 
 namespace {
@@ -13,8 +13,9 @@ namespace {
 // During a search the engine keeps the choice of the search's heuristic ready; it is the
 // same variable the scans below would find.
 Variable* readyChoice(const CSP& problem, const VariableHeuristic& heuristic) {
-    const SearchEngine* engine = problem.engine();
-    if (engine == nullptr || !engine->keepsOrderOf(&heuristic)) return nullptr;
+    SearchRun* run = problem.activeRun();
+    if (run == nullptr || !run->engine().keepsOrderOf(&heuristic)) return nullptr;
+    SearchEngine* engine = &run->engine();
     Variable* chosen = engine->orderedChoice();
     if (chosen == nullptr) throw VarException("No Variables to select from");
     return chosen;

@@ -125,7 +125,8 @@ void DialogsTest::okStoresEveryControl() {
         control<QLineEdit>(dialog, 1005)->setText(QStringLiteral("9999"));
         return pressOk(dialog);
     });
-    const SolveSettings expected{1, 3, 2, 1, 9999};
+    const SolveSettings expected{SearchMethod::Backtracking, PropagationChoice::ArcConsistency,
+                                 VariableOrdering::LeastConstraining, ValueOrdering::Decreasing, 9999};
     QCOMPARE(frame.settings(), expected);
     // And the dialog opens with them next time.
     const SettingsView shown = runSettings(frame, presenter, [](QDialog&) { return int(QDialog::Rejected); });
@@ -180,7 +181,7 @@ void DialogsTest::numberBoxIsCheckedOnEveryOk() {
         QVERIFY(presenter.messages.isEmpty());
         QVERIFY(!keptOpen);
         QCOMPARE(frame.settings().solutionCount, stored);
-        QCOMPARE(frame.settings().propagationIndex, 2);
+        QCOMPARE(frame.settings().propagationIndex, PropagationChoice::FullLookAhead);
     } else {
         QCOMPARE(presenter.messages, QStringList{message});
         QVERIFY(keptOpen);

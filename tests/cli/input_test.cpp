@@ -145,7 +145,7 @@ TEST(Output, ManySolutionsArriveWholeAndInOrder) {
     const std::string text = "Variables:\nx::[1..200] y::[1..100]\nConstraints:\nx!=y\n";
     const ProcessResult run = runTaviSolve({"--solutions", "all", "--variables", "default-order", "-"}, text);
     SolveSettings settings;
-    settings.variableHeuristicIndex = 1;
+    settings.variableHeuristicIndex = VariableOrdering::DefaultOrder;
     settings.solutionCount = -1;
     expectSameAsCommand(run, text, settings);
     EXPECT_EQ(summaryCount(run.err), 19900);

@@ -14,9 +14,14 @@
 namespace tavi::clitest {
 namespace {
 
+// The settings by their indices: the table below states the names' meaning independently of
+// the catalog the parser reads.
 SolveSettings with(int method, int propagation, int variables, int values, int count) {
-    return SolveSettings{method, propagation, variables, values, count};
+    return SolveSettings{static_cast<SearchMethod>(method), static_cast<PropagationChoice>(propagation),
+                         static_cast<VariableOrdering>(variables), static_cast<ValueOrdering>(values), count};
 }
+
+std::string indexOf(auto choice) { return std::to_string(static_cast<int>(choice)); }
 
 struct OptionCase {
     std::vector<std::string> arguments;  // before the file name
@@ -34,7 +39,7 @@ void PrintTo(const OptionGroup& group, std::ostream* out) { *out << group.option
 
 // A comparable digest of an outcome, to show that a group's problem tells its values apart.
 std::string digest(const SolveOutcome& outcome) {
-    return std::to_string(static_cast<int>(outcome.status)) + "|" + outcome.solutionsText + "|" + outcome.message;
+    return std::to_string(static_cast<int>(outcome.status)) + "|" + outcome.solutionsText() + "|" + outcome.message;
 }
 
 class OptionValues : public testing::TestWithParam<OptionGroup> {};
@@ -46,8 +51,8 @@ TEST_P(OptionValues, SelectTheSettingTheyName) {
     std::map<std::string, std::vector<std::string>> settingsByOutcome;
     for (const OptionCase& optionCase : group.cases) {
         const SolveSettings& s = optionCase.settings;
-        const std::string key = std::to_string(s.methodIndex) + std::to_string(s.propagationIndex) +
-                                std::to_string(s.variableHeuristicIndex) + std::to_string(s.valueHeuristicIndex);
+        const std::string key = indexOf(s.methodIndex) + indexOf(s.propagationIndex) +
+                                indexOf(s.variableHeuristicIndex) + indexOf(s.valueHeuristicIndex);
         settingsByOutcome[digest(runSolveCommand(group.problem, s))].push_back(key);
     }
     std::size_t distinctSettings = 0;

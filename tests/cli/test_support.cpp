@@ -10,11 +10,7 @@
 
 namespace tavi::clitest {
 
-std::string solutionLines(const std::vector<std::string>& solutions) {
-    std::string lines;
-    for (const std::string& solution : solutions) lines += solution + "\n";
-    return lines;
-}
+std::string solutionLines(const SolutionTable& solutions) { return solutions.joinedText("\n"); }
 
 std::optional<long long> summaryCount(const std::string& err) {
     static const std::regex summary(R"(^([0-9]+) solutions in ([0-9][0-9.e+-]*) s\n$)");

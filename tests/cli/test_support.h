@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "commands/solve_settings.h"
+#include "search/solution_table.h"
 #include "child_process.h"
 
 namespace tavi::clitest {
 
 // Each line followed by a line feed: what tavi-solve prints for these solutions.
-std::string solutionLines(const std::vector<std::string>& solutions);
+std::string solutionLines(const SolutionTable& solutions);
 
 // The count of a summary "N solutions in S s\n" whose S is written as "%.15g" writes it;
 // nothing when err is anything else.

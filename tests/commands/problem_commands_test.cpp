@@ -19,20 +19,20 @@ SolveSettings allSolutions() {
 TEST(SolveCommand, ListsEachSolutionOnALineEndedByCrLf) {
     SolveOutcome outcome = runSolveCommand(kPair, allSolutions());
     EXPECT_EQ(outcome.status, CommandStatus::Done);
-    EXPECT_EQ(outcome.solutionsText, "x=1, y=2\r\n");
+    EXPECT_EQ(outcome.solutionsText(), "x=1, y=2\r\n");
     EXPECT_EQ(outcome.count, 1);
     EXPECT_GE(outcome.seconds, 0.0);
 
     SolveSettings limited;
     limited.solutionCount = 3;
-    limited.methodIndex = 1;
-    limited.valueHeuristicIndex = 1;
+    limited.methodIndex = SearchMethod::Backtracking;
+    limited.valueHeuristicIndex = ValueOrdering::Decreasing;
     outcome = runSolveCommand("Variables:\nx::[1..5]\nConstraints:\nx>0\n", limited);
-    EXPECT_EQ(outcome.solutions, (std::vector<std::string>{"x=5", "x=4", "x=3"}));
+    EXPECT_EQ(outcome.solutions.texts(), (std::vector<std::string>{"x=5", "x=4", "x=3"}));
 
     outcome = runSolveCommand("Variables:\nx::[1..5]\nConstraints:\nx>9\n", allSolutions());
     EXPECT_EQ(outcome.status, CommandStatus::Done);
-    EXPECT_EQ(outcome.solutionsText, "");
+    EXPECT_EQ(outcome.solutionsText(), "");
     EXPECT_EQ(outcome.count, 0);
 }
 
@@ -40,17 +40,19 @@ TEST(SolveCommand, EveryStrategyOfTheSettingsSolves) {
     const std::string queens = "Variables:\na::[1..4] b::[1..4] c::[1..4] d::[1..4]\nConstraints:\n"
                                "a!=b a!=c a!=d b!=c b!=d c!=d a-b!=1 b-a!=1 a-c!=2 c-a!=2 a-d!=3 d-a!=3 "
                                "b-c!=1 c-b!=1 b-d!=2 d-b!=2 c-d!=1 d-c!=1\n";
-    for (int method = 0; method < 2; ++method)
-        for (int propagation = 0; propagation < 4; ++propagation)
-            for (int variables = 0; variables < 4; ++variables)
-                for (int values = 0; values < 2; ++values) {
-                    SolveSettings settings{method, propagation, variables, values, -1};
+    for (const MethodRow& method : searchMethods())
+        for (const PropagationRow& propagation : propagationAlgorithms())
+            for (const VariableOrderingRow& variables : variableOrderings())
+                for (const ValueOrderingRow& values : valueOrderings()) {
+                    SolveSettings settings{method.choice, propagation.choice, variables.choice, values.choice, -1};
                     SolveOutcome outcome = runSolveCommand(queens, settings);
-                    SCOPED_TRACE(::testing::Message() << method << propagation << variables << values);
+                    SCOPED_TRACE(::testing::Message() << method.name << " " << propagation.name << " "
+                                                      << variables.name << " " << values.name);
                     ASSERT_EQ(outcome.count, 2);
                     const std::vector<std::string> inOrder{"a=2, b=4, c=1, d=3", "a=3, b=1, c=4, d=2"};
                     const std::vector<std::string> reversed{inOrder[1], inOrder[0]};
-                    EXPECT_EQ(outcome.solutions, values == 0 ? inOrder : reversed);
+                    EXPECT_EQ(outcome.solutions.texts(),
+                              values.choice == ValueOrdering::Growing ? inOrder : reversed);
                 }
 }
 
@@ -68,7 +70,7 @@ TEST(SolveCommand, ReportsReadingAndSolvingErrorsWithTheirHeadings) {
 
 TEST(SolveCommand, ReadsUpToTheFirstZeroByte) {
     const std::string text = kPair + std::string("\0garbage(", 9);
-    EXPECT_EQ(runSolveCommand(text, allSolutions()).solutionsText, "x=1, y=2\r\n");
+    EXPECT_EQ(runSolveCommand(text, allSolutions()).solutionsText(), "x=1, y=2\r\n");
     EXPECT_EQ(commandText(std::string("ab\0cd", 5)), "ab");
 }
 

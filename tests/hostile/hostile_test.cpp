@@ -68,25 +68,25 @@ const char* const kNoKeyword = "Expected keyword \"Variables\".";
 
 SolveSettings settingsOf(Method method, const Order& order) {
     SolveSettings settings;
-    settings.methodIndex = method == Method::Backtracking ? 1 : 0;
-    settings.propagationIndex = method == Method::PartialLookAhead ? 1
-                                : method == Method::FullLookAhead  ? 2
-                                : method == Method::ArcConsistency ? 3
-                                                                   : 0;
-    settings.variableHeuristicIndex = order.declarationOrder ? 1 : 0;
-    settings.valueHeuristicIndex = order.decreasing ? 1 : 0;
+    settings.methodIndex = method == Method::Backtracking ? SearchMethod::Backtracking : SearchMethod::Propagation;
+    settings.propagationIndex = method == Method::PartialLookAhead ? PropagationChoice::PartialLookAhead
+                                : method == Method::FullLookAhead  ? PropagationChoice::FullLookAhead
+                                : method == Method::ArcConsistency ? PropagationChoice::ArcConsistency
+                                                                   : PropagationChoice::ForwardChecking;
+    settings.variableHeuristicIndex = order.declarationOrder ? VariableOrdering::DefaultOrder : VariableOrdering::FirstFail;
+    settings.valueHeuristicIndex = order.decreasing ? ValueOrdering::Decreasing : ValueOrdering::Growing;
     settings.solutionCount = order.limit;
     return settings;
 }
 
 std::vector<std::string> argumentsOf(Method method, const Order& order) {
     if (method == Method::Reduce) return {"--reduce"};
-    static const char* const kAlgorithms[] = {"fc", "pla", "fla", "ac"};
     const SolveSettings settings = settingsOf(method, order);
-    return {"--method", method == Method::Backtracking ? "backtracking" : "propagation",
-            "--propagation", kAlgorithms[settings.propagationIndex],
-            "--variables", order.declarationOrder ? "default-order" : "first-fail",
-            "--values", order.decreasing ? "decreasing" : "growing",
+    auto nameOf = [](auto rows, auto choice) { return std::string(rowOf(rows, choice).name); };
+    return {"--method", nameOf(searchMethods(), settings.methodIndex),
+            "--propagation", nameOf(propagationAlgorithms(), settings.propagationIndex),
+            "--variables", nameOf(variableOrderings(), settings.variableHeuristicIndex),
+            "--values", nameOf(valueOrderings(), settings.valueHeuristicIndex),
             "--solutions", order.limit < 0 ? "all" : std::to_string(order.limit)};
 }
 
@@ -107,8 +107,8 @@ void expectCommand(const std::string& text, Method method, const Order& order, c
     }
     const SolveOutcome outcome = runSolveCommand(text, settingsOf(method, order));
     ASSERT_EQ(outcome.status, expected.status) << outcome.message;
-    EXPECT_EQ(outcome.solutions, expected.solutions);
-    EXPECT_EQ(outcome.solutionsText, joined(expected.solutions, "\r\n"));
+    EXPECT_EQ(outcome.solutions.texts(), expected.solutions);
+    EXPECT_EQ(outcome.solutionsText(), joined(expected.solutions, "\r\n"));
     EXPECT_EQ(outcome.count, static_cast<std::int32_t>(expected.solutions.size()));
     EXPECT_EQ(outcome.message, expected.message);
 }

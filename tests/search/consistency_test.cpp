@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "search/search_control.h"
+
 #include <atomic>
 
 #include "model/csp_exception.h"
@@ -117,8 +119,9 @@ TEST(ApplyArcConsistency, ErrorsAndStopRequestsLeaveTheProblemUnchanged) {
 
     auto chain = parseProblem("x::[1..3] y::[1..3]", "x<y");
     const std::atomic<bool> stop{true};
-    chain->stopRequest = &stop;
-    EXPECT_THROW(chain->applyArcConsistency(), SearchStopped);
+    SearchControl control;
+    control.stopRequest = &stop;
+    EXPECT_THROW(chain->applyArcConsistency(control), SearchStopped);
     EXPECT_EQ(domainsOf(*chain), "x::[1..3] y::[1..3]");
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/csp_exception.h"
-#include "search/search_engine.h"
+#include "search/search_run.h"
 #include "tests/search/search_fixture.h"
 
 namespace {
@@ -13,7 +13,7 @@ using namespace search_test;
 
 TEST(HasSupport, EnumeratesTheUnboundSlotsInOrderAndStopsAtTheFirstSupport) {
     auto problem = parseProblem("x::[1..3] y::[-1..1] z::[]", "x/y<0 x+z>0 x>2");
-    ScopedEngine scope(*problem, nullptr);
+    RunScope scope(*problem);
     SearchEngine& engine = scope.engine();
     const Slot x = engine.slotOf(0);
     const Slot y = engine.slotOf(1);

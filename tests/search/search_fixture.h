@@ -9,6 +9,7 @@
 
 #include "model/csp.h"
 #include "search/propagation_algorithm.h"
+#include "search/search_control.h"
 #include "search/solution.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
@@ -105,6 +106,14 @@ struct Strategy {
     SolutionList run(CSP& problem) {
         return method == Method::Backtracking ? problem.searchWithBacktracking()
                                               : problem.searchWithPropagation();
+    }
+    // The same search under a control (sink, stop request, statistics).
+    void run(CSP& problem, SearchControl& control) {
+        if (method == Method::Backtracking) {
+            problem.searchWithBacktracking(control);
+        } else {
+            problem.searchWithPropagation(control);
+        }
     }
 
     Method method;

@@ -7,6 +7,7 @@
 
 #include "model/csp_exception.h"
 #include "model/expression.h"
+#include "search/solution_table.h"
 #include "tests/search/search_fixture.h"
 
 namespace {
@@ -267,9 +268,10 @@ TEST(Search, StopRequestEndsTheSearchWithItsStateUnwound) {
             Strategy strategy(method);
             strategy.variableHeuristic = &stoppingOrder;
             strategy.attachTo(*problem, -1);
-            problem->stopRequest = &stop;
+            SearchControl control;
+            control.stopRequest = &stop;
 
-            EXPECT_THROW(strategy.run(*problem), SearchStopped);
+            EXPECT_THROW(strategy.run(*problem, control), SearchStopped);
             EXPECT_TRUE(problem->savedVariables.empty());
             EXPECT_EQ(problem->variables.get(), initial);
         }
@@ -281,8 +283,15 @@ TEST(Search, UnsetStopRequestChangesNothing) {
         SCOPED_TRACE(methodName(method));
         auto problem = parseProblem("x::[0..4] y::[0..4]", "x+y=4");
         const std::atomic<bool> stop{false};
-        problem->stopRequest = &stop;
-        EXPECT_EQ(solve(*problem, method).size(), 5u);
+        Strategy strategy(method);
+        strategy.attachTo(*problem, -1);
+        SolutionTable solutions;
+        SearchControl control;
+        control.stopRequest = &stop;
+        control.sink = &solutions;
+        strategy.run(*problem, control);
+        EXPECT_EQ(solutions.size(), 5u);
+        EXPECT_EQ(control.solutions, 5u);
     }
 }
 

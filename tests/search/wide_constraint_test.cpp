@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "search/search_engine.h"
+#include "search/search_run.h"
 #include "tests/search/search_fixture.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST(HasSupport, CopesWithAConstraintOverTenThousandVariables) {
     // Unbound, the first tuple that works sets only the last variable; with v0 bound to 1 it is
     // the one with every other variable 0. An emptied domain fails before any enumeration.
     auto problem = parseProblem(declarations, sum + "=1");
-    ScopedEngine scope(*problem, nullptr);
+    RunScope scope(*problem);
     SearchEngine& engine = scope.engine();
     const SearchEngine::Group& constraint = engine.singleton(0);
     ASSERT_EQ(constraint.slots.size(), static_cast<std::size_t>(kCount));

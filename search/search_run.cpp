@@ -1,0 +1,70 @@
+#include "search/search_run.h"
+
+#include "model/csp.h"
+
+SearchStatistics SearchProgress::statistics() const {
+    SearchStatistics counts;
+    counts.nodes = nodes.load(std::memory_order_relaxed);
+    counts.failures = failures.load(std::memory_order_relaxed);
+    counts.checks = checks.load(std::memory_order_relaxed);
+    counts.removals = removals.load(std::memory_order_relaxed);
+    counts.depth = depth.load(std::memory_order_relaxed);
+    return counts;
+}
+
+SearchRun::SearchRun(CSP& problem, SearchControl& control, const VariableHeuristic* ordering)
+    : problem_(problem),
+      control_(control),
+      stopRequest_(control.stopRequest),
+      started_(std::chrono::steady_clock::now()) {
+    engine_ = std::make_unique<SearchEngine>(problem, *this, ordering);
+    if (control_.sink != nullptr) control_.sink->begin(engine_->slotNames(), engine_->evaluationCanFail());
+    problem_.attachRun(this);
+}
+
+SearchRun::~SearchRun() {
+    problem_.attachRun(nullptr);
+    publish();
+}
+
+void SearchRun::checkpoint() {
+    polls_ = 0;
+    publish();
+    if (control_.deadline && std::chrono::steady_clock::now() >= *control_.deadline) {
+        throw SearchStopped(StopCause::TimeLimit);
+    }
+}
+
+void SearchRun::publish() {
+    SearchProgress* progress = control_.progress;
+    if (progress == nullptr) return;
+    const SearchStatistics& counts = control_.statistics;
+    constexpr auto relaxed = std::memory_order_relaxed;
+    progress->nodes.store(counts.nodes, relaxed);
+    progress->failures.store(counts.failures, relaxed);
+    progress->checks.store(counts.checks, relaxed);
+    progress->removals.store(counts.removals, relaxed);
+    progress->depth.store(counts.depth, relaxed);
+    progress->solutions.store(control_.solutions, relaxed);
+    progress->elapsedMicroseconds.store(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_).count(),
+        relaxed);
+}
+
+bool SearchRun::recordSolution() {
+    if (control_.sink != nullptr) {
+        engine_->currentRow(row_);
+        control_.sink->accept(row_);
+    }
+    ++control_.solutions;
+    // A negative limit is never reached: every solution is collected.
+    return problem_.solutionLimit >= 0 && control_.solutions == static_cast<std::uint64_t>(problem_.solutionLimit);
+}
+
+RunScope::RunScope(CSP& problem) : run_(problem.activeRun()) {
+    if (run_ != nullptr) return;
+    ownRun_ = std::make_unique<SearchRun>(problem, ownControl_, nullptr);
+    run_ = ownRun_.get();
+}
+
+RunScope::~RunScope() = default;

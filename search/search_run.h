@@ -1,0 +1,76 @@
+#pragma once
+// One run of a search or of a consistency pass: the engine built for it, the statistics it
+// counts, the caller's control (stop request, time limit, progress, solution sink), and the
+// solutions recorded. The searches make one on their own stack; while it lives the problem
+// points to it, so that the algorithms and heuristics called with the problem alone reach
+// the same engine.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/search_control.h"
+#include "search/search_engine.h"
+
+class CSP;
+class VariableHeuristic;
+
+class SearchRun {
+public:
+    // ordering: the heuristic whose choice the engine keeps ready; null for none.
+    SearchRun(CSP& problem, SearchControl& control, const VariableHeuristic* ordering);
+    SearchRun(const SearchRun&) = delete;
+    SearchRun& operator=(const SearchRun&) = delete;
+    ~SearchRun();  // publishes the final counts and detaches from the problem
+
+    SearchEngine& engine() { return *engine_; }
+    SearchStatistics& statistics() { return control_.statistics; }
+
+    // ---- Stopping and progress ----
+    // Called in the loops of the searches and passes: throws SearchStopped once the stop
+    // request is set or the time limit has passed, and publishes the counts now and then.
+    void pollStop() {
+        if (stopRequest_ != nullptr && stopRequest_->load(std::memory_order_relaxed)) throw SearchStopped(StopCause::Request);
+        if (++polls_ >= kPollsPerCheckpoint) checkpoint();
+    }
+
+    // ---- Solutions ----
+    // Hands the current assignment to the sink (which was given the names when the run began);
+    // true when the problem's limit is reached.
+    bool recordSolution();
+    std::uint64_t solutionCount() const { return control_.solutions; }
+
+private:
+    static constexpr std::uint32_t kPollsPerCheckpoint = 256;
+
+    void checkpoint();
+    void publish();
+
+    CSP& problem_;
+    SearchControl& control_;
+    const std::atomic<bool>* stopRequest_;
+    std::chrono::steady_clock::time_point started_;
+    std::uint32_t polls_ = 0;
+    std::unique_ptr<SearchEngine> engine_;
+    std::vector<std::int32_t> row_;  // the solution being handed over
+};
+
+// The run a problem is under, or a run made for the length of a scope when there is none (an
+// algorithm called on its own, outside a search).
+class RunScope {
+public:
+    explicit RunScope(CSP& problem);
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    ~RunScope();
+
+    SearchRun& run() { return *run_; }
+    SearchEngine& engine() { return run_->engine(); }
+
+private:
+    SearchControl ownControl_;
+    std::unique_ptr<SearchRun> ownRun_;
+    SearchRun* run_;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// The one list of the search strategies a user can choose: each method, propagation
+// algorithm and ordering heuristic with its command-line names, the label the settings
+// dialog shows, and the factory of its strategy object. The command line, the settings
+// dialog, the command logic and the tests all iterate these tables, so a new algorithm is one
+// class and one row here.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+class PropagationAlgorithm;
+class VariableHeuristic;
+class ValueHeuristic;
+
+// The values are the settings' indices: the positions of the rows below and of the items
+// in the settings dialog's lists.
+enum class SearchMethod : std::int32_t { Propagation = 0, Backtracking = 1 };
+enum class PropagationChoice : std::int32_t { ForwardChecking = 0, PartialLookAhead, FullLookAhead, ArcConsistency };
+enum class VariableOrdering : std::int32_t { FirstFail = 0, DefaultOrder, LeastConstraining, MostConstraining };
+enum class ValueOrdering : std::int32_t { Growing = 0, Decreasing };
+
+template <class Choice, class Strategy>
+struct CatalogRow {
+    Choice choice;
+    std::string_view name;       // the command line's value
+    std::string_view shortName;  // a second accepted value; empty for none
+    std::string_view label;      // the settings dialog's item
+    std::unique_ptr<Strategy> (*make)();  // null where there is no strategy object
+};
+
+struct SearchMethodTag {};  // a method is run, not made
+using MethodRow = CatalogRow<SearchMethod, SearchMethodTag>;
+using PropagationRow = CatalogRow<PropagationChoice, PropagationAlgorithm>;
+using VariableOrderingRow = CatalogRow<VariableOrdering, VariableHeuristic>;
+using ValueOrderingRow = CatalogRow<ValueOrdering, ValueHeuristic>;
+
+// Each table in settings-index order.
+std::span<const MethodRow> searchMethods();
+std::span<const PropagationRow> propagationAlgorithms();
+std::span<const VariableOrderingRow> variableOrderings();
+std::span<const ValueOrderingRow> valueOrderings();
+
+// The row of a choice; a value outside the table falls back to the first row, as the
+// settings dialog's lists do.
+template <class Row, class Choice>
+const Row& rowOf(std::span<const Row> rows, Choice choice) {
+    for (const Row& row : rows) {
+        if (row.choice == choice) return row;
+    }
+    return rows.front();
+}
+
+// The choice a command-line value names (its name or its short name), if any.
+template <class Row>
+std::optional<decltype(Row::choice)> choiceNamed(std::span<const Row> rows, std::string_view value) {
+    for (const Row& row : rows) {
+        if (row.name == value || (!row.shortName.empty() && row.shortName == value)) return row.choice;
+    }
+    return std::nullopt;
+}
+
+// The choice at a settings index, when one is there.
+template <class Row>
+std::optional<decltype(Row::choice)> choiceAt(std::span<const Row> rows, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return std::nullopt;
+    return rows[static_cast<std::size_t>(index)].choice;
+}
