@@ -18,7 +18,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     auto* icon = new QLabel(this);
     icon->setPixmap(icons::application().pixmap(kIconPixels, kIconPixels));
     layout.addFixed(*icon, 11, 17, QSize(kIconPixels, kIconPixels));
-    layout.add(*new QLabel(QStringLiteral("Tavi Versione 1.0"), this), 40, 10, 119, 8);
+    layout.add(*new QLabel(QStringLiteral("Tavi Versione " TAVI_VERSION), this), 40, 10, 119, 8);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QString::number(cmd::IDOK));

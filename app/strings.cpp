@@ -63,8 +63,8 @@ const std::map<int, const char*>& table() {
             {ID_VIEW_TOOLBAR, "Mostra o nasconde la barra degli strumenti\nMostra/Nascondi barra degli strumenti"},
             {ID_VIEW_STATUS_BAR, "Mostra o nasconde la barra di stato\nMostra/Nascondi barra di stato"},
         };
-        // The sixteen places of the recent-file list share one prompt.
-        for (int place = 0; place < 16; ++place) fixed.emplace(ID_FILE_MRU_FILE1 + place, "Apre questo documento");
+        // The places of the recent-file list share one prompt.
+        for (int place = 0; place < kRecentFileCount; ++place) fixed.emplace(ID_FILE_MRU_FILE1 + place, "Apre questo documento");
         return fixed;
     }();
     return rows;

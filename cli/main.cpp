@@ -15,9 +15,6 @@
 #include "cli/run.h"
 #include "cli/stop_signals.h"
 
-#ifndef TAVI_VERSION
-#define TAVI_VERSION "unknown"
-#endif
 
 namespace {
 

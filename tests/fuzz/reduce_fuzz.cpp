@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/compound_domain.h"
+#include "search/search_control.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/problem_checks.h"
 
@@ -46,9 +47,11 @@ bool isSubset(const CompoundDomain& part, const CompoundDomain& whole) {
 }
 
 // Runs arc consistency on a copy; null when the pass stopped or raised an evaluation error.
-std::unique_ptr<CSP> reduce(const CSP& problem, const std::string& text) {
+std::unique_ptr<CSP> reduce(const CSP& problem, const std::string& text, const std::atomic<bool>& stop) {
+    SearchControl control;
+    control.stopRequest = &stop;
     try {
-        return problem.applyArcConsistency();
+        return problem.applyArcConsistency(control);
     } catch (const VarException& e) {
         if (e.message().empty()) fuzz::fail("the reduction failed with an empty message", text);
     } catch (const SearchStopped&) {
@@ -64,13 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CSP problem;
     if (!fuzz::readsInto(problem, text) || !smallEnough(problem)) return 0;
     std::atomic<bool> stop{false};
-    problem.stopRequest = &stop;
     const std::string before = problem.toString();
 
     std::unique_ptr<CSP> reduced;
     {
         fuzz::Armed armed(watchdog, stop);
-        reduced = reduce(problem, text);
+        reduced = reduce(problem, text, stop);
     }
     if (problem.toString() != before) fuzz::fail("the reduction changed its source", text);
     if (reduced == nullptr) return 0;
@@ -92,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<CSP> twice;
     {
         fuzz::Armed armed(watchdog, stop);
+        SearchControl control;
+        control.stopRequest = &stop;
         try {
-            twice = reduced->applyArcConsistency();
+            twice = reduced->applyArcConsistency(control);
         } catch (const VarException& e) {
             fuzz::fail("a second pass raised " + e.message(), written);
         } catch (const SearchStopped&) {

@@ -15,6 +15,7 @@
 
 #include "search/propagation_algorithm.h"
 #include "search/solution.h"
+#include "search/strategy_catalog.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -55,31 +56,10 @@ struct Settings {
 };
 
 Settings settingsOf(const std::uint8_t* data) {
-    return Settings{(data[0] & 1) != 0, data[1] % 4, data[2] % 4, data[3] % 2,
+    return Settings{(data[0] & 1) != 0, data[1] % static_cast<int>(propagationAlgorithms().size()),
+                    data[2] % static_cast<int>(variableOrderings().size()),
+                    data[3] % static_cast<int>(valueOrderings().size()),
                     data[4] % 5 == 0 ? -1 : static_cast<std::int32_t>(data[4] % 5)};
-}
-
-std::unique_ptr<PropagationAlgorithm> propagationOf(int index) {
-    switch (index) {
-    case 1: return std::make_unique<PartialLookAhead>();
-    case 2: return std::make_unique<FullLookAhead>();
-    case 3: return std::make_unique<ArcConsistency>();
-    default: return std::make_unique<ForwardChecking>();
-    }
-}
-
-std::unique_ptr<VariableHeuristic> variableOrderOf(int index) {
-    switch (index) {
-    case 1: return std::make_unique<DefaultVariableOrder>();
-    case 2: return std::make_unique<LeastConstrainingHeuristic>();
-    case 3: return std::make_unique<MostConstrainingHeuristic>();
-    default: return std::make_unique<FirstFailHeuristic>();
-    }
-}
-
-std::unique_ptr<ValueHeuristic> valueOrderOf(int index) {
-    if (index == 1) return std::make_unique<DecreasingOrderHeuristic>();
-    return std::make_unique<GrowingOrderHeuristic>();
 }
 
 bool smallEnough(const CSP& problem) {
@@ -109,22 +89,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string what = describe(settings, text);
 
     std::atomic<bool> stop{false};
-    const auto propagation = propagationOf(settings.propagation);
-    const auto variableOrder = variableOrderOf(settings.variables);
-    const auto valueOrder = valueOrderOf(settings.values);
+    const auto propagation = propagationAlgorithms()[static_cast<std::size_t>(settings.propagation)].make();
+    const auto variableOrder = variableOrderings()[static_cast<std::size_t>(settings.variables)].make();
+    const auto valueOrder = valueOrderings()[static_cast<std::size_t>(settings.values)].make();
     BoundedValues boundedValues(*valueOrder, stop);
     problem.propagation = propagation.get();
     problem.variableHeuristic = variableOrder.get();
     problem.valueHeuristic = &boundedValues;
     problem.solutionLimit = settings.limit;
-    problem.stopRequest = &stop;
 
     const bool distinct = fuzz::namesAreDistinct(original);
     const bool canFail = !distinct || fuzz::evaluationCanFail(original);
     SolutionList solutions;
+    SolutionListSink sink(solutions);
+    SearchControl control;
+    control.sink = &sink;
+    control.stopRequest = &stop;
     try {
         fuzz::Armed armed(watchdog, stop);
-        solutions = settings.backtracking ? problem.searchWithBacktracking() : problem.searchWithPropagation();
+        if (settings.backtracking) {
+            problem.searchWithBacktracking(control);
+        } else {
+            problem.searchWithPropagation(control);
+        }
     } catch (const VarException& e) {
         if (e.message().empty()) fuzz::fail("the search failed with an empty message", what);
         if (!canFail) fuzz::fail("the search raised " + e.message() + " though no evaluation can fail", what);
