@@ -1,6 +1,7 @@
 // The golden corpus: for every recorded problem and every combination of settings, tavi-solve
 // must write exactly the recorded standard output, standard error and exit status. Only the
-// seconds of the summary line are masked, since they depend on the machine.
+// seconds are masked, since they depend on the machine. Each solve runs with --stats, so the
+// transcripts pin the search's counts as well.
 //
 // To record anew (only when a change of behaviour is intended):
 //   TAVI_GOLDEN_RECORD=1 ctest -R Golden
@@ -13,6 +14,7 @@
 #include <regex>
 #include <sstream>
 
+#include "search/strategy_catalog.h"
 #include "tests/cli/child_process.h"
 
 namespace {
@@ -22,20 +24,23 @@ namespace fs = std::filesystem;
 const fs::path kProblems = fs::path(TAVI_GOLDEN_DIR) / "problems";
 const fs::path kExpected = fs::path(TAVI_GOLDEN_DIR) / "expected";
 
+// Every combination of the catalog's settings, each as the arguments that select it; the
+// algorithms by their short names.
 std::vector<std::vector<std::string>> settingsCombinations() {
     std::vector<std::vector<std::string>> combinations;
-    const char* propagations[] = {"fc", "pla", "fla", "ac"};
-    const char* variables[] = {"first-fail", "default-order", "least-constraining", "most-constraining"};
-    const char* values[] = {"growing", "decreasing"};
     for (const char* limit : {"all", "1", "3"}) {
-        for (const char* method : {"propagation", "backtracking"}) {
-            for (const char* propagation : propagations) {
+        for (const MethodRow& method : searchMethods()) {
+            for (const PropagationRow& propagation : propagationAlgorithms()) {
                 // Backtracking never looks at the algorithm: one of them is enough for it.
-                if (std::string(method) == "backtracking" && std::string(propagation) != "fc") continue;
-                for (const char* variable : variables) {
-                    for (const char* value : values) {
-                        combinations.push_back({"--method", method, "--propagation", propagation, "--variables",
-                                                variable, "--values", value, "--solutions", limit});
+                if (method.choice == SearchMethod::Backtracking && propagation.choice != propagationAlgorithms().front().choice) {
+                    continue;
+                }
+                for (const VariableOrderingRow& variable : variableOrderings()) {
+                    for (const ValueOrderingRow& value : valueOrderings()) {
+                        combinations.push_back({"--method", std::string(method.name), "--propagation",
+                                                std::string(propagation.shortName), "--variables",
+                                                std::string(variable.name), "--values", std::string(value.name),
+                                                "--solutions", limit});
                     }
                 }
             }
@@ -45,9 +50,11 @@ std::vector<std::vector<std::string>> settingsCombinations() {
     return combinations;
 }
 
+// The seconds depend on the machine; every count beside them must not.
 std::string maskSeconds(const std::string& err) {
     static const std::regex summary(R"(^(\d+ solutions in )\S+( s)$)", std::regex::multiline);
-    return std::regex_replace(err, summary, "$1<S>$2");
+    static const std::regex searchSeconds(R"(^(search-seconds: )\S+$)", std::regex::multiline);
+    return std::regex_replace(std::regex_replace(err, summary, "$1<S>$2"), searchSeconds, "$1<S>");
 }
 
 std::string transcript(const fs::path& problem) {
@@ -55,6 +62,8 @@ std::string transcript(const fs::path& problem) {
     for (auto arguments : settingsCombinations()) {
         std::string line = "==";
         for (const auto& a : arguments) line += " " + a;
+        // Every solve also records the search's counts, so that a change of pruning shows.
+        if (arguments.front() != "--reduce") arguments.push_back("--stats");
         arguments.push_back(problem.string());
         const auto result = tavi::clitest::runTaviSolve(arguments);
         out << line << "\nexit " << (result.exited ? std::to_string(result.exitCode) : "signal") << "\n-- stdout\n"
