@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -28,10 +29,20 @@ void PrintTo(const StopSignal& stop, std::ostream* out) { *out << stop.note; }
 
 class StopSignals : public testing::TestWithParam<StopSignal> {};
 
-TEST_P(StopSignals, EndALongSearchWithNothingOnStdout) {
+// The lines on standard output are exactly the first solutions of the whole run, each whole.
+void expectFirstSolutions(const std::string& out, const std::string& text, SolveSettings settings) {
+    const auto lines = static_cast<std::int32_t>(std::count(out.begin(), out.end(), '\n'));
+    ASSERT_TRUE(out.empty() || out.back() == '\n') << "half a line was written";
+    if (lines == 0) return;
+    settings.solutionCount = lines;
+    EXPECT_EQ(out, solutionLines(runSolveCommand(text, settings).solutions));
+}
+
+TEST_P(StopSignals, EndALongSearchKeepingOnlyWholeFirstSolutions) {
     const StopSignal& stop = GetParam();
     // Every solution of 13 queens by plain backtracking takes far longer than the timeout.
-    const TemporaryFile file(queensProblem(13));
+    const std::string text = queensProblem(13);
+    const TemporaryFile file(text);
     ChildProcess child({"--method", "backtracking", "--solutions", "all", file.path()});
     ASSERT_TRUE(child.waitUntilCatching(stop.number, 10s));
     std::this_thread::sleep_for(200ms);  // let the search get going
@@ -40,8 +51,10 @@ TEST_P(StopSignals, EndALongSearchWithNothingOnStdout) {
     ASSERT_FALSE(run.timedOut) << "the search did not stop";
     ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal;
     EXPECT_EQ(run.exitCode, stop.exitCode);
-    EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, std::string("tavi-solve: stopped by ") + stop.note + "\n");
+    SolveSettings settings;
+    settings.methodIndex = SearchMethod::Backtracking;
+    expectFirstSolutions(run.out, text, settings);
 }
 
 TEST_P(StopSignals, EndAWaitForStandardInput) {
@@ -54,6 +67,22 @@ TEST_P(StopSignals, EndAWaitForStandardInput) {
     ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal;
     EXPECT_EQ(run.exitCode, stop.exitCode);
     EXPECT_EQ(run.out, "");
+}
+
+TEST(LongEnumeration, PrintsSolutionsBeforeTheSearchEnds) {
+    // Where no constraint can raise an error, a solution is printed once found, not at the end.
+    const std::string text = queensProblem(13);
+    const TemporaryFile file(text);
+    ChildProcess child({"--method", "backtracking", "--solutions", "all", file.path()});
+    ASSERT_TRUE(child.waitUntilCatching(SIGTERM, 10s));
+    EXPECT_TRUE(child.waitForUnreadOutput(1, 20s)) << "nothing was printed while the search ran";
+    child.signal(SIGTERM);
+    const ProcessResult run = child.finish(30s);
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal;
+    EXPECT_EQ(run.exitCode, 143) << "the search ended before it was stopped";
+    SolveSettings settings;
+    settings.methodIndex = SearchMethod::Backtracking;
+    expectFirstSolutions(run.out, text, settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, StopSignals,
