@@ -57,6 +57,19 @@ std::optional<std::int32_t> solutionCount(std::string_view value) {
     return static_cast<std::int32_t>(count);
 }
 
+// Decimal digits only, 1 to kMaxThreads.
+std::optional<unsigned> threadCount(std::string_view value) {
+    if (value.empty()) return std::nullopt;
+    unsigned count = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return std::nullopt;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+        if (count > kMaxThreads) return std::nullopt;
+    }
+    if (count == 0) return std::nullopt;
+    return count;
+}
+
 // One line per count of the search, for the help of --stats.
 std::string statisticsHelp() {
     std::string lines;
@@ -118,7 +131,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         }
 
         const bool known = name == "--method" || name == "--propagation" ||
-                           name == "--variables" || name == "--values" || name == "--solutions";
+                           name == "--variables" || name == "--values" || name == "--solutions" ||
+                           name == "--threads";
         if (!known) return failure("unknown option '" + name + "'");
 
         std::string value;
@@ -140,6 +154,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             valid = setChoice(variableOrderings(), value, settings.variableHeuristicIndex);
         } else if (name == "--values") {
             valid = setChoice(valueOrderings(), value, settings.valueHeuristicIndex);
+        } else if (name == "--threads") {
+            const auto count = threadCount(value);
+            if (count) options.threads = *count;
+            valid = count.has_value();
         } else if (const auto count = solutionCount(value)) {
             settings.solutionCount = *count;
             valid = true;
@@ -174,6 +192,10 @@ std::string usageText() {
            "  --solutions all|N\n"
            "        how many solutions to look for: all, or N from 1 to 2147483647\n"
            "        (default 1)\n"
+           "  --threads N\n"
+           "        search on N threads, from 1 to 1024, with the same solutions in the same\n"
+           "        order, the same error and the same counts as on one (default: one per\n"
+           "        core, the others joining only once the search has run 10 ms)\n"
            "  --reduce\n"
            "        print the arc-consistent reduction of the problem instead of solving\n"
            "        it; the search options are then accepted and ignored\n"

@@ -20,6 +20,7 @@ struct Options {
     SolveSettings settings;  // defaults: propagation, forward checking, first fail, growing, 1
     std::string file;        // a path, or "-" for standard input
     bool statistics = false; // print the search's counts after the summary
+    unsigned threads = 0;    // --threads; 0: one per core, joined once the search has run a while
 };
 
 struct ParsedOptions {
@@ -41,5 +42,8 @@ std::string usageLine();
 
 // The largest solution count accepted: the search counts solutions in 32 bits.
 inline constexpr long long kMaxSolutionCount = 2147483647;
+
+// The most threads --threads accepts.
+inline constexpr unsigned kMaxThreads = 1024;
 
 }  // namespace tavi::cli

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "commands/problem_commands.h"
+#include "search/parallel_search.h"
 #include "search/search_statistics.h"
 #include "search/solution_table.h"
 #include "cli/exit_codes.h"
@@ -92,12 +93,15 @@ int stoppedBySignal() {
     return kExitSignalBase + signalNumber;
 }
 
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics) {
+int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics, unsigned threads) {
     LineWriter out(STDOUT_FILENO, &stopRequest());
     SolutionPrinter printer(out);
     CommandControl control;
     control.stopRequest = &stopRequest();
     control.sink = &printer;
+    // Threads asked for work from the start; by default a short search stays on one.
+    control.threads = threads != 0 ? threads : availableThreads();
+    if (threads == 0) control.parallelAfter = kDefaultParallelAfter;
     const SolveOutcome outcome = runSolveCommand(text, settings, control);
     if (outcome.status == CommandStatus::Stopped || stopRequested()) {
         out.flush();

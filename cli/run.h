@@ -10,7 +10,8 @@ namespace tavi::cli {
 
 // Solves and prints one solution per line on standard output, then the summary
 // "N solutions in S s" on standard error, followed by the search's counts when asked.
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics);
+// threads: as --threads gives it, 0 for the default.
+int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics, unsigned threads);
 
 // Prints the arc-consistent reduction of the problem on standard output.
 int reduceProblem(const std::string& text);

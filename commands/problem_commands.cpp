@@ -30,6 +30,8 @@ SearchControl searchControl(const CommandControl& control, SolutionSink& sink) {
     search.stopRequest = control.stopRequest;
     search.deadline = control.deadline;
     search.progress = control.progress;
+    search.threads = control.threads;
+    search.parallelAfter = control.parallelAfter;
     return search;
 }
 

@@ -30,6 +30,9 @@ struct CommandControl {
     SearchProgress* progress = nullptr;  // published while the run goes on
     // When set, the solutions go here as they are found, and the outcome's table stays empty.
     SolutionSink* sink = nullptr;
+    // Threads the search may use, after running on one for parallelAfter (same results).
+    unsigned threads = 1;
+    std::chrono::steady_clock::duration parallelAfter{};
 };
 
 struct SolveOutcome {

@@ -16,6 +16,7 @@ class VariableHeuristic;
 class ValueHeuristic;
 class Solution;
 class SearchRun;
+struct SearchBranch;
 struct SearchControl;
 
 using VariableList = std::vector<std::unique_ptr<Variable>>;
@@ -96,8 +97,11 @@ private:
     std::unordered_set<std::string> declaredNames_;  // every name addVariable has seen
     SearchRun* run_ = nullptr;
 
-    // The depth-first search both methods share, without recursion.
-    void explore(SearchRun& run, bool withPropagation);
+    friend class ParallelSearch;
+
+    // The depth-first search both methods share, without recursion; over one branch of the
+    // tree when given one (null: the whole tree).
+    void explore(SearchRun& run, bool withPropagation, SearchBranch* branch = nullptr);
     // The variable to label next; null when every variable is assigned.
     Variable* chooseVariable();
     // Do the constraints that the assignment at position completed hold?

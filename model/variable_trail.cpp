@@ -15,3 +15,11 @@ void VariableTrail::clear() {
     entries_.clear();
     intervals_.clear();
 }
+
+std::span<const Interval> VariableTrail::firstSavedAt(std::size_t level) const {
+    const std::size_t first = marks_[level];
+    const std::size_t end = level + 1 < marks_.size() ? marks_[level + 1] : entries_.size();
+    if (first >= end) return {};
+    const Entry& entry = entries_[first];
+    return {intervals_.data() + entry.offset, entry.count};
+}

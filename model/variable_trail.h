@@ -5,6 +5,7 @@
 // made, not with depth times problem size.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/compound_domain.h"
@@ -29,6 +30,9 @@ public:
     void pop(std::vector<Variable*>& byPosition, Restored restored);
     // Forgets every level without restoring (the variables are being discarded).
     void clear();
+    // The intervals the first variable saved at a level (0: the oldest level) held before its
+    // change: in a search, the domain of the variable labelled there, before its value.
+    std::span<const Interval> firstSavedAt(std::size_t level) const;
 
 private:
     struct Entry {

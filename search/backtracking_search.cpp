@@ -3,6 +3,7 @@
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
+#include "search/parallel_search.h"
 #include "search/search_run.h"
 #include "search/solution.h"
 #include "search/variable_heuristic.h"
@@ -19,6 +20,10 @@ SolutionList CSP::searchWithBacktracking() {
 void CSP::searchWithBacktracking(SearchControl& control) {
     if (variableHeuristic == nullptr) throw VarException("Variable heuristic not specified.");
     if (valueHeuristic == nullptr) throw VarException("Value heuristic not specified.");
+    if (control.threads > 1) {
+        searchInParallel(*this, control, false, nullptr);
+        return;
+    }
 
     SearchRun run(*this, control, variableHeuristic);
     run.engine().trackCompletion();

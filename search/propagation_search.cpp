@@ -5,6 +5,7 @@
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
+#include "search/parallel_search.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_run.h"
 #include "search/solution.h"
@@ -19,23 +20,35 @@ SolutionList CSP::searchWithPropagation() {
     return solutions;
 }
 
+namespace {
+
+// One pass over the whole problem before searching, so that constraints over a single variable
+// are enforced once and for all. The exact class decides: only arc consistency itself gets the
+// arc-consistent pre-pass.
+void prePass(CSP& problem) {
+    if (typeid(*problem.propagation) == typeid(ArcConsistency)) {
+        const ArcConsistency pass;
+        pass.propagate(problem);
+    } else {
+        const NodeConsistency pass;
+        pass.propagate(problem);
+    }
+}
+
+}  // namespace
+
 void CSP::searchWithPropagation(SearchControl& control) {
     if (variableHeuristic == nullptr) throw VarException("Variable heuristic not specified.");
     if (valueHeuristic == nullptr) throw VarException("Value heuristic not specified.");
     if (propagation == nullptr) throw VarException("Propagation algorithm not specified.");
+    if (control.threads > 1) {
+        searchInParallel(*this, control, true, prePass);
+        return;
+    }
 
     SearchRun run(*this, control, variableHeuristic);
     try {
-        // One pass over the whole problem before searching, so that constraints over a single
-        // variable are enforced once and for all. The exact class decides: only arc
-        // consistency itself gets the arc-consistent pre-pass.
-        if (typeid(*propagation) == typeid(ArcConsistency)) {
-            const ArcConsistency prePass;
-            prePass.propagate(*this);
-        } else {
-            const NodeConsistency prePass;
-            prePass.propagate(*this);
-        }
+        prePass(*this);
         explore(run, true);
     } catch (...) {
         unwindSavedVariables();

@@ -62,6 +62,14 @@ struct SearchControl {
     const std::atomic<bool>* stopRequest = nullptr;   // when set, the run ends with SearchStopped
     std::optional<std::chrono::steady_clock::time_point> deadline;  // likewise, once passed
     SearchProgress* progress = nullptr;               // published while the run goes on
+    // Threads the search may use. With more than one, the search runs on one thread for
+    // parallelAfter, then shares its untried branches out; the solutions, their order, an error
+    // and the statistics are those of the search on one thread.
+    unsigned threads = 1;
+    std::chrono::steady_clock::duration parallelAfter{};
+    // A second stop request, looked at only now and then: how a parallel search ends the work
+    // of its other threads.
+    const std::atomic<bool>* cancelRequest = nullptr;
 
     // ---- Filled in by the run, also when it ends by an error or a stop ----
     SearchStatistics statistics;

@@ -30,6 +30,9 @@ SearchRun::~SearchRun() {
 void SearchRun::checkpoint() {
     polls_ = 0;
     publish();
+    if (control_.cancelRequest != nullptr && control_.cancelRequest->load(std::memory_order_relaxed)) {
+        throw SearchStopped(StopCause::Request);
+    }
     if (control_.deadline && std::chrono::steady_clock::now() >= *control_.deadline) {
         throw SearchStopped(StopCause::TimeLimit);
     }

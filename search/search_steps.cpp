@@ -4,6 +4,7 @@
 
 #include "model/csp.h"
 #include "search/propagation_algorithm.h"
+#include "search/search_branch.h"
 #include "search/search_run.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
@@ -27,22 +28,20 @@ bool CSP::anyDomainEmpty() const {
     return false;
 }
 
-void CSP::explore(SearchRun& run, bool withPropagation) {
+void CSP::explore(SearchRun& run, bool withPropagation, SearchBranch* branch) {
     SearchEngine& engine = run.engine();
     SearchStatistics& statistics = run.statistics();
-    struct Frame {
-        std::uint32_t position;  // the variable labelled here
-        std::int32_t value;      // the value in force below
-        bool tried;              // a value has been tried here
-    };
-    std::vector<Frame> frames;
-    enum class Step { EnterNode, TryValue, ValueFailed } step = Step::EnterNode;
+    SearchBranch whole;
+    SearchBranch& part = branch != nullptr ? *branch : whole;
+    std::vector<SearchFrame>& frames = part.frames;
+    enum class Step { EnterNode, TryValue, ValueFailed } step = part.startAtValue ? Step::TryValue : Step::EnterNode;
 
     // Backtracking checks every constraint complete at the root, the ones without names among them.
-    if (!withPropagation && !checkAssignedConstraints()) return;
+    if (frames.empty() && !withPropagation && !checkAssignedConstraints()) return;
     while (true) {
         switch (step) {
         case Step::EnterNode: {
+            if (part.splitter != nullptr && part.splitter->wanted()) part.splitter->split(part);
             Variable* chosen = chooseVariable();
             if (chosen == nullptr) {
                 if (run.recordSolution()) return;  // the limit: the caller unwinds
@@ -50,7 +49,7 @@ void CSP::explore(SearchRun& run, bool withPropagation) {
                 break;
             }
             currentVariable = chosen;
-            frames.push_back(Frame{chosen->position(), 0, false});
+            frames.push_back(SearchFrame{chosen->position(), 0, false});
             step = Step::TryValue;
             break;
         }
@@ -63,7 +62,7 @@ void CSP::explore(SearchRun& run, bool withPropagation) {
                 step = Step::ValueFailed;
                 break;
             }
-            Frame& frame = frames.back();
+            SearchFrame& frame = frames.back();
             Variable& variable = engine.variableAt(frame.position);
             frame.value = valueHeuristic->selectValue(variable.domain());
             frame.tried = true;
@@ -87,8 +86,9 @@ void CSP::explore(SearchRun& run, bool withPropagation) {
         }
         case Step::ValueFailed: {
             // The node below the top frame's value found nothing more: undo it, drop the value.
-            if (frames.empty()) return;
-            const Frame& frame = frames.back();
+            // The values left below the floor are another branch's.
+            if (frames.size() <= part.floor) return;
+            const SearchFrame& frame = frames.back();
             restoreVariables();
             Variable& variable = engine.variableAt(frame.position);
             currentVariable = &variable;

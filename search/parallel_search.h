@@ -1,0 +1,33 @@
+#pragma once
+// The search on several threads, with the results of the search on one: the same solutions in
+// the same order (the same first N under a limit), an error exactly where the one-thread
+// search would meet it and none that it would never reach, and the same statistics.
+//
+// The search starts on the calling thread as usual. Once it has run for the control's
+// parallelAfter, each node asks whether other threads are short of work; if so, the branch
+// hands over the untried values of its shallowest labelled variable that has any, as a new
+// branch placed right after the rest of its own in search order. Branches run on oneTBB's
+// threads. The thread that ends the branch whose solutions are due passes them on in order,
+// then those that later branches have kept, and so on. Counts are kept per branch and added
+// in search order, up to the solution that reached the limit or the error, so they are the
+// one-thread counts; a stop by request or time limit sums whatever every branch counted.
+
+#include <chrono>
+
+class CSP;
+struct SearchControl;
+
+// What a search does once over the whole problem before exploring it; null for nothing.
+using SearchPrePass = void (*)(CSP& problem);
+
+// Searches problem (with its propagation algorithm, or by backtracking) under control, on up to
+// control.threads threads. Throws as the search on one thread does; control's statistics and
+// solution count are filled in however it ends.
+void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation, SearchPrePass prePass);
+
+// The threads the machine offers this process.
+unsigned availableThreads();
+
+// How long a search runs on one thread before others join it, when the caller leaves it to the
+// search: beyond the cost of starting threads and copying a problem many times over.
+inline constexpr std::chrono::milliseconds kDefaultParallelAfter{10};
