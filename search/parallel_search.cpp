@@ -442,6 +442,13 @@ void ParallelSearch::runWaitingBranch() {
 
 void ParallelSearch::deliver(std::span<const std::int32_t> values, const SearchStatistics& branchCounts) {
     if (concluded_) return;
+    // As on one thread, nothing is passed on once the caller has asked to stop.
+    if (control_.stopRequest != nullptr && control_.stopRequest->load(std::memory_order_relaxed)) {
+        BranchResult stop;
+        stop.end = BranchEnd::Stopped;
+        conclude(Outcome::Stopped, totals_, &stop);
+        return;
+    }
     const std::uint64_t count = delivered_.load(std::memory_order_relaxed) + 1;
     delivered_.store(count, std::memory_order_relaxed);
     if (control_.sink != nullptr) control_.sink->accept(values);
@@ -565,6 +572,7 @@ void ParallelSearch::run() {
     }
 
     control_.solutions = delivered_.load();
+    control_.branches = 1 + branches_.size();
     // A stop leaves no order to cut the counts at: they are all that was done.
     control_.statistics = outcome_ == Outcome::Stopped ? endedCounts_ : finalCounts_;
     switch (outcome_) {

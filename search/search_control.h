@@ -74,4 +74,5 @@ struct SearchControl {
     // ---- Filled in by the run, also when it ends by an error or a stop ----
     SearchStatistics statistics;
     std::uint64_t solutions = 0;
+    std::uint64_t branches = 1;  // the parts a parallel search split the tree into
 };

@@ -191,7 +191,12 @@ TEST(CommandLine, BadCommandLinesExitWith64AndTheUsageOnStderr) {
              {"--solutions", "2147483648", path},         // past the 32-bit count
              {"--solutions", "99999999999999999999", path},
              {"--solutions", "ALL", path},
-             {"--solutions=", path}}) {
+             {"--solutions=", path},
+             {"--threads", "0", path},
+             {"--threads", "1025", path},                 // past the most threads accepted
+             {"--threads", "two", path},
+             {"--threads", "-2", path},
+             {"--threads=", path}}) {
         std::string shown;
         for (const std::string& argument : arguments) shown += argument + " ";
         SCOPED_TRACE("tavi-solve " + shown);
@@ -207,8 +212,8 @@ TEST(CommandLine, HelpAndVersionGoToStdoutAndNeedNoFile) {
     const ProcessResult help = runTaviSolve({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: tavi-solve [OPTIONS] FILE\n", 0), 0u);
-    for (const char* word : {"--method", "--propagation", "--variables", "--values", "--solutions", "--reduce",
-                             "--version"}) {
+    for (const char* word : {"--method", "--propagation", "--variables", "--values", "--solutions", "--threads",
+                             "--reduce", "--version"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(help.err, "");

@@ -1,0 +1,207 @@
+// The search on several threads must give what the search on one gives: the same solutions in
+// the same order, the same first N under a limit, an error exactly where one thread meets it
+// (and none a later branch meets when the limit comes first), and the same counts. The
+// searches here split from their first node, so that small problems are split too.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "model/csp_exception.h"
+#include "search/solution_table.h"
+#include "search/strategy_catalog.h"
+#include "tests/search/search_fixture.h"
+
+namespace {
+
+using namespace search_test;
+
+struct Settings {
+    SearchMethod method;
+    PropagationChoice propagation;
+    VariableOrdering variables;
+    ValueOrdering values;
+    std::int32_t limit;
+};
+
+std::string describe(const Settings& s) {
+    return std::string(rowOf(searchMethods(), s.method).name) + " " +
+           std::string(rowOf(propagationAlgorithms(), s.propagation).name) + " " +
+           std::string(rowOf(variableOrderings(), s.variables).name) + " " +
+           std::string(rowOf(valueOrderings(), s.values).name) + " limit " + std::to_string(s.limit);
+}
+
+// Every combination the catalog offers, with no limit, the first solution and the first three.
+std::vector<Settings> everySetting() {
+    std::vector<Settings> all;
+    for (std::int32_t limit : {-1, 1, 3}) {
+        for (const MethodRow& method : searchMethods()) {
+            for (const PropagationRow& propagation : propagationAlgorithms()) {
+                // Backtracking never looks at the algorithm.
+                if (method.choice == SearchMethod::Backtracking && propagation.choice != PropagationChoice::ForwardChecking) continue;
+                for (const VariableOrderingRow& variables : variableOrderings()) {
+                    for (const ValueOrderingRow& values : valueOrderings()) {
+                        all.push_back(Settings{method.choice, propagation.choice, variables.choice, values.choice, limit});
+                    }
+                }
+            }
+        }
+    }
+    return all;
+}
+
+struct Outcome {
+    std::vector<std::string> solutions;  // as the sink received them
+    SearchStatistics statistics;
+    std::uint64_t count = 0;
+    std::string error;  // the message, when the search failed
+    bool stopped = false;
+    std::uint64_t branches = 1;
+
+    bool operator==(const Outcome& other) const {
+        return solutions == other.solutions && statistics == other.statistics && count == other.count &&
+               error == other.error && stopped == other.stopped;
+    }
+};
+
+// Stops the search once it has received a given number of solutions.
+class StoppingSink final : public SolutionSink {
+public:
+    StoppingSink(std::atomic<bool>& stop, std::size_t after) : stop_(stop), after_(after) {}
+    void begin(const std::vector<std::string>& names, bool canFail) override { table.begin(names, canFail); }
+    void accept(std::span<const std::int32_t> values) override {
+        table.accept(values);
+        if (table.size() == after_) stop_.store(true);
+    }
+    SolutionTable table;
+
+private:
+    std::atomic<bool>& stop_;
+    std::size_t after_;
+};
+
+Outcome solveText(const std::string& text, const Settings& settings, unsigned threads, std::size_t stopAfter = 0) {
+    CSP problem;
+    problem.parse(text);
+    const auto propagation = rowOf(propagationAlgorithms(), settings.propagation).make();
+    const auto variables = rowOf(variableOrderings(), settings.variables).make();
+    const auto values = rowOf(valueOrderings(), settings.values).make();
+    problem.propagation = propagation.get();
+    problem.variableHeuristic = variables.get();
+    problem.valueHeuristic = values.get();
+    problem.solutionLimit = settings.limit;
+
+    std::atomic<bool> stop{false};
+    StoppingSink sink(stop, stopAfter);
+    SearchControl control;
+    control.sink = &sink;
+    control.stopRequest = &stop;
+    control.threads = threads;  // and no time on one thread first: every search splits at once
+    Outcome outcome;
+    try {
+        if (settings.method == SearchMethod::Backtracking) {
+            problem.searchWithBacktracking(control);
+        } else {
+            problem.searchWithPropagation(control);
+        }
+    } catch (const VarException& error) {
+        outcome.error = error.message();
+    } catch (const SearchStopped&) {
+        outcome.stopped = true;
+    }
+    outcome.solutions = sink.table.texts();
+    outcome.statistics = control.statistics;
+    outcome.count = control.solutions;
+    outcome.branches = control.branches;
+    return outcome;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every seventh problem of the golden corpus, under every setting, on 2 and 4 threads.
+TEST(ParallelSearch, GivesTheOneThreadOutcomeOnASampleOfTheCorpus) {
+    const std::filesystem::path problems = std::filesystem::path(TAVI_GOLDEN_DIR) / "problems";
+    std::vector<std::filesystem::path> sample;
+    for (const auto& entry : std::filesystem::directory_iterator(problems)) sample.push_back(entry.path());
+    std::sort(sample.begin(), sample.end());
+    std::size_t compared = 0, split = 0, failing = 0, cut = 0;
+    for (std::size_t i = 0; i < sample.size(); i += 7) {
+        const std::string text = readFile(sample[i]);
+        try {
+            CSP().parse(text);
+        } catch (const ParserException&) {
+            continue;  // the corpus also holds texts that cannot be read
+        }
+        for (const Settings& settings : everySetting()) {
+            const Outcome one = solveText(text, settings, 1);
+            for (unsigned threads : {2u, 4u}) {
+                const Outcome many = solveText(text, settings, threads);
+                ASSERT_EQ(many, one) << sample[i].filename() << ", " << describe(settings) << ", " << threads << " threads";
+                ++compared;
+                split += many.branches > 1 ? 1 : 0;
+                failing += one.error.empty() ? 0 : 1;
+                cut += settings.limit > 0 && one.count == static_cast<std::uint64_t>(settings.limit) ? 1 : 0;
+            }
+        }
+    }
+    // The comparisons must have met splits, errors and limits, or they prove little.
+    EXPECT_GT(split, compared / 4);
+    EXPECT_GT(failing, 0u);
+    EXPECT_GT(cut, 0u);
+}
+
+// y can be 0, where b/y divides by zero, only once a has its last value: the solutions of every
+// smaller a come first, then the error. A branch of a later a, handed to another thread, meets
+// the error while the earlier ones still run.
+const std::string kLateError = problemText("a::[1..8] y::[0..7] b::[1..9]", "y>=8-a b/y>0");
+
+TEST(ParallelSearch, RaisesAnErrorOnlyWhereOneThreadWould) {
+    struct Case {
+        ValueOrdering values;
+        std::int32_t limit;
+        bool fails;
+    };
+    // Growing order: 140 solutions, then the error; decreasing order: 42 (those of a=8), then the error.
+    const Case cases[] = {{ValueOrdering::Growing, -1, true},     {ValueOrdering::Growing, 140, false},
+                          {ValueOrdering::Growing, 141, true},    {ValueOrdering::Growing, 30, false},
+                          {ValueOrdering::Decreasing, -1, true},  {ValueOrdering::Decreasing, 42, false},
+                          {ValueOrdering::Decreasing, 43, true}};
+    for (const Case& c : cases) {
+        for (VariableOrdering variables : {VariableOrdering::DefaultOrder, VariableOrdering::FirstFail}) {
+            const Settings settings{SearchMethod::Propagation, PropagationChoice::ForwardChecking, variables, c.values, c.limit};
+            const Outcome one = solveText(kLateError, settings, 1);
+            ASSERT_EQ(!one.error.empty(), c.fails) << describe(settings);
+            for (unsigned threads : {2u, 3u, 8u}) {
+                EXPECT_EQ(solveText(kLateError, settings, threads), one) << describe(settings) << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
+TEST(ParallelSearch, StopsWithTheFirstSolutionsOfOneThread) {
+    const std::string queens = problemText(
+        "q1::[1..7] q2::[1..7] q3::[1..7] q4::[1..7] q5::[1..7] q6::[1..7] q7::[1..7]",
+        "q1!=q2 q1!=q3 q1!=q4 q1!=q5 q1!=q6 q1!=q7 q2!=q3 q2!=q4 q2!=q5 q2!=q6 q2!=q7 q3!=q4 q3!=q5 q3!=q6 q3!=q7 "
+        "q4!=q5 q4!=q6 q4!=q7 q5!=q6 q5!=q7 q6!=q7 q1-q2!=1 q2-q1!=1 q2-q3!=1 q3-q2!=1 q3-q4!=1 q4-q3!=1 "
+        "q4-q5!=1 q5-q4!=1 q5-q6!=1 q6-q5!=1 q6-q7!=1 q7-q6!=1");
+    const Settings settings{SearchMethod::Propagation, PropagationChoice::ForwardChecking, VariableOrdering::DefaultOrder,
+                            ValueOrdering::Growing, -1};
+    const Outcome all = solveText(queens, settings, 1);
+    ASSERT_GT(all.solutions.size(), 100u);
+    for (std::size_t after : {1u, 17u, 100u}) {
+        const Outcome stopped = solveText(queens, settings, 4, after);
+        EXPECT_TRUE(stopped.stopped);
+        ASSERT_EQ(stopped.solutions.size(), after);
+        EXPECT_TRUE(std::equal(stopped.solutions.begin(), stopped.solutions.end(), all.solutions.begin()));
+    }
+}
+
+}  // namespace
