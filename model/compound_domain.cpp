@@ -1,6 +1,7 @@
 #include "model/compound_domain.h"
 
 #include <algorithm>
+#include <bit>
 #include <iostream>
 #include <limits>
 
@@ -19,8 +20,61 @@ void Domain::print() const { print(std::cout); }
 
 void CompoundDomain::addValue(std::int32_t value) { addRange(value, value); }
 
+std::uint64_t CompoundDomain::windowMask(std::int64_t low, std::int64_t high) const {
+    low = std::max<std::int64_t>(low, base_);
+    high = std::min<std::int64_t>(high, std::int64_t{base_} + kWindow - 1);
+    if (low > high) return 0;
+    const auto from = static_cast<unsigned>(low - base_);
+    const auto to = static_cast<unsigned>(high - base_);
+    return (~std::uint64_t{0} >> (63 - to)) & (~std::uint64_t{0} << from);
+}
+
+bool CompoundDomain::makeCompact(std::int32_t base) {
+    if (compact_) leaveCompact();
+    std::uint64_t bits = 0;
+    const std::int64_t top = std::int64_t{base} + kWindow - 1;
+    for (const Interval& i : intervals_) {
+        if (i.low < base || i.high > top) return false;
+        bits |= (~std::uint64_t{0} >> (63 - (i.high - base))) & (~std::uint64_t{0} << (i.low - base));
+    }
+    compact_ = true;
+    base_ = base;
+    bits_ = bits;  // the intervals stay valid
+    return true;
+}
+
+void CompoundDomain::rebuildIntervals() const {
+    intervals_.clear();
+    std::uint64_t rest = bits_;
+    while (rest != 0) {
+        const int low = std::countr_zero(rest);
+        const std::uint64_t run = rest | (rest - 1);  // the bits below low set too
+        const int end = run == ~std::uint64_t{0} ? 64 : std::countr_zero(~run);
+        intervals_.push_back(Interval{static_cast<std::int32_t>(base_ + low), static_cast<std::int32_t>(base_ + end - 1)});
+        rest = end == 64 ? 0 : rest & (~std::uint64_t{0} << end);
+    }
+    stale_ = false;
+}
+
+void CompoundDomain::leaveCompact() {
+    if (stale_) rebuildIntervals();
+    compact_ = false;
+}
+
+bool CompoundDomain::operator==(const CompoundDomain& other) const {
+    if (compact_ && other.compact_ && base_ == other.base_) return bits_ == other.bits_;
+    return intervals() == other.intervals();
+}
+
 void CompoundDomain::addRange(std::int32_t low, std::int32_t high) {
     if (low > high) return;
+    if (compact_) {
+        if (low >= base_ && std::int64_t{high} < std::int64_t{base_} + kWindow) {
+            setBits(bits_ | windowMask(low, high));
+            return;
+        }
+        leaveCompact();
+    }
     // [first, last) are the intervals that overlap or touch low..high.
     auto first = std::partition_point(intervals_.begin(), intervals_.end(), [&](const Interval& i) {
         return Wide{i.high} + 1 < Wide{low};
@@ -40,6 +94,11 @@ void CompoundDomain::addRange(std::int32_t low, std::int32_t high) {
 void CompoundDomain::removeValue(std::int32_t value) { removeRange(value, value); }
 
 void CompoundDomain::removeRange(std::int32_t low, std::int32_t high) {
+    if (compact_) {
+        const std::uint64_t mask = windowMask(low, high);
+        if ((bits_ & mask) != 0) setBits(bits_ & ~mask);
+        return;
+    }
     if (low > high || intervals_.empty()) return;
     // [first, last) are the intervals that hold some member of low..high.
     auto first = std::partition_point(intervals_.begin(), intervals_.end(),
@@ -57,6 +116,14 @@ void CompoundDomain::removeRange(std::int32_t low, std::int32_t high) {
 }
 
 void CompoundDomain::reduceTo(std::int32_t value) {
+    if (compact_) {
+        if (value >= base_ && std::int64_t{value} < std::int64_t{base_} + kWindow) {
+            setBits(std::uint64_t{1} << (value - base_));
+            return;
+        }
+        compact_ = false;
+        stale_ = false;
+    }
     intervals_.assign(1, Interval{value, value});
 }
 
@@ -65,22 +132,37 @@ std::unique_ptr<DomainIterator> CompoundDomain::createIterator() const {
 }
 
 bool CompoundDomain::contains(std::int32_t value) const {
+    if (compact_) {
+        const std::int64_t offset = std::int64_t{value} - base_;
+        return offset >= 0 && offset < kWindow && ((bits_ >> offset) & 1) != 0;
+    }
     auto it = std::partition_point(intervals_.begin(), intervals_.end(),
                                    [&](const Interval& i) { return i.high < value; });
     return it != intervals_.end() && it->low <= value;
 }
 
+bool CompoundDomain::isEmpty() const { return compact_ ? bits_ == 0 : intervals_.empty(); }
+
 std::int32_t CompoundDomain::minValue() const {
+    if (compact_) {
+        if (bits_ == 0) throw VarException(kNoElements);
+        return static_cast<std::int32_t>(base_ + std::countr_zero(bits_));
+    }
     if (intervals_.empty()) throw VarException(kNoElements);
     return intervals_.front().low;
 }
 
 std::int32_t CompoundDomain::maxValue() const {
+    if (compact_) {
+        if (bits_ == 0) throw VarException(kNoElements);
+        return static_cast<std::int32_t>(base_ + 63 - std::countl_zero(bits_));
+    }
     if (intervals_.empty()) throw VarException(kNoElements);
     return intervals_.back().high;
 }
 
 std::int32_t CompoundDomain::size() const {
+    if (compact_) return bitCount(bits_);
     // Saturates: a count that does not fit must not read as a small domain.
     constexpr Wide kMax = std::numeric_limits<std::int32_t>::max();
     Wide total = 0;
@@ -92,17 +174,18 @@ std::int32_t CompoundDomain::size() const {
 }
 
 void CompoundDomain::print(std::ostream& out) const {
-    for (const Interval& i : intervals_) out << "[ " << i.low << " , " << i.high << " ]" << '\n';
+    for (const Interval& i : intervals()) out << "[ " << i.low << " , " << i.high << " ]" << '\n';
 }
 
 std::string CompoundDomain::toString() const {
+    const std::vector<Interval>& list = intervals();
     std::string text = "[";
-    for (std::size_t k = 0; k < intervals_.size(); ++k) {
+    for (std::size_t k = 0; k < list.size(); ++k) {
         if (k != 0) text += ", ";
-        text += std::to_string(intervals_[k].low);
-        if (intervals_[k].high != intervals_[k].low) {
+        text += std::to_string(list[k].low);
+        if (list[k].high != list[k].low) {
             text += "..";
-            text += std::to_string(intervals_[k].high);
+            text += std::to_string(list[k].high);
         }
     }
     text += "]";

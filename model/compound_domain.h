@@ -1,5 +1,9 @@
 #pragma once
-// A domain stored as a sorted list of disjoint, non-touching closed intervals.
+// A domain stored as a sorted list of disjoint, non-touching closed intervals, or, once made
+// compact, as the bits of a window of 64 values: a search's small domains then shrink, grow
+// back, count and answer membership with word operations. A compact domain rebuilds its
+// intervals only when they are asked for, and returns to them for good when a value outside
+// its window is added.
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +32,7 @@ public:
     void reduceTo(std::int32_t value) override;
     std::unique_ptr<DomainIterator> createIterator() const override;
     bool contains(std::int32_t value) const override;
-    bool isEmpty() const override { return intervals_.empty(); }
+    bool isEmpty() const override;
     std::int32_t minValue() const override;
     std::int32_t maxValue() const override;
     std::int32_t size() const override;
@@ -37,14 +41,58 @@ public:
     std::string toString() const override;
 
     // The canonical interval list, for walks and tests.
-    const std::vector<Interval>& intervals() const { return intervals_; }
+    const std::vector<Interval>& intervals() const {
+        if (stale_) rebuildIntervals();
+        return intervals_;
+    }
     // Puts back a canonical list saved earlier, reusing the storage already held.
-    void restoreIntervals(const Interval* first, std::size_t count) { intervals_.assign(first, first + count); }
-    bool operator==(const CompoundDomain& other) const { return intervals_ == other.intervals_; }
+    void restoreIntervals(const Interval* first, std::size_t count) {
+        compact_ = false;
+        stale_ = false;
+        intervals_.assign(first, first + count);
+    }
+    bool operator==(const CompoundDomain& other) const;
+
+    // ---- The compact form ----
+    static constexpr std::int64_t kWindow = 64;
+    // Holds the domain as bits from base on; false, with nothing changed, when a member lies
+    // outside base..base+63.
+    bool makeCompact(std::int32_t base);
+    bool isCompact() const { return compact_; }
+    std::int32_t base() const { return base_; }
+    // Bit k stands for base + k. Compact domains only.
+    std::uint64_t bits() const { return bits_; }
+    void setBits(std::uint64_t bits) {
+        bits_ = bits;
+        stale_ = true;
+    }
+    // Puts back a compact form saved earlier.
+    void restoreBits(std::int32_t base, std::uint64_t bits) {
+        compact_ = true;
+        base_ = base;
+        setBits(bits);
+    }
+    // The bits of the window's values low..high (clamped to the window).
+    std::uint64_t windowMask(std::int64_t low, std::int64_t high) const;
 
 private:
-    std::vector<Interval> intervals_;
+    void rebuildIntervals() const;
+    void leaveCompact();
+
+    mutable std::vector<Interval> intervals_;  // stale while compact and changed since rebuilt
+    mutable bool stale_ = false;
+    bool compact_ = false;
+    std::int32_t base_ = 0;
+    std::uint64_t bits_ = 0;
 };
+
+// Set bits of a word; without a dependence on the processor having an instruction for it.
+inline int bitCount(std::uint64_t word) {
+    word = word - ((word >> 1) & 0x5555555555555555ULL);
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+}
 
 class CompoundDomainIterator final : public DomainIterator {
 public:

@@ -3,10 +3,18 @@
 void VariableTrail::push() { marks_.push_back(entries_.size()); }
 
 void VariableTrail::save(Variable& variable) {
-    const auto& intervals = variable.domain_.intervals();
-    entries_.push_back(Entry{variable.position_, variable.savedAtLevel_, static_cast<std::uint32_t>(intervals_.size()),
-                             static_cast<std::uint32_t>(intervals.size()), variable.assigned_});
-    intervals_.insert(intervals_.end(), intervals.begin(), intervals.end());
+    const CompoundDomain& domain = variable.domain_;
+    if (domain.isCompact()) {
+        entries_.push_back(Entry{variable.position_, variable.savedAtLevel_, static_cast<std::uint32_t>(words_.size()), 0,
+                                 variable.assigned_, true});
+        words_.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(domain.base())));
+        words_.push_back(domain.bits());
+    } else {
+        const auto& intervals = domain.intervals();
+        entries_.push_back(Entry{variable.position_, variable.savedAtLevel_, static_cast<std::uint32_t>(intervals_.size()),
+                                 static_cast<std::uint32_t>(intervals.size()), variable.assigned_, false});
+        intervals_.insert(intervals_.end(), intervals.begin(), intervals.end());
+    }
     variable.savedAtLevel_ = static_cast<std::uint32_t>(marks_.size());
 }
 
@@ -14,12 +22,19 @@ void VariableTrail::clear() {
     marks_.clear();
     entries_.clear();
     intervals_.clear();
+    words_.clear();
 }
 
-std::span<const Interval> VariableTrail::firstSavedAt(std::size_t level) const {
+CompoundDomain VariableTrail::firstSavedAt(std::size_t level) const {
+    CompoundDomain domain;
     const std::size_t first = marks_[level];
     const std::size_t end = level + 1 < marks_.size() ? marks_[level + 1] : entries_.size();
-    if (first >= end) return {};
+    if (first >= end) return domain;
     const Entry& entry = entries_[first];
-    return {intervals_.data() + entry.offset, entry.count};
+    if (entry.compact) {
+        domain.restoreBits(static_cast<std::int32_t>(words_[entry.offset]), words_[entry.offset + 1]);
+    } else {
+        domain.restoreIntervals(intervals_.data() + entry.offset, entry.count);
+    }
+    return domain;
 }

@@ -5,7 +5,6 @@
 // made, not with depth times problem size.
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "model/compound_domain.h"
@@ -30,23 +29,25 @@ public:
     void pop(std::vector<Variable*>& byPosition, Restored restored);
     // Forgets every level without restoring (the variables are being discarded).
     void clear();
-    // The intervals the first variable saved at a level (0: the oldest level) held before its
+    // The domain the first variable saved at a level (0: the oldest level) had before its
     // change: in a search, the domain of the variable labelled there, before its value.
-    std::span<const Interval> firstSavedAt(std::size_t level) const;
+    CompoundDomain firstSavedAt(std::size_t level) const;
 
 private:
     struct Entry {
         std::uint32_t position;
         std::uint32_t previousLevel;  // the variable's savedAtLevel_ before this entry
-        std::uint32_t offset;         // its intervals in intervals_
+        std::uint32_t offset;         // its intervals in intervals_, or its base and bits in words_
         std::uint32_t count;
         bool assigned;
+        bool compact;
     };
     void save(Variable& variable);
 
     std::vector<std::size_t> marks_;  // entries_.size() when each level opened
     std::vector<Entry> entries_;
     std::vector<Interval> intervals_;
+    std::vector<std::uint64_t> words_;
 };
 
 template <class Restored>
@@ -56,10 +57,15 @@ void VariableTrail::pop(std::vector<Variable*>& byPosition, Restored restored) {
     while (entries_.size() > mark) {
         const Entry& entry = entries_.back();
         Variable& variable = *byPosition[entry.position];
-        variable.domain_.restoreIntervals(intervals_.data() + entry.offset, entry.count);
+        if (entry.compact) {
+            variable.domain_.restoreBits(static_cast<std::int32_t>(words_[entry.offset]), words_[entry.offset + 1]);
+            words_.resize(entry.offset);
+        } else {
+            variable.domain_.restoreIntervals(intervals_.data() + entry.offset, entry.count);
+            intervals_.resize(entry.offset);
+        }
         variable.assigned_ = entry.assigned;
         variable.savedAtLevel_ = entry.previousLevel;
-        intervals_.resize(entry.offset);
         const std::uint32_t position = entry.position;
         entries_.pop_back();
         restored(position);

@@ -108,6 +108,7 @@ void ForwardChecking::propagate(CSP& problem) const {
     for (const SearchEngine::Link& link : engine.links(assigned->position())) {
         Variable& q = engine.variableAt(link.partner);
         if (q.isAssigned()) continue;
+        if (engine.pruneByTables(link.group, engine.slotOf(assigned->position()), value, q)) continue;
         reviseAgainstAssigned(engine, *assigned, value, q, engine.group(link.group));
     }
 }

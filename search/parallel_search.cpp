@@ -43,25 +43,18 @@ void addCounts(SearchStatistics& total, const SearchStatistics& part) {
     total.depth = std::max(total.depth, part.depth);
 }
 
-// The domain of every variable at one moment, in one block.
+// The domain of every variable at one moment, in the form each had.
 class DomainSnapshot {
 public:
     void take(const VariableList& variables) {
-        intervals_.clear();
-        offsets_.assign(1, 0);
-        for (const auto& variable : variables) {
-            const auto& list = variable->domain().intervals();
-            intervals_.insert(intervals_.end(), list.begin(), list.end());
-            offsets_.push_back(intervals_.size());
-        }
+        domains_.clear();
+        domains_.reserve(variables.size());
+        for (const auto& variable : variables) domains_.push_back(variable->domain());
     }
-    std::span<const Interval> of(std::uint32_t position) const {
-        return {intervals_.data() + offsets_[position], offsets_[position + 1] - offsets_[position]};
-    }
+    const CompoundDomain& of(std::uint32_t position) const { return domains_[position]; }
 
 private:
-    std::vector<Interval> intervals_;
-    std::vector<std::size_t> offsets_;
+    std::vector<CompoundDomain> domains_;
 };
 
 struct Decision {
@@ -252,11 +245,9 @@ public:
         const VariableTrail& trail = problem_.savedVariables;
         for (std::size_t level = part.floor; level < part.frames.size(); ++level) {
             // The domain the variable had before its value: that value and those still to try.
-            const std::span<const Interval> saved = trail.firstSavedAt(level);
-            if (saved.empty() || (saved.size() == 1 && saved.front().low == saved.front().high)) continue;
+            CompoundDomain values = trail.firstSavedAt(level);
+            if (values.size() < 2) continue;
             const SearchFrame& frame = part.frames[level];
-            CompoundDomain values;
-            values.restoreIntervals(saved.data(), saved.size());
             assert(values.contains(frame.value));
             values.removeValue(frame.value);
             std::vector<Decision> path;
@@ -296,8 +287,7 @@ private:
     }
 
     void restoreFromBase(std::uint32_t position) {
-        const std::span<const Interval> intervals = search_.base_.of(position);
-        problem_.variables->at(position)->domain().restoreIntervals(intervals.data(), intervals.size());
+        problem_.variables->at(position)->domain() = search_.base_.of(position);
         run_->engine().restored(position);
     }
 
@@ -350,10 +340,7 @@ std::unique_ptr<CSP> ParallelSearch::copyOfProblem() const {
     auto copy = std::make_unique<CSP>();
     const VariableList& variables = *problem_.variables;
     for (std::uint32_t p = 0; p < variables.size(); ++p) {
-        const std::span<const Interval> intervals = original_.of(p);
-        CompoundDomain domain;
-        domain.restoreIntervals(intervals.data(), intervals.size());
-        copy->addVariable(std::make_unique<Variable>(variables[p]->getName(), std::move(domain)));
+        copy->addVariable(std::make_unique<Variable>(variables[p]->getName(), original_.of(p)));
     }
     for (const auto& constraint : *problem_.constraints) copy->addConstraint(std::make_unique<Constraint>(*constraint));
     copy->solutionLimit = problem_.solutionLimit;

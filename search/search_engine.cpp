@@ -17,6 +17,7 @@ constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
 std::uint64_t countWithin(const CompoundDomain& domain, std::int64_t low, std::int64_t high) {
+    if (domain.isCompact()) return static_cast<std::uint64_t>(bitCount(domain.bits() & domain.windowMask(low, high)));
     std::uint64_t total = 0;
     for (const Interval& i : domain.intervals()) {
         const std::int64_t a = std::max<std::int64_t>(low, i.low);
@@ -105,6 +106,13 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic
         const CompoundDomain& domain = variableOfSlot(s).domain();
         bounds_[s] = domain.isEmpty() ? Bounds{1, 0} : Bounds{domain.minValue(), domain.maxValue()};
     }
+    // Small domains are held as bits from here on; every question about them stays the same.
+    for (Variable* variable : byPosition_) {
+        CompoundDomain& domain = variable->domain();
+        if (!domain.isEmpty() && std::int64_t{domain.maxValue()} - domain.minValue() < CompoundDomain::kWindow) {
+            domain.makeCompact(domain.minValue());
+        }
+    }
     onSlot_.resize(slots.size());
     compiled_.reserve(problem.constraints->size());
     for (const auto& constraint : *problem.constraints) {
@@ -114,6 +122,7 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic
         anyCanFail_ = anyCanFail_ || compiled_.back().canFail();
         for (Slot s : compiled_.back().slots()) onSlot_[s].push_back(index);
     }
+    tables_ = std::make_unique<SupportTables>(compiled_, bounds_);
     for (std::uint32_t c = 0; c < compiled_.size(); ++c) singletons_.push_back(internGroup({c}));
     links_.resize(byPosition_.size());
     linksReady_.assign(byPosition_.size(), false);

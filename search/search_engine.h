@@ -12,12 +12,14 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/csp.h"
 #include "model/environment.h"
 #include "search/compiled_constraint.h"
 #include "search/search_statistics.h"
+#include "search/support_table.h"
 #include "search/variable_order.h"
 
 class CSP;
@@ -121,6 +123,13 @@ public:
     // The coefficient of slot in the linear form of the constraint (0 when absent).
     std::int64_t coefficientOf(std::uint32_t constraint, Slot slot) const;
 
+    // ---- Pruning by support tables (small domains, constraints over two names) ----
+    // The same as forward checking target against the group's constraints with the slot given
+    // taking value, when every constraint of the group has a table and target's domain is
+    // small: the same values removed and the same checks counted (what the evaluations or the
+    // linear shortcuts would have counted). False, with nothing done, otherwise.
+    bool pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target);
+
     // Working lists of arc consistency, kept here so that a pass in every node allocates nothing.
     struct ArcConsistencyLists {
         std::vector<std::uint32_t> queue;
@@ -134,6 +143,13 @@ public:
     SearchStatistics& statistics() { return statistics_; }
 
 private:
+    // The tables of the group's constraints in order, when the group names two slots and every
+    // constraint has one; empty otherwise.
+    std::span<const SupportTable* const> tablesOfGroup(std::uint32_t group);
+    // Keeps only the values whose bits are set in kept (of a window starting at base); before
+    // holds the domain's bits. Returns the number removed.
+    std::uint64_t keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,
+                           std::span<const Word> kept);
     void noteChange(Variable& variable);
     void noteAssignment(std::uint32_t position);
     std::int64_t orderKey(const Variable& variable) const;
@@ -177,6 +193,12 @@ private:
     std::vector<std::int32_t> stack_;
     std::vector<std::int64_t> excluded_;
     ArcConsistencyLists arcConsistencyLists_;
+    std::unique_ptr<SupportTables> tables_;
+    std::vector<std::int8_t> groupTabled_;  // by group: -1 not yet known, 0 no, 1 yes
+    std::vector<std::vector<const SupportTable*>> groupTables_;
+    std::vector<Word> bitsBefore_;
+    std::vector<Word> bitsAfter_;
+    std::vector<Interval> keptIntervals_;
     struct Frame {
         Slot slot;
         std::uint32_t interval;

@@ -1,0 +1,95 @@
+// Forward checking by support tables: the engine's side of search/support_table.h.
+
+#include <algorithm>
+
+#include "model/csp.h"
+#include "search/search_engine.h"
+
+std::span<const SupportTable* const> SearchEngine::tablesOfGroup(std::uint32_t group) {
+    if (groupTabled_.size() <= group) {
+        groupTabled_.resize(groups_.size(), -1);
+        groupTables_.resize(groups_.size());
+    }
+    if (groupTabled_[group] < 0) {
+        groupTabled_[group] = 0;
+        const Group& g = groups_[group];
+        if (g.slots.size() == 2) {
+            std::vector<const SupportTable*> tables;
+            for (std::uint32_t c : g.constraints) {
+                const SupportTable* table = tables_->of(c);
+                if (table == nullptr) break;
+                tables.push_back(table);
+            }
+            if (tables.size() == g.constraints.size()) {
+                groupTables_[group] = std::move(tables);
+                groupTabled_[group] = 1;
+            }
+        }
+    }
+    return groupTabled_[group] ? std::span<const SupportTable* const>(groupTables_[group])
+                               : std::span<const SupportTable* const>();
+}
+
+std::uint64_t SearchEngine::keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,
+                                     std::span<const Word> kept) {
+    const std::uint64_t removed = bitCount(before) - bitCount(kept);
+    if (removed == 0) return 0;
+    problem_.savedVariables.record(variable);
+    bitIntervals(kept, base, keptIntervals_);
+    variable.domain().restoreIntervals(keptIntervals_.data(), keptIntervals_.size());
+    noteChange(variable);
+    statistics().removals += removed;
+    return removed;
+}
+
+bool SearchEngine::pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target) {
+    const Slot slot = slotOf(target.position());
+    const std::size_t words = tables_->wordsOf(slot);
+    if (words == 0 || slot == given || !designates(target.position())) return false;
+    const std::span<const SupportTable* const> tables = tablesOfGroup(group);
+    if (tables.empty() || !tables.front()->covers(given, value)) return false;
+    const bool linear = groups_[group].allLinear;
+    const std::int32_t base = tables_->baseOf(slot);
+    CompoundDomain& domain = target.domain();
+
+    if (domain.isCompact() && words == 1 && domain.base() == base) {
+        const Word before = domain.bits();
+        Word kept = before;
+        for (const SupportTable* table : tables) {
+            if (linear) {
+                // The linear shortcut counts one check per constraint, and stops once the domain is empty.
+                if (kept == 0) break;
+                ++statistics().checks;
+            } else {
+                // Each value is tested against the constraints in order up to the first that fails.
+                statistics().checks += static_cast<std::uint64_t>(::bitCount(kept));
+            }
+            kept &= table->row(given, value)[0];
+        }
+        if (kept != before) {
+            problem_.savedVariables.record(target);
+            domain.setBits(kept);
+            noteChange(target);
+            statistics().removals += static_cast<std::uint64_t>(::bitCount(before & ~kept));
+        }
+        return true;
+    }
+
+    bitsBefore_.resize(words);
+    bitsAfter_.resize(words);
+    domainBits(domain, base, bitsBefore_);
+    std::copy(bitsBefore_.begin(), bitsBefore_.end(), bitsAfter_.begin());
+    const std::span<Word> kept(bitsAfter_.data(), words);
+    for (const SupportTable* table : tables) {
+        if (linear) {
+            if (std::all_of(kept.begin(), kept.end(), [](Word w) { return w == 0; })) break;
+            ++statistics().checks;
+        } else {
+            statistics().checks += bitCount(kept);
+        }
+        const std::span<const Word> row = table->row(given, value);
+        for (std::size_t w = 0; w < words; ++w) kept[w] &= row[w];
+    }
+    keepBits(target, base, std::span<const Word>(bitsBefore_.data(), words), kept);
+    return true;
+}

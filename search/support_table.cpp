@@ -1,0 +1,102 @@
+#include "search/support_table.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+std::size_t wordsFor(std::uint64_t values) { return static_cast<std::size_t>((values + 63) / 64); }
+
+std::uint64_t widthOf(Bounds window) { return static_cast<std::uint64_t>(window.high - window.low + 1); }
+
+}  // namespace
+
+SupportTable::SupportTable(const CompiledConstraint& constraint, Slot first, Bounds firstWindow, Slot second,
+                           Bounds secondWindow)
+    : first_(first) {
+    const std::uint64_t firstWidth = widthOf(firstWindow);
+    const std::uint64_t secondWidth = widthOf(secondWindow);
+    forward_ = Side{firstWindow.low, static_cast<std::int64_t>(firstWidth), wordsFor(secondWidth), {}};
+    backward_ = Side{secondWindow.low, static_cast<std::int64_t>(secondWidth), wordsFor(firstWidth), {}};
+    forward_.rows.assign(firstWidth * forward_.words, 0);
+    backward_.rows.assign(secondWidth * backward_.words, 0);
+    std::vector<std::int32_t> values(std::max(first, second) + 1, 0);
+    std::vector<std::int32_t> stack;
+    for (std::uint64_t i = 0; i < firstWidth; ++i) {
+        values[first] = static_cast<std::int32_t>(firstWindow.low + static_cast<std::int64_t>(i));
+        for (std::uint64_t j = 0; j < secondWidth; ++j) {
+            values[second] = static_cast<std::int32_t>(secondWindow.low + static_cast<std::int64_t>(j));
+            if (!constraint.holds(values.data(), stack)) continue;
+            forward_.rows[i * forward_.words + j / 64] |= Word{1} << (j % 64);
+            backward_.rows[j * backward_.words + i / 64] |= Word{1} << (i % 64);
+        }
+    }
+}
+
+SupportTables::SupportTables(const std::vector<CompiledConstraint>& constraints, const std::vector<Bounds>& windows)
+    : constraints_(constraints), windows_(windows), tables_(constraints.size()), tried_(constraints.size(), 0) {
+    words_.reserve(windows.size());
+    bases_.reserve(windows.size());
+    for (const Bounds& window : windows) {
+        const bool small = window.low <= window.high && widthOf(window) <= kMaxWindow;
+        words_.push_back(small ? wordsFor(widthOf(window)) : 0);
+        bases_.push_back(small ? static_cast<std::int32_t>(window.low) : 0);
+    }
+}
+
+const SupportTable* SupportTables::of(std::uint32_t constraint) {
+    if (tried_[constraint]) return tables_[constraint].get();
+    tried_[constraint] = 1;
+    const CompiledConstraint& compiled = constraints_[constraint];
+    if (compiled.canFail() || compiled.slots().size() != 2) return nullptr;
+    const Slot first = compiled.slots()[0];
+    const Slot second = compiled.slots()[1];
+    if (words_[first] == 0 || words_[second] == 0) return nullptr;
+    const std::uint64_t bits = 2 * widthOf(windows_[first]) * widthOf(windows_[second]);
+    if (spent_ + bits > kBudget) return nullptr;
+    spent_ += bits;
+    tables_[constraint] = std::make_unique<SupportTable>(compiled, first, windows_[first], second, windows_[second]);
+    return tables_[constraint].get();
+}
+
+void domainBits(const CompoundDomain& domain, std::int32_t base, std::span<Word> bits) {
+    std::fill(bits.begin(), bits.end(), 0);
+    for (const Interval& interval : domain.intervals()) {
+        std::uint64_t from = static_cast<std::uint64_t>(std::int64_t{interval.low} - base);
+        const std::uint64_t to = static_cast<std::uint64_t>(std::int64_t{interval.high} - base) + 1;  // past the end
+        while (from < to) {
+            const std::size_t word = static_cast<std::size_t>(from / 64);
+            const unsigned shift = static_cast<unsigned>(from % 64);
+            const std::uint64_t count = std::min<std::uint64_t>(to - from, 64 - shift);
+            const Word mask = count == 64 ? ~Word{0} : ((Word{1} << count) - 1) << shift;
+            bits[word] |= mask;
+            from += count;
+        }
+    }
+}
+
+void bitIntervals(std::span<const Word> bits, std::int32_t base, std::vector<Interval>& intervals) {
+    intervals.clear();
+    const std::size_t total = bits.size() * 64;
+    std::size_t at = 0;
+    while (at < total) {
+        // The next set bit, then the next clear one after it.
+        std::size_t word = at / 64;
+        Word rest = bits[word] & (~Word{0} << (at % 64));
+        while (rest == 0 && ++word < bits.size()) rest = bits[word];
+        if (rest == 0) return;
+        const std::size_t low = word * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+        Word clear = ~bits[word] & (~Word{0} << (low % 64));
+        while (clear == 0 && ++word < bits.size()) clear = ~bits[word];
+        const std::size_t end = clear == 0 ? total : word * 64 + static_cast<std::size_t>(std::countr_zero(clear));
+        intervals.push_back(Interval{static_cast<std::int32_t>(base + static_cast<std::int64_t>(low)),
+                                     static_cast<std::int32_t>(base + static_cast<std::int64_t>(end) - 1)});
+        at = end;
+    }
+}
+
+std::uint64_t bitCount(std::span<const Word> bits) {
+    std::uint64_t count = 0;
+    for (Word word : bits) count += static_cast<std::uint64_t>(::bitCount(word));
+    return count;
+}
