@@ -131,38 +131,23 @@ std::unique_ptr<DomainIterator> CompoundDomain::createIterator() const {
     return std::make_unique<CompoundDomainIterator>(*this);
 }
 
-bool CompoundDomain::contains(std::int32_t value) const {
-    if (compact_) {
-        const std::int64_t offset = std::int64_t{value} - base_;
-        return offset >= 0 && offset < kWindow && ((bits_ >> offset) & 1) != 0;
-    }
+bool CompoundDomain::listContains(std::int32_t value) const {
     auto it = std::partition_point(intervals_.begin(), intervals_.end(),
                                    [&](const Interval& i) { return i.high < value; });
     return it != intervals_.end() && it->low <= value;
 }
 
-bool CompoundDomain::isEmpty() const { return compact_ ? bits_ == 0 : intervals_.empty(); }
-
-std::int32_t CompoundDomain::minValue() const {
-    if (compact_) {
-        if (bits_ == 0) throw VarException(kNoElements);
-        return static_cast<std::int32_t>(base_ + std::countr_zero(bits_));
-    }
-    if (intervals_.empty()) throw VarException(kNoElements);
+std::int32_t CompoundDomain::listMinValue() const {
+    if (isEmpty()) throw VarException(kNoElements);
     return intervals_.front().low;
 }
 
-std::int32_t CompoundDomain::maxValue() const {
-    if (compact_) {
-        if (bits_ == 0) throw VarException(kNoElements);
-        return static_cast<std::int32_t>(base_ + 63 - std::countl_zero(bits_));
-    }
-    if (intervals_.empty()) throw VarException(kNoElements);
+std::int32_t CompoundDomain::listMaxValue() const {
+    if (isEmpty()) throw VarException(kNoElements);
     return intervals_.back().high;
 }
 
-std::int32_t CompoundDomain::size() const {
-    if (compact_) return bitCount(bits_);
+std::int32_t CompoundDomain::listSize() const {
     // Saturates: a count that does not fit must not read as a small domain.
     constexpr Wide kMax = std::numeric_limits<std::int32_t>::max();
     Wide total = 0;

@@ -5,10 +5,19 @@
 // intervals only when they are asked for, and returns to them for good when a value outside
 // its window is added.
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "model/domain.h"
+
+// Set bits of a word; without a dependence on the processor having an instruction for it.
+inline int bitCount(std::uint64_t word) {
+    word = word - ((word >> 1) & 0x5555555555555555ULL);
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+}
 
 struct Interval {
     std::int32_t low;
@@ -31,11 +40,21 @@ public:
     void removeRange(std::int32_t low, std::int32_t high) override;
     void reduceTo(std::int32_t value) override;
     std::unique_ptr<DomainIterator> createIterator() const override;
-    bool contains(std::int32_t value) const override;
-    bool isEmpty() const override;
-    std::int32_t minValue() const override;
-    std::int32_t maxValue() const override;
-    std::int32_t size() const override;
+    bool contains(std::int32_t value) const override {
+        if (!compact_) return listContains(value);
+        const std::int64_t offset = std::int64_t{value} - base_;
+        return offset >= 0 && offset < kWindow && ((bits_ >> offset) & 1) != 0;
+    }
+    bool isEmpty() const override { return compact_ ? bits_ == 0 : intervals_.empty(); }
+    std::int32_t minValue() const override {
+        if (compact_ && bits_ != 0) return static_cast<std::int32_t>(base_ + std::countr_zero(bits_));
+        return listMinValue();
+    }
+    std::int32_t maxValue() const override {
+        if (compact_ && bits_ != 0) return static_cast<std::int32_t>(base_ + 63 - std::countl_zero(bits_));
+        return listMaxValue();
+    }
+    std::int32_t size() const override { return compact_ ? bitCount(bits_) : listSize(); }
     using Domain::print;
     void print(std::ostream& out) const override;
     std::string toString() const override;
@@ -76,6 +95,10 @@ public:
     std::uint64_t windowMask(std::int64_t low, std::int64_t high) const;
 
 private:
+    bool listContains(std::int32_t value) const;
+    std::int32_t listMinValue() const;  // also the empty compact domain's error
+    std::int32_t listMaxValue() const;
+    std::int32_t listSize() const;
     void rebuildIntervals() const;
     void leaveCompact();
 
@@ -85,14 +108,6 @@ private:
     std::int32_t base_ = 0;
     std::uint64_t bits_ = 0;
 };
-
-// Set bits of a word; without a dependence on the processor having an instruction for it.
-inline int bitCount(std::uint64_t word) {
-    word = word - ((word >> 1) & 0x5555555555555555ULL);
-    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
-    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
-}
 
 class CompoundDomainIterator final : public DomainIterator {
 public:

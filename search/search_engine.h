@@ -143,9 +143,14 @@ public:
     SearchStatistics& statistics() { return statistics_; }
 
 private:
-    // The tables of the group's constraints in order, when the group names two slots and every
-    // constraint has one; empty otherwise.
-    std::span<const SupportTable* const> tablesOfGroup(std::uint32_t group);
+    // The tables of a group's constraints in order, and whether they are all linear.
+    struct GroupTables {
+        std::vector<const SupportTable*> tables;
+        bool linear = false;
+    };
+    // The group's tables, when the group names two slots and every constraint has one; null
+    // otherwise.
+    const GroupTables* tablesOfGroup(std::uint32_t group);
     // Keeps only the values whose bits are set in kept (of a window starting at base); before
     // holds the domain's bits. Returns the number removed.
     std::uint64_t keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,
@@ -194,8 +199,8 @@ private:
     std::vector<std::int64_t> excluded_;
     ArcConsistencyLists arcConsistencyLists_;
     std::unique_ptr<SupportTables> tables_;
-    std::vector<std::int8_t> groupTabled_;  // by group: -1 not yet known, 0 no, 1 yes
-    std::vector<std::vector<const SupportTable*>> groupTables_;
+    std::vector<std::uint8_t> groupTabled_;  // by group: revisions so far, then whether it has tables
+    std::vector<GroupTables> groupTables_;
     std::vector<Word> bitsBefore_;
     std::vector<Word> bitsAfter_;
     std::vector<Interval> keptIntervals_;

@@ -64,10 +64,10 @@ bool SearchRun::recordSolution() {
     return problem_.solutionLimit >= 0 && control_.solutions == static_cast<std::uint64_t>(problem_.solutionLimit);
 }
 
-RunScope::RunScope(CSP& problem) : run_(problem.activeRun()) {
-    if (run_ != nullptr) return;
-    ownRun_ = std::make_unique<SearchRun>(problem, ownControl_, nullptr);
-    run_ = ownRun_.get();
+void RunScope::makeOwnRun(CSP& problem) {
+    own_ = std::make_unique<Own>();
+    own_->run = std::make_unique<SearchRun>(problem, own_->control, nullptr);
+    run_ = own_->run.get();
 }
 
 RunScope::~RunScope() = default;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/csp.h"
 #include "search/search_control.h"
 #include "search/search_engine.h"
 
@@ -61,7 +62,10 @@ private:
 // algorithm called on its own, outside a search).
 class RunScope {
 public:
-    explicit RunScope(CSP& problem);
+    // Inline: the algorithms open one at every call, nearly always inside a run.
+    explicit RunScope(CSP& problem) : run_(problem.activeRun()) {
+        if (run_ == nullptr) makeOwnRun(problem);
+    }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
     ~RunScope();
@@ -70,7 +74,12 @@ public:
     SearchEngine& engine() { return run_->engine(); }
 
 private:
-    SearchControl ownControl_;
-    std::unique_ptr<SearchRun> ownRun_;
+    struct Own {
+        SearchControl control;
+        std::unique_ptr<SearchRun> run;
+    };
+    void makeOwnRun(CSP& problem);
+
     SearchRun* run_;
+    std::unique_ptr<Own> own_;  // only outside a run
 };

@@ -5,29 +5,40 @@
 #include "model/csp.h"
 #include "search/search_engine.h"
 
-std::span<const SupportTable* const> SearchEngine::tablesOfGroup(std::uint32_t group) {
+namespace {
+
+// A group is tabled only once it has been revised this often: a search that meets a constraint
+// once or twice (the first solution of a long chain) would spend more on the table than it saves.
+constexpr std::uint8_t kRevisionsBeforeTable = 16;
+constexpr std::uint8_t kTabled = kRevisionsBeforeTable + 1;
+constexpr std::uint8_t kNotTabled = kRevisionsBeforeTable + 2;
+
+}  // namespace
+
+const SearchEngine::GroupTables* SearchEngine::tablesOfGroup(std::uint32_t group) {
     if (groupTabled_.size() <= group) {
-        groupTabled_.resize(groups_.size(), -1);
+        groupTabled_.resize(groups_.size(), 0);
         groupTables_.resize(groups_.size());
     }
-    if (groupTabled_[group] < 0) {
-        groupTabled_[group] = 0;
-        const Group& g = groups_[group];
-        if (g.slots.size() == 2) {
-            std::vector<const SupportTable*> tables;
-            for (std::uint32_t c : g.constraints) {
-                const SupportTable* table = tables_->of(c);
-                if (table == nullptr) break;
-                tables.push_back(table);
-            }
-            if (tables.size() == g.constraints.size()) {
-                groupTables_[group] = std::move(tables);
-                groupTabled_[group] = 1;
-            }
+    std::uint8_t& state = groupTabled_[group];
+    if (state == kTabled) return &groupTables_[group];
+    if (state == kNotTabled) return nullptr;
+    if (++state < kRevisionsBeforeTable) return nullptr;
+    state = kNotTabled;
+    const Group& g = groups_[group];
+    if (g.slots.size() != 2) return nullptr;
+    GroupTables& tables = groupTables_[group];
+    for (std::uint32_t c : g.constraints) {
+        const SupportTable* table = tables_->of(c);
+        if (table == nullptr) {
+            tables.tables.clear();
+            return nullptr;
         }
+        tables.tables.push_back(table);
     }
-    return groupTabled_[group] ? std::span<const SupportTable* const>(groupTables_[group])
-                               : std::span<const SupportTable* const>();
+    tables.linear = g.allLinear;
+    state = kTabled;
+    return &tables;
 }
 
 std::uint64_t SearchEngine::keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,
@@ -46,9 +57,10 @@ bool SearchEngine::pruneByTables(std::uint32_t group, Slot given, std::int32_t v
     const Slot slot = slotOf(target.position());
     const std::size_t words = tables_->wordsOf(slot);
     if (words == 0 || slot == given || !designates(target.position())) return false;
-    const std::span<const SupportTable* const> tables = tablesOfGroup(group);
-    if (tables.empty() || !tables.front()->covers(given, value)) return false;
-    const bool linear = groups_[group].allLinear;
+    const GroupTables* groupTables = tablesOfGroup(group);
+    if (groupTables == nullptr || !groupTables->tables.front()->covers(given, value)) return false;
+    const std::vector<const SupportTable*>& tables = groupTables->tables;
+    const bool linear = groupTables->linear;
     const std::int32_t base = tables_->baseOf(slot);
     CompoundDomain& domain = target.domain();
 

@@ -1,5 +1,7 @@
 #include "search/variable_order.h"
 
+#include <algorithm>
+
 VariableOrder::VariableOrder(std::size_t count) : scans_(count <= kScanLimit), leaves_(1), keys_(count + 1, kExcluded) {
     if (scans_) return;
     while (leaves_ < count) leaves_ *= 2;
@@ -28,11 +30,15 @@ void VariableOrder::update(std::uint32_t position, std::int64_t key) {
 
 std::int64_t VariableOrder::best() const {
     if (scans_) {
-        std::size_t winner = keys_.size() - 1;  // the always excluded extra position
-        for (std::size_t p = 0; p + 1 < keys_.size(); ++p) {
-            if (keys_[p] < keys_[winner]) winner = p;
-        }
-        return keys_[winner] == kExcluded ? std::int64_t{-1} : static_cast<std::int64_t>(winner);
+        // The smallest key first, in a loop the compiler can widen, then the first position
+        // holding it.
+        const std::size_t count = keys_.size() - 1;  // less the always excluded extra position
+        std::int64_t smallest = kExcluded;
+        for (std::size_t p = 0; p < count; ++p) smallest = std::min(smallest, keys_[p]);
+        if (smallest == kExcluded) return -1;
+        std::size_t p = 0;
+        while (keys_[p] != smallest) ++p;
+        return static_cast<std::int64_t>(p);
     }
     const std::uint32_t winner = tree_[1];
     return keys_[winner] == kExcluded ? std::int64_t{-1} : std::int64_t{winner};
