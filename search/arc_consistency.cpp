@@ -88,9 +88,7 @@ void ArcConsistency::propagate(CSP& problem) const {
             CompoundDomainIterator it(x.domain());
             while (it.hasNext()) {
                 const std::int32_t value = it.next();
-                engine.bind(slot, value);
-                const bool supported = engine.hasSupport(one);
-                engine.unbindAll();
+                const bool supported = engine.supportsValue(engine.singletonId(constraint), slot, value);
                 if (!supported) {
                     engine.removeValue(x, value);
                     it.resync();

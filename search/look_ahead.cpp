@@ -46,9 +46,7 @@ void reviseAgainstPartners(SearchEngine& engine, Variable& x, const std::vector<
     while (it.hasNext()) {
         const std::int32_t d = it.next();
         for (const SearchEngine::Link& link : partners) {
-            engine.bind(slotOfX, d);
-            const bool supported = engine.hasSupport(engine.group(link.group));
-            engine.unbindAll();
+            const bool supported = engine.supportsValue(link.group, slotOfX, d);
             if (!supported) {
                 engine.removeValue(x, d);
                 it.resync();

@@ -282,6 +282,7 @@ private:
         control_.stopRequest = search_.control_.stopRequest;
         control_.deadline = search_.control_.deadline;
         control_.cancelRequest = &search_.cancel_;
+        control_.bitsets = search_.control_.bitsets;
         run_ = std::make_unique<SearchRun>(problem_, control_, problem_.variableHeuristic);
         if (!search_.withPropagation_) run_->engine().trackCompletion();
     }

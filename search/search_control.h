@@ -70,6 +70,10 @@ struct SearchControl {
     // A second stop request, looked at only now and then: how a parallel search ends the work
     // of its other threads.
     const std::atomic<bool>* cancelRequest = nullptr;
+    // Small domains held as bits and support tables for constraints over two names; false keeps
+    // intervals and evaluations throughout (the same results and counts, more slowly), for
+    // comparisons.
+    bool bitsets = true;
 
     // ---- Filled in by the run, also when it ends by an error or a stop ----
     SearchStatistics statistics;

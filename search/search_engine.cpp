@@ -109,7 +109,8 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic
     // Small domains are held as bits from here on; every question about them stays the same.
     for (Variable* variable : byPosition_) {
         CompoundDomain& domain = variable->domain();
-        if (!domain.isEmpty() && std::int64_t{domain.maxValue()} - domain.minValue() < CompoundDomain::kWindow) {
+        if (run.usesBitsets() && !domain.isEmpty() &&
+            std::int64_t{domain.maxValue()} - domain.minValue() < CompoundDomain::kWindow) {
             domain.makeCompact(domain.minValue());
         }
     }
@@ -122,7 +123,7 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic
         anyCanFail_ = anyCanFail_ || compiled_.back().canFail();
         for (Slot s : compiled_.back().slots()) onSlot_[s].push_back(index);
     }
-    tables_ = std::make_unique<SupportTables>(compiled_, bounds_);
+    if (run.usesBitsets()) tables_ = std::make_unique<SupportTables>(compiled_, bounds_);
     for (std::uint32_t c = 0; c < compiled_.size(); ++c) singletons_.push_back(internGroup({c}));
     links_.resize(byPosition_.size());
     linksReady_.assign(byPosition_.size(), false);
@@ -416,14 +417,12 @@ Allowed allowedValues(const CompiledConstraint& c, Slot free, const std::int32_t
 
 }  // namespace
 
-bool SearchEngine::linearGroupSupport(const Group& group, Slot free) {
-    const CompoundDomain& domain = variableOfSlot(free).domain();
-    if (domain.isEmpty()) return false;
-    Wide low = kMin32;
-    Wide high = kMax32;
+bool SearchEngine::linearAllowed(const Group& group, Slot free, Wide& low, Wide& high, std::uint64_t& examined) {
+    low = kMin32;
+    high = kMax32;
     excluded_.clear();
     for (std::uint32_t c : group.constraints) {
-        ++statistics().checks;
+        ++examined;
         const Allowed allowed = allowedValues(compiled_[c], free, values_.data());
         switch (allowed.kind) {
         case Allowed::Everything: break;
@@ -440,6 +439,26 @@ bool SearchEngine::linearGroupSupport(const Group& group, Slot free) {
         }
         if (low > high) return false;
     }
+    return true;
+}
+
+std::uint64_t SearchEngine::linearChecks(const Group& group, Slot free) {
+    Wide low = 0;
+    Wide high = 0;
+    std::uint64_t examined = 0;
+    linearAllowed(group, free, low, high, examined);
+    return examined;
+}
+
+bool SearchEngine::linearGroupSupport(const Group& group, Slot free) {
+    const CompoundDomain& domain = variableOfSlot(free).domain();
+    if (domain.isEmpty()) return false;
+    Wide low = 0;
+    Wide high = 0;
+    std::uint64_t examined = 0;
+    const bool open = linearAllowed(group, free, low, high, examined);
+    statistics().checks += examined;
+    if (!open) return false;
     std::uint64_t available = countWithin(domain, static_cast<std::int64_t>(low), static_cast<std::int64_t>(high));
     if (available == 0 || excluded_.empty()) return available != 0;
     std::sort(excluded_.begin(), excluded_.end());

@@ -129,6 +129,10 @@ public:
     // small: the same values removed and the same checks counted (what the evaluations or the
     // linear shortcuts would have counted). False, with nothing done, otherwise.
     bool pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target);
+    // hasSupport of the group with the slot bound taking value and nothing else bound, by the
+    // tables where it can, with the same answer and the same checks.
+    bool supportsValue(std::uint32_t group, Slot bound, std::int32_t value);
+    std::uint32_t singletonId(std::uint32_t constraint) const { return singletons_[constraint]; }
 
     // Working lists of arc consistency, kept here so that a pass in every node allocates nothing.
     struct ArcConsistencyLists {
@@ -143,10 +147,19 @@ public:
     SearchStatistics& statistics() { return statistics_; }
 
 private:
-    // The tables of a group's constraints in order, and whether they are all linear.
+    // The tables of a group's constraints in order, and what support tests over them need.
     struct GroupTables {
         std::vector<const SupportTable*> tables;
-        bool linear = false;
+        bool linear = false;  // every constraint linear and exact: tests take the linear shortcut
+        bool exact = false;   // every constraint computes exactly: an enumeration evaluates only a success
+        Slot slots[2] = {0, 0};
+        // By the bound slot (0: the first): its window, and for each of its values the values of
+        // the other slot that satisfy every constraint, and the checks the linear shortcut counts.
+        std::int64_t base[2] = {0, 0};
+        std::int64_t width[2] = {0, 0};
+        std::size_t words[2] = {0, 0};
+        std::vector<Word> rows[2];
+        std::vector<std::uint32_t> checks[2];
     };
     // The group's tables, when the group names two slots and every constraint has one; null
     // otherwise.
@@ -164,6 +177,12 @@ private:
     bool feasible(const Group& group);
     bool allHold(const Group& group);
     bool linearGroupSupport(const Group& group, Slot free);
+    // What the group's linear constraints leave to the free slot, the others bound, as bounds
+    // and excluded_ points; false as soon as nothing is left. examined: the constraints looked at.
+    bool linearAllowed(const Group& group, Slot free, __int128& low, __int128& high, std::uint64_t& examined);
+    // The checks linearGroupSupport counts for the slots bound now, when the free slot's domain
+    // is not empty: they do not depend on that domain.
+    std::uint64_t linearChecks(const Group& group, Slot free);
 
     CSP& problem_;
     SearchRun& run_;

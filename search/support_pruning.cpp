@@ -37,8 +37,60 @@ const SearchEngine::GroupTables* SearchEngine::tablesOfGroup(std::uint32_t group
         tables.tables.push_back(table);
     }
     tables.linear = g.allLinear;
+    tables.exact = std::all_of(g.constraints.begin(), g.constraints.end(),
+                               [&](std::uint32_t c) { return compiled_[c].exact(); });
+    for (int side = 0; side < 2; ++side) {
+        const Slot bound = g.slots[side];
+        const Slot free = g.slots[1 - side];
+        tables.slots[side] = bound;
+        tables.base[side] = tables_->baseOf(bound);
+        tables.width[side] = static_cast<std::int64_t>(tables_->widthOf(bound));
+        tables.words[side] = tables_->wordsOf(free);
+        std::vector<Word>& rows = tables.rows[side];
+        rows.assign(static_cast<std::size_t>(tables.width[side]) * tables.words[side], ~Word{0});
+        if (tables.linear) tables.checks[side].resize(static_cast<std::size_t>(tables.width[side]));
+        for (std::int64_t k = 0; k < tables.width[side]; ++k) {
+            const auto value = static_cast<std::int32_t>(tables.base[side] + k);
+            Word* row = rows.data() + static_cast<std::size_t>(k) * tables.words[side];
+            for (const SupportTable* table : tables.tables) {
+                const std::span<const Word> part = table->row(bound, value);
+                for (std::size_t w = 0; w < tables.words[side]; ++w) row[w] &= part[w];
+            }
+            if (tables.linear) {
+                values_[bound] = value;  // read by the linear form alone: no support test is under way
+                tables.checks[side][static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(linearChecks(g, free));
+            }
+        }
+    }
     state = kTabled;
     return &tables;
+}
+
+bool SearchEngine::supportsValue(std::uint32_t group, Slot bound, std::int32_t value) {
+    const GroupTables* tables = tables_ != nullptr ? tablesOfGroup(group) : nullptr;
+    if (tables != nullptr && (tables->linear || tables->exact)) {
+        const int side = bound == tables->slots[0] ? 0 : 1;
+        const Slot free = tables->slots[1 - side];
+        const CompoundDomain& domain = variableOfSlot(free).domain();
+        const std::int64_t offset = std::int64_t{value} - tables->base[side];
+        if (bound != free && offset >= 0 && offset < tables->width[side] && tables->words[side] == 1 &&
+            domain.isCompact() && domain.base() == tables_->baseOf(free)) {
+            if (++pollCounter_ % 1024 == 0) pollStop();
+            const bool supported = (tables->rows[side][static_cast<std::size_t>(offset)] & domain.bits()) != 0;
+            if (!domain.isEmpty()) {
+                // The linear shortcut counts what it looked at; an enumeration over constraints that
+                // compute exactly evaluates only the tuple that succeeds, all of them.
+                statistics().checks += tables->linear ? tables->checks[side][static_cast<std::size_t>(offset)]
+                                       : supported    ? tables->tables.size()
+                                                      : 0;
+            }
+            return supported;
+        }
+    }
+    bind(bound, value);
+    const bool supported = hasSupport(groups_[group]);
+    unbindAll();
+    return supported;
 }
 
 std::uint64_t SearchEngine::keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,
@@ -54,6 +106,7 @@ std::uint64_t SearchEngine::keepBits(Variable& variable, std::int32_t base, std:
 }
 
 bool SearchEngine::pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target) {
+    if (tables_ == nullptr) return false;
     const Slot slot = slotOf(target.position());
     const std::size_t words = tables_->wordsOf(slot);
     if (words == 0 || slot == given || !designates(target.position())) return false;

@@ -7,15 +7,15 @@ namespace {
 
 std::size_t wordsFor(std::uint64_t values) { return static_cast<std::size_t>((values + 63) / 64); }
 
-std::uint64_t widthOf(Bounds window) { return static_cast<std::uint64_t>(window.high - window.low + 1); }
+std::uint64_t windowWidth(Bounds window) { return static_cast<std::uint64_t>(window.high - window.low + 1); }
 
 }  // namespace
 
 SupportTable::SupportTable(const CompiledConstraint& constraint, Slot first, Bounds firstWindow, Slot second,
                            Bounds secondWindow)
     : first_(first) {
-    const std::uint64_t firstWidth = widthOf(firstWindow);
-    const std::uint64_t secondWidth = widthOf(secondWindow);
+    const std::uint64_t firstWidth = windowWidth(firstWindow);
+    const std::uint64_t secondWidth = windowWidth(secondWindow);
     forward_ = Side{firstWindow.low, static_cast<std::int64_t>(firstWidth), wordsFor(secondWidth), {}};
     backward_ = Side{secondWindow.low, static_cast<std::int64_t>(secondWidth), wordsFor(firstWidth), {}};
     forward_.rows.assign(firstWidth * forward_.words, 0);
@@ -38,8 +38,8 @@ SupportTables::SupportTables(const std::vector<CompiledConstraint>& constraints,
     words_.reserve(windows.size());
     bases_.reserve(windows.size());
     for (const Bounds& window : windows) {
-        const bool small = window.low <= window.high && widthOf(window) <= kMaxWindow;
-        words_.push_back(small ? wordsFor(widthOf(window)) : 0);
+        const bool small = window.low <= window.high && windowWidth(window) <= kMaxWindow;
+        words_.push_back(small ? wordsFor(windowWidth(window)) : 0);
         bases_.push_back(small ? static_cast<std::int32_t>(window.low) : 0);
     }
 }
@@ -52,7 +52,7 @@ const SupportTable* SupportTables::of(std::uint32_t constraint) {
     const Slot first = compiled.slots()[0];
     const Slot second = compiled.slots()[1];
     if (words_[first] == 0 || words_[second] == 0) return nullptr;
-    const std::uint64_t bits = 2 * widthOf(windows_[first]) * widthOf(windows_[second]);
+    const std::uint64_t bits = 2 * windowWidth(windows_[first]) * windowWidth(windows_[second]);
     if (spent_ + bits > kBudget) return nullptr;
     spent_ += bits;
     tables_[constraint] = std::make_unique<SupportTable>(compiled, first, windows_[first], second, windows_[second]);

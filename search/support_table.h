@@ -57,6 +57,9 @@ public:
     // The words of a slot's window; 0 when its domain is too wide to be held as bits.
     std::size_t wordsOf(Slot slot) const { return words_[slot]; }
     std::int32_t baseOf(Slot slot) const { return bases_[slot]; }
+    std::uint64_t widthOf(Slot slot) const {
+        return words_[slot] == 0 ? 0 : static_cast<std::uint64_t>(windows_[slot].high - windows_[slot].low + 1);
+    }
     // The constraint's table, built now if it was not; null when it has none (not over exactly
     // two slots, an evaluation that can fail, a window too wide, or the budget spent).
     const SupportTable* of(std::uint32_t constraint);

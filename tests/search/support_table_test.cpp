@@ -1,0 +1,178 @@
+// Small domains held as bits and constraints over two names compiled into support tables must
+// change nothing but the speed: every search gives the same solutions in the same order, the
+// same error and the same counts, checks included, as with intervals and evaluations.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "model/csp_exception.h"
+#include "search/solution_table.h"
+#include "search/strategy_catalog.h"
+#include "search/support_table.h"
+#include "tests/search/search_fixture.h"
+
+namespace {
+
+using namespace search_test;
+
+// Problems with many constraints over the same pairs, so that the searches revise pairs often
+// enough to table them: differences, inequalities, equalities, products, constants large enough
+// to wrap around, domains of a few values and of more than a hundred (more than a word), a name
+// declared twice, now and then a division (which no table may hold).
+class PairProblems {
+public:
+    explicit PairProblems(unsigned seed) : random_(seed) {}
+
+    std::string text() {
+        // One wide domain at most, among few variables, so that every tree stays small.
+        const bool wide = chance(15);
+        const int count = wide ? uniform(2, 4) : uniform(3, 6);
+        std::string declarations;
+        names_.clear();
+        for (int i = 0; i < count; ++i) {
+            names_.push_back(std::string(1, static_cast<char>('a' + i)));
+            declarations += names_.back() + "::" + (wide && i == 0 ? "[-70..70]" : domain()) + " ";
+        }
+        if (chance(10)) declarations += names_.front() + "::[0..4] ";  // a second a
+        std::string relations;
+        const int relationCount = uniform(count, 3 * count);
+        for (int i = 0; i < relationCount; ++i) relations += relation() + " ";
+        return problemText(declarations, relations);
+    }
+
+private:
+    int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool chance(int percent) { return uniform(1, 100) <= percent; }
+    const std::string& name() { return names_[static_cast<std::size_t>(uniform(0, static_cast<int>(names_.size()) - 1))]; }
+
+    std::string domain() {
+        const int low = uniform(-3, 2);
+        std::string text = "[" + std::to_string(low) + ".." + std::to_string(low + uniform(2, 8)) + "]";
+        if (chance(30)) text.insert(text.size() - 1, ", " + std::to_string(low + 12));
+        return text;
+    }
+
+    std::string relation() {
+        const std::string x = name();
+        std::string y = name();
+        if (y == x && chance(80)) y = names_[(static_cast<std::size_t>(x[0] - 'a') + 1) % names_.size()];
+        const std::string k = std::to_string(uniform(-2, 3));
+        switch (uniform(0, 9)) {
+        case 0: return x + "!=" + y;
+        case 1: return x + "-" + y + "!=" + k;
+        case 2: return x + "<" + y + "+" + k;
+        case 3: return x + ">=" + y + "*2-" + std::to_string(uniform(0, 3));
+        case 4: return x + "=" + y + "+" + k;
+        case 5: return x + "*" + y + "!=" + k;
+        case 6: return x + "*" + y + "<" + std::to_string(uniform(0, 12));
+        case 7: return x + "*1000000000<" + y;  // wraps: the constraint is not exact
+        case 8: return chance(20) ? x + "/" + y + ">" + k : x + "+" + y + ">" + k;
+        default: return x + "*" + x + "!=" + y + "+" + k;
+        }
+    }
+
+    std::mt19937 random_;
+    std::vector<std::string> names_;
+};
+
+struct Outcome {
+    std::vector<std::string> solutions;
+    SearchStatistics statistics;
+    std::string error;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome solveWith(const std::string& text, const PropagationRow* propagation, VariableOrdering variables,
+                  ValueOrdering values, bool bitsets) {
+    CSP problem;
+    problem.parse(text);
+    const auto algorithm = propagation != nullptr ? propagation->make() : nullptr;
+    const auto variableHeuristic = rowOf(variableOrderings(), variables).make();
+    const auto valueHeuristic = rowOf(valueOrderings(), values).make();
+    problem.propagation = algorithm.get();
+    problem.variableHeuristic = variableHeuristic.get();
+    problem.valueHeuristic = valueHeuristic.get();
+    problem.solutionLimit = 200;
+    SolutionTable table;
+    SearchControl control;
+    control.sink = &table;
+    control.bitsets = bitsets;
+    Outcome outcome;
+    try {
+        if (propagation == nullptr) {
+            problem.searchWithBacktracking(control);
+        } else {
+            problem.searchWithPropagation(control);
+        }
+    } catch (const VarException& error) {
+        outcome.error = error.message();
+    }
+    outcome.solutions = table.texts();
+    outcome.statistics = control.statistics;
+    return outcome;
+}
+
+TEST(SupportTables, ChangeNeitherResultsNorCounts) {
+    PairProblems generator(1414);
+    std::size_t searched = 0, withSolutions = 0, failing = 0;
+    for (int round = 0; round < 120; ++round) {
+        const std::string text = generator.text();
+        SCOPED_TRACE(text);
+        std::vector<const PropagationRow*> algorithms{nullptr};
+        for (const PropagationRow& row : propagationAlgorithms()) algorithms.push_back(&row);
+        for (const PropagationRow* algorithm : algorithms) {
+            for (VariableOrdering variables : {VariableOrdering::FirstFail, VariableOrdering::DefaultOrder}) {
+                for (ValueOrdering values : {ValueOrdering::Growing, ValueOrdering::Decreasing}) {
+                    const Outcome plain = solveWith(text, algorithm, variables, values, false);
+                    const Outcome fast = solveWith(text, algorithm, variables, values, true);
+                    ASSERT_EQ(fast, plain) << (algorithm != nullptr ? algorithm->name : "backtracking");
+                    ++searched;
+                    withSolutions += plain.solutions.empty() ? 0 : 1;
+                    failing += plain.error.empty() ? 0 : 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(withSolutions, searched / 5);
+    EXPECT_GT(failing, 0u);
+}
+
+TEST(SupportTables, RowsHoldTheValuesThatSatisfyTheConstraint) {
+    // x*y=6 with x over -3..4 and y over 1..70 (two words): x=2 allows y=3, x=3 allows y=2,
+    // x=-3 allows nothing; y=6 allows x=1, y=1 nothing in x's window beyond... x=6 is outside.
+    CSP problem;
+    problem.parse(problemText("x::[-3..4] y::[1..70]", "x*y=6"));
+    SlotTable slots{{"x", 0}, {"y", 1}};
+    const CompiledConstraint constraint(*problem.constraints->front(), slots);
+    const SupportTable table(constraint, 0, Bounds{-3, 4}, 1, Bounds{1, 70});
+    auto values = [](std::span<const Word> row, std::int32_t base) {
+        std::vector<Interval> intervals;
+        bitIntervals(row, base, intervals);
+        std::string text;
+        for (const Interval& i : intervals) text += std::to_string(i.low) + ".." + std::to_string(i.high) + " ";
+        return text;
+    };
+    EXPECT_EQ(values(table.row(0, 2), 1), "3..3 ");
+    EXPECT_EQ(values(table.row(0, 1), 1), "6..6 ");
+    EXPECT_EQ(values(table.row(0, -3), 1), "");
+    EXPECT_EQ(values(table.row(1, 6), -3), "1..1 ");
+    EXPECT_EQ(values(table.row(1, 3), -3), "2..2 ");
+    EXPECT_EQ(values(table.row(1, 70), -3), "");
+    EXPECT_TRUE(table.covers(0, 4));
+    EXPECT_FALSE(table.covers(0, 5));
+    EXPECT_FALSE(table.covers(1, 0));
+}
+
+TEST(SupportTables, BitsAndIntervalsConvertBothWays) {
+    CompoundDomain domain;
+    for (auto [low, high] : {std::pair{-5, -3}, {0, 0}, {60, 70}, {127, 131}}) domain.addRange(low, high);
+    std::vector<Word> bits(3);
+    domainBits(domain, -5, bits);
+    EXPECT_EQ(bitCount(bits), static_cast<std::uint64_t>(domain.size()));
+    std::vector<Interval> intervals;
+    bitIntervals(bits, -5, intervals);
+    EXPECT_EQ(intervals, domain.intervals());
+}
+
+}  // namespace
