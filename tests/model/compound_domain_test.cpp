@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "model/csp_exception.h"
+#include "model/variable.h"
+#include "model/variable_trail.h"
 
 namespace {
 
@@ -189,14 +191,30 @@ TEST(CompoundDomainIterator, WalksTheTopOfTheRangeWithoutWrapping) {
 }
 
 // Random edits and removal walks against std::set, the plain reference.
+// Held as intervals, and held as the bits of a window (the compact form) until a value outside
+// the window is added, the domain must answer every question as a reference set does.
 TEST(CompoundDomain, MatchesAReferenceSetUnderRandomOperations) {
     std::mt19937 random(20261222);
     const std::int32_t bases[] = {-20, INT_MIN, INT_MAX - 40};
-    for (std::int32_t base : bases) {
+    for (bool compact : {false, true}) {
+      for (std::int32_t base : bases) {
+        SCOPED_TRACE(std::to_string(base) + (compact ? " compact" : ""));
         CompoundDomain domain;
         std::set<std::int64_t> reference;
+        if (compact) {
+            domain.addRange(base, base + 20);
+            for (std::int64_t v = base; v <= base + 20; ++v) reference.insert(v);
+            ASSERT_TRUE(domain.makeCompact(base));
+            ASSERT_FALSE(CompoundDomain(domain).makeCompact(base + 1));  // base itself is a member
+        }
         auto value = [&] { return static_cast<std::int32_t>(std::int64_t{base} + random() % 41); };
         for (int step = 0; step < 4000; ++step) {
+            ASSERT_EQ(domain.isCompact(), compact && step <= 3000);
+            if (compact && step == 3000) {
+                const std::int32_t outside = base > 0 ? base - 100 : base + 100;
+                domain.addValue(outside);
+                reference.insert(outside);
+            }
             std::int32_t a = value(), b = value();
             switch (random() % 6) {
             case 0: domain.addValue(a); reference.insert(a); break;
@@ -235,9 +253,46 @@ TEST(CompoundDomain, MatchesAReferenceSetUnderRandomOperations) {
             if (!reference.empty()) {
                 ASSERT_EQ(domain.minValue(), *reference.begin());
                 ASSERT_EQ(domain.maxValue(), *reference.rbegin());
+            } else {
+                ASSERT_TRUE(domain.isEmpty());
+                ASSERT_EQ(messageOf([&] { domain.minValue(); }), "No elements in Domain");
             }
+            CompoundDomain plain;
+            for (std::int64_t v : reference) plain.addValue(static_cast<std::int32_t>(v));
+            ASSERT_EQ(domain, plain);
+            ASSERT_EQ(domain.toString(), plain.toString());
         }
+      }
     }
+}
+
+// The trail saves a compact domain as bits and puts it back compact, beside interval domains.
+TEST(VariableTrail, RestoresCompactAndIntervalDomains) {
+    Variable small("x", domainOf({{1, 9}}));
+    Variable wide("y", domainOf({{0, 1000}}));
+    small.placeAt(0);
+    wide.placeAt(1);
+    ASSERT_TRUE(small.domain().makeCompact(1));
+    std::vector<Variable*> byPosition{&small, &wide};
+    VariableTrail trail;
+    trail.push();
+    trail.record(small);
+    small.domain().removeRange(3, 5);
+    trail.record(wide);
+    wide.domain().removeRange(10, 20);
+    trail.push();
+    trail.record(small);
+    small.assign(7);
+    EXPECT_EQ(trail.firstSavedAt(1).toString(), "[1..2, 6..9]");
+    EXPECT_EQ(trail.firstSavedAt(0).toString(), "[1..9]");
+    trail.pop(byPosition, [](std::uint32_t) {});
+    EXPECT_EQ(small.toString(), "x::[1..2, 6..9]");
+    EXPECT_TRUE(small.domain().isCompact());
+    EXPECT_FALSE(small.isAssigned());
+    trail.pop(byPosition, [](std::uint32_t) {});
+    EXPECT_EQ(small.toString(), "x::[1..9]");
+    EXPECT_EQ(wide.toString(), "y::[0..1000]");
+    EXPECT_TRUE(small.domain().isCompact());
 }
 
 }  // namespace
