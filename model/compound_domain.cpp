@@ -115,6 +115,31 @@ void CompoundDomain::removeRange(std::int32_t low, std::int32_t high) {
     intervals_.insert(position, pieces, pieces + count);
 }
 
+void CompoundDomain::removeRanges(const std::vector<Interval>& ranges) {
+    if (compact_) {
+        for (const Interval& range : ranges) removeRange(range.low, range.high);
+        return;
+    }
+    std::vector<Interval> kept;
+    kept.reserve(intervals_.size() + ranges.size());
+    auto range = ranges.begin();
+    for (Interval piece : intervals_) {
+        // Cut the ranges that reach into this interval out of it, front to back.
+        while (range != ranges.end() && range->high < piece.low) ++range;
+        bool left = true;
+        for (auto cut = range; cut != ranges.end() && cut->low <= piece.high; ++cut) {
+            if (cut->low > piece.low) kept.push_back(Interval{piece.low, cut->low - 1});
+            if (cut->high >= piece.high) {
+                left = false;
+                break;
+            }
+            piece.low = cut->high + 1;
+        }
+        if (left) kept.push_back(piece);
+    }
+    intervals_ = std::move(kept);
+}
+
 void CompoundDomain::reduceTo(std::int32_t value) {
     if (compact_) {
         if (value >= base_ && std::int64_t{value} < std::int64_t{base_} + kWindow) {

@@ -38,6 +38,9 @@ public:
     void removeValue(std::int32_t value) override;
     // Removes every member low..high; nothing when low > high.
     void removeRange(std::int32_t low, std::int32_t high) override;
+    // Removes every member of the ranges, given ascending and disjoint, in one pass over the
+    // list (one removal at a time would shift a long list once each).
+    void removeRanges(const std::vector<Interval>& ranges);
     void reduceTo(std::int32_t value) override;
     std::unique_ptr<DomainIterator> createIterator() const override;
     bool contains(std::int32_t value) const override {

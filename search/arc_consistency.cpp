@@ -85,16 +85,32 @@ void ArcConsistency::propagate(CSP& problem) const {
                 if (changed) requeue(slot);
                 continue;
             }
-            CompoundDomainIterator it(x.domain());
-            while (it.hasNext()) {
-                const std::int32_t value = it.next();
-                const bool supported = engine.supportsValue(engine.singletonId(constraint), slot, value);
-                if (!supported) {
-                    engine.removeValue(x, value);
-                    it.resync();
-                    changed = true;
+            if (one.slots.size() == 1 && one.allLinear) {
+                // Each value would be evaluated once, and those the linear form forbids removed.
+                const std::uint64_t count = SearchEngine::valueCount(x.domain());
+                if (count != 0) {
+                    engine.statistics().checks += count - 1;  // and one by the shortcut
+                    changed = engine.pruneLinear(constraint, x) != 0;
                 }
+                if (changed) requeue(slot);
+                continue;
             }
+            // x's own domain plays no part in its tests: the values without support go together
+            // at the end.
+            std::vector<Interval>& removed = engine.pendingRemovals();
+            try {
+                CompoundDomainIterator it(x.domain());
+                while (it.hasNext()) {
+                    const std::int32_t value = it.next();
+                    if (!engine.supportsValue(engine.singletonId(constraint), slot, value)) {
+                        SearchEngine::appendToRanges(removed, value);
+                    }
+                }
+            } catch (...) {
+                engine.removeRanges(x, removed);  // as far as the values went
+                throw;
+            }
+            changed = engine.removeRanges(x, removed) != 0;
             if (changed) requeue(slot);
         }
         head = head == count ? 0 : head + 1;

@@ -23,18 +23,23 @@ void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t
         }
         return;
     }
-    CompoundDomainIterator it(q.domain());
-    while (it.hasNext()) {
-        const std::int32_t b = it.next();
-        engine.bind(slotOfC, value);
-        engine.bind(slotOfQ, b);  // a name shared by c and q takes q's value
-        const bool supported = engine.hasSupport(group);
-        engine.unbindAll();
-        if (!supported) {
-            engine.removeValue(q, b);
-            it.resync();
+    // q's domain plays no part in the tests: the values without support go together at the end.
+    std::vector<Interval>& removed = engine.pendingRemovals();
+    try {
+        CompoundDomainIterator it(q.domain());
+        while (it.hasNext()) {
+            const std::int32_t b = it.next();
+            engine.bind(slotOfC, value);
+            engine.bind(slotOfQ, b);  // a name shared by c and q takes q's value
+            const bool supported = engine.hasSupport(group);
+            engine.unbindAll();
+            if (!supported) SearchEngine::appendToRanges(removed, b);
         }
+    } catch (...) {
+        engine.removeRanges(q, removed);  // as far as the values went
+        throw;
     }
+    engine.removeRanges(q, removed);
 }
 
 // Removes from x each value for which some partner's constraints have no support, the partners
@@ -42,18 +47,24 @@ void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t
 void reviseAgainstPartners(SearchEngine& engine, Variable& x, const std::vector<SearchEngine::Link>& partners) {
     if (partners.empty()) return;
     const Slot slotOfX = engine.slotOf(x.position());
-    CompoundDomainIterator it(x.domain());
-    while (it.hasNext()) {
-        const std::int32_t d = it.next();
-        for (const SearchEngine::Link& link : partners) {
-            const bool supported = engine.supportsValue(link.group, slotOfX, d);
-            if (!supported) {
-                engine.removeValue(x, d);
-                it.resync();
-                break;
+    // x's domain plays no part in the tests: the values without support go together at the end.
+    std::vector<Interval>& removed = engine.pendingRemovals();
+    try {
+        CompoundDomainIterator it(x.domain());
+        while (it.hasNext()) {
+            const std::int32_t d = it.next();
+            for (const SearchEngine::Link& link : partners) {
+                if (!engine.supportsValue(link.group, slotOfX, d)) {
+                    SearchEngine::appendToRanges(removed, d);
+                    break;
+                }
             }
         }
+    } catch (...) {
+        engine.removeRanges(x, removed);  // as far as the values went
+        throw;
     }
+    engine.removeRanges(x, removed);
 }
 
 // A partner linked only by differences, each naming it, forbids at most one of its values per
@@ -76,14 +87,12 @@ void lookAhead(CSP& problem, bool all) {
     const ForwardChecking forwardChecking;
     forwardChecking.propagate(problem);
 
-    std::vector<std::uint32_t> unassigned;
-    for (std::uint32_t p = 0; p < engine.variableCount(); ++p) {
-        if (!engine.variableAt(p).isAssigned()) unassigned.push_back(p);
-    }
-    const std::size_t revised = all ? unassigned.size() : (unassigned.empty() ? 0 : unassigned.size() - 1);
+    // The unassigned variables in declaration order, less those that share no constraint: they
+    // have no partner to revise against, and a problem of many of them must not pay a scan per
+    // node. (The last one, which the partial look-ahead leaves out, has no later partner either.)
     std::vector<SearchEngine::Link> partners;
-    for (std::size_t i = 0; i < revised; ++i) {
-        const std::uint32_t x = unassigned[i];
+    for (const std::uint32_t x : engine.linkedPositions()) {
+        if (engine.variableAt(x).isAssigned()) continue;
         partners.clear();
         for (const SearchEngine::Link& link : engine.links(x)) {
             if (engine.variableAt(link.partner).isAssigned()) continue;

@@ -261,6 +261,19 @@ std::uint64_t SearchEngine::removeRange(Variable& variable, std::int64_t low, st
 
 std::uint64_t SearchEngine::removeAll(Variable& variable) { return removeRange(variable, kMin32, kMax32); }
 
+std::uint64_t SearchEngine::removeRanges(Variable& variable, const std::vector<Interval>& ranges) {
+    if (ranges.empty()) return 0;
+    std::uint64_t removed = 0;
+    for (const Interval& range : ranges) removed += static_cast<std::uint64_t>(std::int64_t{range.high} - range.low + 1);
+    problem_.savedVariables.record(variable);
+    variable.domain().removeRanges(ranges);
+    noteChange(variable);
+    statistics().removals += removed;
+    return removed;
+}
+
+std::uint64_t SearchEngine::valueCount(const CompoundDomain& domain) { return countWithin(domain, kMin32, kMax32); }
+
 void SearchEngine::assign(Variable& variable, std::int32_t value) {
     problem_.savedVariables.record(variable);
     variable.assign(value);
@@ -322,6 +335,16 @@ const std::vector<SearchEngine::Link>& SearchEngine::links(std::uint32_t positio
     std::sort(result.begin(), result.end(), [](const Link& a, const Link& b) { return a.partner < b.partner; });
     linksReady_[position] = true;
     return result;
+}
+
+const std::vector<std::uint32_t>& SearchEngine::linkedPositions() {
+    if (!linkedPositionsReady_) {
+        for (std::uint32_t p = 0; p < byPosition_.size(); ++p) {
+            if (!links(p).empty()) linkedPositions_.push_back(p);
+        }
+        linkedPositionsReady_ = true;
+    }
+    return linkedPositions_;
 }
 
 void SearchEngine::bind(Slot slot, std::int32_t value) {

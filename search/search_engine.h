@@ -62,6 +62,24 @@ public:
     std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true);
     std::uint64_t removeRange(Variable& variable, std::int64_t low, std::int64_t high);
     std::uint64_t removeAll(Variable& variable);
+    // Removes the members in ranges (ascending, disjoint, each made of members) at once.
+    std::uint64_t removeRanges(Variable& variable, const std::vector<Interval>& ranges);
+    // The members of a domain, counted without saturating.
+    static std::uint64_t valueCount(const CompoundDomain& domain);
+    // Adds value, above every value added before, to ascending ranges.
+    static void appendToRanges(std::vector<Interval>& ranges, std::int32_t value) {
+        if (!ranges.empty() && std::int64_t{ranges.back().high} + 1 == value) {
+            ranges.back().high = value;
+        } else {
+            ranges.push_back(Interval{value, value});
+        }
+    }
+    // Scratch for the values a revision removes together (a revision's own domain plays no part
+    // in its tests, and one removal at a time would shift a long interval list each time).
+    std::vector<Interval>& pendingRemovals() {
+        pendingRemovals_.clear();
+        return pendingRemovals_;
+    }
     void assign(Variable& variable, std::int32_t value);
     // Called for each variable the trail has put back.
     void restored(std::uint32_t position);
@@ -102,6 +120,8 @@ public:
     const Group& groupOf(std::vector<std::uint32_t> constraints) { return groups_[internGroup(std::move(constraints))]; }
     // Every other variable that shares a constraint with the variable at position, by position.
     const std::vector<Link>& links(std::uint32_t position);
+    // The positions that have links, ascending.
+    const std::vector<std::uint32_t>& linkedPositions();
 
     // ---- Support ----
     // Binds slots for the next support test (a later binding of the same slot wins).
@@ -200,6 +220,8 @@ private:
     std::vector<std::uint32_t> singletons_;
     std::vector<std::vector<Link>> links_;
     std::vector<bool> linksReady_;
+    std::vector<std::uint32_t> linkedPositions_;
+    bool linkedPositionsReady_ = false;
     std::unique_ptr<VariableOrder> order_;
     std::vector<std::int64_t> staticKeys_;
     std::vector<std::uint8_t> empty_;  // by position
@@ -223,6 +245,7 @@ private:
     std::vector<Word> bitsBefore_;
     std::vector<Word> bitsAfter_;
     std::vector<Interval> keptIntervals_;
+    std::vector<Interval> pendingRemovals_;
     struct Frame {
         Slot slot;
         std::uint32_t interval;

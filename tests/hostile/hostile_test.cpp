@@ -314,6 +314,11 @@ std::vector<Case> cases() {
          solutions({"x=" + kMin + ", y=2"}), Order{false, false, 1}},
         {"FullRangeDomainNextToASmallOneReduced", [=] { return problem("x::" + kFull + " y::[1..3]", "y>1"); },
          {Method::Reduce}, reducedTo(written({"x::" + kFull, "y::[2..3]"}, {"y>1"}))},
+        // Four billion values tested one by one took minutes; the linear form answers at once.
+        {"FullRangeDomainHalvedReduced", [=] { return problem("x::" + kFull, "x>0"); }, {Method::Reduce},
+         reducedTo(written({"x::[1.." + kMax + "]"}, {"x>0"}))},
+        {"FullRangeDomainHalvedByArcConsistency", [=] { return problem("x::" + kFull, "x>0"); },
+         {Method::ArcConsistency}, solutions({"x=1"}), Order{false, false, 1}},
         // Size.
         {"RelationOfAMillionTerms", [] { return problem("x::[1..3]", millionTerms() + "=3000000"); }, kSearches,
          solutions({"x=3"})},
@@ -331,11 +336,10 @@ std::vector<Case> cases() {
              return written(declarations, {"v0<v1", "v99998>v99999"});
          }())},
         // The first solution: v0=0 forces v1=1, v99998=0 leaves v99999 nothing, so v99998=1.
-        // (The look-ahead algorithms revise every pair of unassigned variables at each step,
-        // which takes minutes here.)
+        // The look-ahead algorithms must not scan the variables that share no constraint at
+        // every node: a hundred thousand nodes of that took minutes.
         {"HundredThousandDeclarationsOnOneLineSolved",
-         [] { return problem(hundredThousandDeclarations(), "v0<v1 v99998>v99999"); },
-         {Method::Backtracking, Method::ForwardChecking, Method::ArcConsistency},
+         [] { return problem(hundredThousandDeclarations(), "v0<v1 v99998>v99999"); }, kSearches,
          solutions({[] {
              std::vector<std::string> names;
              for (int k = 0; k < 100000; ++k) names.push_back("v" + std::to_string(k));
@@ -362,7 +366,16 @@ std::vector<Case> cases() {
          {Method::ForwardChecking, Method::Reduce}, readingError("Not a Token : '('")},
         // About 44 MB: five million odd numbers, largest first.
         {"DomainListedInDescendingOrder", [] { return problem("x::[" + descendingOddNumbers() + "]", "x<2"); },
-         {Method::Backtracking, Method::ForwardChecking}, solutions({"x=1"}), Order{false, false, 1}},
+         {Method::Backtracking, Method::ForwardChecking, Method::ArcConsistency}, solutions({"x=1"}),
+         Order{false, false, 1}},
+        // Arc consistency removes the five million values but one together, not shifting the
+        // interval list at each.
+        {"DomainListedInDescendingOrderReduced", [] { return problem("x::[" + descendingOddNumbers() + "]", "x<2"); },
+         {Method::Reduce}, reducedTo(written({"x::[1]"}, {"x<2"}))},
+        // Revised by forward checking against y, value by value: the same.
+        {"DomainListedInDescendingOrderAgainstAPartner",
+         [] { return problem("y::[1..2] x::[" + descendingOddNumbers() + "]", "x*y<3"); },
+         {Method::ForwardChecking}, solutions({"x=1, y=1"}), Order{false, false, 1}},
         // A name declared twice gives two variables; constraints name the first. Every method ends,
         // and the solution text shows the later binding of the name.
         {"DuplicateNames", [] { return problem("x::[1..2] x::[3..4]", "x>0"); }, kSearches,
