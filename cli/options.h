@@ -20,7 +20,7 @@ struct Options {
     SolveSettings settings;  // defaults: propagation, forward checking, first fail, growing, 1
     std::string file;        // a path, or "-" for standard input
     bool statistics = false; // print the search's counts after the summary
-    unsigned threads = 0;    // --threads; 0: one per core, joined once the search has run a while
+    unsigned threads = 0;    // --threads; 0: the default, by the search (see run.cpp)
 };
 
 struct ParsedOptions {

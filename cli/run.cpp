@@ -99,9 +99,16 @@ int solveProblem(const std::string& text, const SolveSettings& settings, bool st
     CommandControl control;
     control.stopRequest = &stopRequest();
     control.sink = &printer;
-    // Threads asked for work from the start; by default a short search stays on one.
-    control.threads = threads != 0 ? threads : availableThreads();
-    if (threads == 0) control.parallelAfter = kDefaultParallelAfter;
+    // Threads asked for work from the start. By default a short search stays on one, and so
+    // does a search for the first solution: it nearly always lies in the first branches, and
+    // the other threads would mostly search branches it never needs, slowing the first on a
+    // busy machine.
+    if (threads != 0) {
+        control.threads = threads;
+    } else if (settings.solutionCount != 1) {
+        control.threads = availableThreads();
+        control.parallelAfter = kDefaultParallelAfter;
+    }
     const SolveOutcome outcome = runSolveCommand(text, settings, control);
     if (outcome.status == CommandStatus::Stopped || stopRequested()) {
         out.flush();

@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/csp.h"
@@ -108,7 +109,8 @@ public:
           limit_(problem.solutionLimit),
           startedAt_(Clock::now()),
           splitFrom_(startedAt_ + control.parallelAfter),
-          splitsAtOnce_(control.parallelAfter <= Clock::duration::zero()) {}
+          splitsAtOnce_(control.parallelAfter <= Clock::duration::zero()),
+          eager_(control.handOverAfter <= Clock::duration::zero()) {}
     ParallelSearch(const ParallelSearch&) = delete;
     ParallelSearch& operator=(const ParallelSearch&) = delete;
     ~ParallelSearch();
@@ -123,7 +125,8 @@ private:
         problem.explore(run, withPropagation, &part);
     }
     std::unique_ptr<CSP> copyOfProblem() const;
-    bool shortOfWork(std::uint32_t& calls);
+    // Whether a branch that has run since ranFrom should hand work over now.
+    bool shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom);
     void handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values);
     // Passes one solution on; only the thread whose branch is due calls it.
     void deliver(std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
@@ -151,6 +154,7 @@ private:
     std::size_t slotCount_ = 0;  // values in a solution
     const Clock::time_point splitFrom_;
     const bool splitsAtOnce_;
+    const bool eager_;  // branches hand work over as soon as they can, threads ready or not
 
     DomainSnapshot original_;  // as read: what the copies' engines are built from
     DomainSnapshot base_;      // after the pre-pass: where every branch starts
@@ -158,8 +162,11 @@ private:
     std::unique_ptr<Branch> root_;
 
     bool started_ = false;  // written by the calling thread before any other thread exists
+    std::thread starter_;   // starts the threads while the search goes on
+    std::atomic<bool> ready_{false};  // they are started: branches may be handed over
     std::atomic<bool> cancel_{false};
     std::atomic<unsigned> outstanding_{1};  // branches waiting or running
+    std::atomic<unsigned> readyThreads_{1};  // threads ready to run branches, the calling one included
 
     std::mutex queueMutex_;
     std::deque<std::unique_ptr<Branch>> branches_;
@@ -209,6 +216,7 @@ public:
     void runBranch(Branch& branch) {
         branch_ = &branch;
         due_ = false;
+        ranFrom_ = Clock::now();
         part_ = SearchBranch{};
         part_.splitter = this;
         control_.solutions = 0;
@@ -239,7 +247,7 @@ public:
     }
 
     // ---- BranchSplitter ----
-    bool wanted() override { return search_.shortOfWork(calls_); }
+    bool wanted() override { return search_.shortOfWork(calls_, ranFrom_); }
 
     void split(SearchBranch& part) override {
         const VariableTrail& trail = problem_.savedVariables;
@@ -254,6 +262,7 @@ public:
             path.reserve(level);
             for (std::size_t k = 0; k < level; ++k) path.push_back(Decision{part.frames[k].position, part.frames[k].value});
             search_.handOver(*branch_, std::move(path), frame.position, std::move(values));
+            ranFrom_ = Clock::now();
             part.floor = level + 1;
             return;
         }
@@ -326,9 +335,11 @@ private:
     bool due_ = false;  // a cache of branch_->due, which never goes back
     SearchBranch part_;
     std::uint32_t calls_ = 0;
+    Clock::time_point ranFrom_;  // when the branch began, or last handed work over
 };
 
 ParallelSearch::~ParallelSearch() {
+    if (starter_.joinable()) starter_.join();
     // Every task refers to this object: none may outlive it, however the search ended.
     if (arena_) {
         cancel_.store(true);
@@ -351,15 +362,20 @@ std::unique_ptr<CSP> ParallelSearch::copyOfProblem() const {
     return copy;
 }
 
-bool ParallelSearch::shortOfWork(std::uint32_t& calls) {
+bool ParallelSearch::shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom) {
     if (cancel_.load(std::memory_order_relaxed)) return false;
     if (!started_) {
         // Only the calling thread's branch runs before; the clock is read now and then.
         if (!splitsAtOnce_ && (++calls % 64 != 0 || Clock::now() < splitFrom_)) return false;
         start();
     }
-    // Every thread busy and one branch waiting for the next that comes free.
-    return outstanding_.load(std::memory_order_relaxed) <= threads_;
+    if (!ready_.load(std::memory_order_acquire)) return false;
+    // Every thread that is ready busy, and one branch waiting for the next that comes free or
+    // joins: threads take a while to start, and branches handed over before there is a thread to
+    // take them would only cost their replays. Eagerly: as many as there will be threads.
+    const unsigned threads = eager_ ? threads_ : readyThreads_.load(std::memory_order_relaxed);
+    if (outstanding_.load(std::memory_order_relaxed) > threads) return false;
+    return eager_ || (++calls % 16 == 0 && Clock::now() - ranFrom >= control_.handOverAfter);
 }
 
 void ParallelSearch::start() {
@@ -371,6 +387,16 @@ void ParallelSearch::start() {
     // From now on the progress counts the branches that have ended.
     master_->control().progress = nullptr;
     started_ = true;
+    if (eager_) {
+        arena_->initialize();
+        ready_.store(true, std::memory_order_release);
+        return;
+    }
+    // Starting the threads takes most of a millisecond, which the search need not wait for.
+    starter_ = std::thread([this] {
+        arena_->initialize();
+        ready_.store(true, std::memory_order_release);
+    });
 }
 
 void ParallelSearch::handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values) {
@@ -397,6 +423,7 @@ ParallelSearch::Worker& ParallelSearch::workerOfThisThread() {
         worker = made.get();
         std::lock_guard<std::mutex> lock(workersMutex_);
         workers_.push_back(std::move(made));
+        readyThreads_.fetch_add(1, std::memory_order_relaxed);
     }
     return *worker;
 }
@@ -554,6 +581,7 @@ void ParallelSearch::run() {
     master_->runBranch(*root_);
     if (started_) {
         // The calling thread takes its share of the branches still waiting.
+        if (starter_.joinable()) starter_.join();
         master_->loadBase();
         arena_->execute([this] { group_.wait(); });
         publishProgress();

@@ -29,5 +29,7 @@ void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation
 unsigned availableThreads();
 
 // How long a search runs on one thread before others join it, when the caller leaves it to the
-// search: beyond the cost of starting threads and copying a problem many times over.
-inline constexpr std::chrono::milliseconds kDefaultParallelAfter{10};
+// search. Starting the threads and giving each its copy of the problem takes a few
+// milliseconds, during which the pieces handed over wait: a search that ends soon after would
+// lose more than the others gain, so only searches well past that are shared out.
+inline constexpr std::chrono::milliseconds kDefaultParallelAfter{50};

@@ -67,6 +67,10 @@ struct SearchControl {
     // and the statistics are those of the search on one thread.
     unsigned threads = 1;
     std::chrono::steady_clock::duration parallelAfter{};
+    // How long a branch runs before it hands work over (and between two hand-overs): pieces
+    // smaller than that would cost more in replays than they save. Zero: hand over at once and
+    // whenever a thread could take more, ready or not (every search splits, small ones too).
+    std::chrono::steady_clock::duration handOverAfter = std::chrono::microseconds(200);
     // A second stop request, looked at only now and then: how a parallel search ends the work
     // of its other threads.
     const std::atomic<bool>* cancelRequest = nullptr;

@@ -99,7 +99,10 @@ Outcome solveText(const std::string& text, const Settings& settings, unsigned th
     SearchControl control;
     control.sink = &sink;
     control.stopRequest = &stop;
-    control.threads = threads;  // and no time on one thread first: every search splits at once
+    control.threads = threads;
+    // No time on one thread first, and no least run before a hand-over: every search splits at
+    // once and as often as it can.
+    control.handOverAfter = {};
     Outcome outcome;
     try {
         if (settings.method == SearchMethod::Backtracking) {
