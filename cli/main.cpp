@@ -44,8 +44,8 @@ int run(const std::vector<std::string>& arguments) {
         printError("tavi-solve: " + input.error + "\n");
         return kExitNoInput;
     }
-    if (options.action == Action::Reduce) return reduceProblem(input.text);
-    return solveProblem(input.text, options.settings, options.statistics);
+    if (options.action == Action::Reduce) return reduceProblem(input.text, options);
+    return solveProblem(input.text, options);
 }
 
 }  // namespace
