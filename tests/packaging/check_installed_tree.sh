@@ -94,14 +94,17 @@ grep -q '^Variables:' <<<"$reduced" || fail "the reduction of queens8.tavi is no
 passed "$before" "tavi-solve on the installed examples"
 
 before=$failures
+version=$("$tree/bin/tavi-solve" --version | sed -n 's/^tavi-solve //p')
+[ -n "$version" ] || fail "tavi-solve --version names no version"
 for page in "$tree"/share/man/man1/*.1.gz; do
     name=$(basename "$page" .1.gz)
     warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E ascii -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $name: $warnings"
     text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -E ascii -l "$page" 2>/dev/null) || true
     grep -qE "^ +$name +- " <<<"$text" || fail "man $name: no NAME line for $name"
+    grep -qE "^Tavi $version( |$)" <<<"$text" || fail "man $name is not marked with version $version"
 done
-passed "$before" "the manual pages read without warnings"
+passed "$before" "the manual pages of version $version read without warnings"
 
 bash -c 'source "$1" && complete -p tavi-solve >/dev/null' _ "$tree/share/bash-completion/completions/tavi-solve" ||
     fail "the installed completion registers nothing for tavi-solve"
