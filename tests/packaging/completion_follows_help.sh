@@ -9,9 +9,9 @@ source "$(dirname "$0")/help_items.sh"
 help=$("$solve" --help)
 
 source "$completion"
-spec=$(complete -p tavi-solve) || { echo "$completion registers no completion for tavi-solve" >&2; exit 1; }
-function=$(sed -nE 's/.* -F ([^ ]+) .*/\1/p' <<<"$spec")
-[ -n "$function" ] || { echo "no completion function in: $spec" >&2; exit 1; }
+registration=$(complete -p tavi-solve) || { echo "$completion registers no completion for tavi-solve" >&2; exit 1; }
+function=$(sed -nE 's/.* -F ([^ ]+) .*/\1/p' <<<"$registration")
+[ -n "$function" ] || { echo "no completion function in: $registration" >&2; exit 1; }
 
 offered() {  # the words of a command line, the last being completed; prints the offers sorted
     COMP_WORDS=("$@")
