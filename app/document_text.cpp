@@ -48,8 +48,10 @@ QString decodeUtf8(const QByteArray& bytes, bool* valid) {
 TextEncoding detectEncoding(const QByteArray& bytes) {
     bool valid = false;
     const QString text = decodeUtf8(bytes, &valid);
-    if (!valid || text.contains(QChar::ParagraphSeparator) || text.contains(QChar::LineSeparator)) {
-        return TextEncoding::Latin1;
+    if (!valid) return TextEncoding::Latin1;
+    // The editor keeps these for itself (line breaks, frame marks) and would not give them back.
+    for (const char16_t reserved : {u'\u2028', u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+        if (text.contains(QChar(reserved))) return TextEncoding::Latin1;
     }
     return TextEncoding::Utf8;
 }

@@ -18,8 +18,9 @@ LineEnd dominantLineEnd(const QByteArray& bytes);
 
 QByteArray lineEndBytes(LineEnd lineEnd);
 
-// UTF-8 when the bytes are valid UTF-8 and hold no Unicode line or paragraph separator (which
-// the editor would take for a line break); Latin-1 otherwise.
+// UTF-8 when the bytes are valid UTF-8 and hold none of the four characters the editor keeps
+// for itself (the Unicode line and paragraph separators, its two frame marks U+FDD0 and
+// U+FDD1); Latin-1 otherwise.
 TextEncoding detectEncoding(const QByteArray& bytes);
 
 // The file's bytes as the editor's text.

@@ -273,7 +273,13 @@ void CMainFrame::updateFrame() {
         menuBar()->clear();
         for (QMenu* menu : documentMenus ? m_documentMenus : m_mainMenus) menuBar()->addMenu(menu);
     }
-    setWindowTitle(child ? strings::appTitle() + QStringLiteral(" - ") + child->windowTitle() : strings::appTitle());
+    // A maximised document window shares the frame's title bar: its title then stands in brackets.
+    QString title = strings::appTitle();
+    if (child) {
+        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(child->windowTitle())
+                                      : QStringLiteral(" - ") + child->windowTitle();
+    }
+    setWindowTitle(title);
     updateCommandStates();
 }
 
@@ -365,6 +371,8 @@ CChildFrame* CMainFrame::createChildFrame(std::shared_ptr<CTaviDoc> document) {
     child->move(window_cascade::newWindowPosition(area, child->size(), previous, cascadeStep(*child)));
     connect(child, &CChildFrame::saved, this, &CMainFrame::addRecentFile);
     connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::updateFrame);
+    // Queued: the workspace puts its own title on the frame when a window is maximised or restored.
+    connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::updateFrame, Qt::QueuedConnection);
     // After the window is gone, the frame shows what remains.
     connect(child, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, &CMainFrame::updateFrame, Qt::QueuedConnection); });
     CTaviView* view = child->view();
