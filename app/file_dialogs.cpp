@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QScreen>
 #include <QTreeView>
 
 namespace file_dialogs {
@@ -60,6 +61,11 @@ void prepare(QFileDialog& dialog) {
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Wide enough that the names keep room beside the three other columns.
+    const QFontMetrics metrics(dialog.font());
+    QSize wanted = dialog.sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 120, metrics.lineSpacing() * 30));
+    if (const QScreen* screen = dialog.screen()) wanted = wanted.boundedTo(screen->availableSize() * 9 / 10);
+    dialog.resize(wanted.expandedTo(dialog.size()));
 }
 
 }  // namespace file_dialogs
