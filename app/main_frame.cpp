@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
@@ -13,7 +14,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QLayout>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -574,6 +574,7 @@ void CMainFrame::OnApplyConsistency() {
 bool CMainFrame::runCommand(const std::function<void()>& work) {
     m_commandRunning = true;
     m_stopRequest = false;
+    m_pendingChildCloses.clear();
     QString failure;
     {
         WaitCursor wait;
