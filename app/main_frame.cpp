@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -32,6 +33,8 @@
 #include "app/input_hold.h"
 #include "app/lock_state.h"
 #include "app/presenter.h"
+#include "app/progress_window.h"
+#include "app/search_texts.h"
 #include "app/sol_dialog.h"
 #include "app/strings.h"
 #include "app/tavi_doc.h"
@@ -217,7 +220,9 @@ void CMainFrame::createToolBar() {
 
 void CMainFrame::createStatusBar() {
     QStatusBar* bar = statusBar();
-    bar->addWidget(new QLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar), 1);  // hidden while a prompt shows
+    m_idleLabel = new QLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar);
+    m_idleLabel->setObjectName(QStringLiteral("idle"));
+    bar->addWidget(m_idleLabel, 1);  // hidden while a prompt shows
     for (const int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString::number(id));
@@ -535,19 +540,31 @@ void CMainFrame::OnSolve() {
     const std::string text = child->GetDocument().commandText();
     const SolveSettings settings = m_settings;
     SolveOutcome outcome;
-    if (!runCommand([&] { outcome = runSolveCommand(text, settings, &m_stopRequest); })) return;
+    SearchProgress progress;
+    CommandControl control;
+    control.stopRequest = &m_stopRequest;
+    control.progress = &progress;
+    if (!runCommand([&] { outcome = runSolveCommand(text, settings, control); }, &progress,
+                    search_texts::methodOf(settings))) {
+        return;
+    }
     switch (outcome.status) {
-        case CommandStatus::Done: {
+        case CommandStatus::Done:
+        case CommandStatus::Stopped: {
+            // Stopped from the progress window: what was found until then is shown as a result.
+            if (outcome.status == CommandStatus::Stopped && !m_stoppedByUser) break;
             SolDialog dialog(this);
             dialog.m_solutions = latin1(outcome.solutionsText());
             dialog.m_seconds = outcome.seconds;
             dialog.m_count = outcome.count;
+            if (outcome.status == CommandStatus::Stopped) dialog.m_note = search_texts::interrupted();
+            dialog.m_statistics = search_texts::counts(outcome.statistics);
+            setIdleText(search_texts::solveSummary(outcome));
             m_presenter.exec(dialog);
             break;
         }
         case CommandStatus::ReadingError:
         case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
-        case CommandStatus::Stopped: break;
     }
 }
 
@@ -557,7 +574,13 @@ void CMainFrame::OnApplyConsistency() {
     const std::string text = child->GetDocument().commandText();
     const QString sourceTitle = child->GetDocument().title();
     ReductionOutcome outcome;
-    if (!runCommand([&] { outcome = runApplyConsistencyCommand(text, &m_stopRequest); })) return;
+    SearchProgress progress;
+    CommandControl control;
+    control.stopRequest = &m_stopRequest;
+    control.progress = &progress;
+    if (!runCommand([&] { outcome = runApplyConsistencyCommand(text, control); }, &progress, search_texts::reduction())) {
+        return;
+    }
     switch (outcome.status) {
         case CommandStatus::Done: {
             auto reduced = std::make_shared<CTaviDoc>();
@@ -569,18 +592,39 @@ void CMainFrame::OnApplyConsistency() {
         }
         case CommandStatus::ReadingError:
         case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
-        case CommandStatus::Stopped: break;
+        case CommandStatus::Stopped: setIdleText(search_texts::reductionInterrupted()); break;
     }
 }
 
-bool CMainFrame::runCommand(const std::function<void()>& work) {
+bool CMainFrame::runCommand(const std::function<void()>& work, const SearchProgress* progress, const QString& what) {
     m_commandRunning = true;
     m_stopRequest = false;
+    m_stoppedByUser = false;
     m_pendingChildCloses.clear();
+    setIdleText(QStringLiteral("Ricerca in corso..."));
     QString failure;
     {
         WaitCursor wait;
         InputHold hold(*this);
+        // A search that lasts shows its progress and the button that stops it; a short one
+        // never does, so nothing flickers.
+        QElapsedTimer started;
+        started.start();
+        std::unique_ptr<ProgressWindow> window;
+        QTimer delay;
+        delay.setSingleShot(true);
+        if (progress != nullptr) {
+            connect(&delay, &QTimer::timeout, this, [&] {
+                window = std::make_unique<ProgressWindow>(this, what, *progress, started);
+                connect(window.get(), &ProgressWindow::stopRequested, this, [this] {
+                    m_stoppedByUser = true;
+                    stopCommand();
+                });
+                QApplication::changeOverrideCursor(Qt::BusyCursor);
+                window->show();
+            });
+            delay.start(kProgressDelayMilliseconds);
+        }
         try {
             runInBackground(work, m_stopRequest);
         } catch (const std::exception& error) {
@@ -588,6 +632,7 @@ bool CMainFrame::runCommand(const std::function<void()>& work) {
         }
     }
     m_commandRunning = false;
+    setIdleText(QString());
     if (m_pendingExit) {
         finishSession(*m_pendingExit);
         return false;
@@ -614,6 +659,10 @@ bool CMainFrame::runCommand(const std::function<void()>& work) {
 
 void CMainFrame::stopCommand() {
     if (m_commandRunning) m_stopRequest = true;
+}
+
+void CMainFrame::setIdleText(const QString& text) {
+    m_idleLabel->setText(text.isEmpty() ? strings::load(AFX_IDS_IDLEMESSAGE) : text);
 }
 
 // ---- Ending ----

@@ -18,6 +18,7 @@ namespace commands {
 struct Menu;
 }
 class CChildFrame;
+struct SearchProgress;
 class CTaviDoc;
 class Presenter;
 class QLabel;
@@ -106,7 +107,13 @@ private:
 
     // Runs a command's work off the user-interface thread; false when it did not end on its
     // own (the program is closing), or failed in a way the command logic does not report.
-    bool runCommand(const std::function<void()>& work);
+    // progress, when given, is shown in the progress window, titled with what, once the work
+    // has run for a moment.
+    bool runCommand(const std::function<void()>& work, const SearchProgress* progress = nullptr,
+                    const QString& what = QString());
+    // The status bar's resting text: text, or "Pronto" when it is empty.
+    void setIdleText(const QString& text);
+    static constexpr int kProgressDelayMilliseconds = 500;
     void finishSession(int exitCode);
 
     SolveSettings m_settings;
@@ -128,6 +135,8 @@ private:
 
     std::atomic<bool> m_stopRequest = false;
     bool m_commandRunning = false;
+    bool m_stoppedByUser = false;  // the running command was stopped from its progress window
+    QLabel* m_idleLabel = nullptr;
     bool m_closePending = false;          // closing was asked while a command ran
     std::vector<QPointer<CChildFrame>> m_pendingChildCloses;  // document windows, likewise
     std::optional<int> m_pendingExit;     // a signal asked to end while a command ran

@@ -54,6 +54,12 @@ SolDialog::SolDialog(QWidget* parent)
     layout.add(*new QLabel(QStringLiteral("Numero di soluzioni trovate:"), this), 7, 21, 83, 8);
     layout.apply();
 
+    m_details = new QLabel(this);
+    m_details->setObjectName(QStringLiteral("details"));
+    m_details->setWordWrap(true);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details->hide();
+
     // Opens at the template's size, and may grow from there: long solutions need the room.
     m_opened = {size(), m_solutionsBox->geometry(), m_okButton->geometry(), m_secondsBox->geometry(),
                 m_countBox->geometry()};
@@ -70,6 +76,11 @@ void SolDialog::resizeEvent(QResizeEvent* event) {
     // keep their right edges in line with them.
     m_solutionsBox->setGeometry(m_opened.solutions.adjusted(0, 0, grown.width(), grown.height()));
     m_okButton->move(m_opened.ok.topLeft() + QPoint(grown.width() / 2, grown.height()));
+    if (m_detailsHeight > 0) {
+        const QRect list = m_solutionsBox->geometry();
+        m_details->setGeometry(list.left(), list.bottom() + 1 + (m_detailsHeight - m_details->height()),
+                               list.width(), m_details->height());
+    }
     m_secondsBox->setGeometry(m_opened.seconds.adjusted(0, 0, grown.width(), 0));
     m_countBox->setGeometry(m_opened.count.adjusted(0, 0, grown.width(), 0));
 }
@@ -81,6 +92,27 @@ void SolDialog::showEvent(QShowEvent* event) {
         m_solutionsBox->setPlainText(m_solutions);
         m_secondsBox->setText(formatSeconds(m_seconds));
         m_countBox->setText(QString::number(m_count));
+        showDetails();
     }
     QDialog::showEvent(event);
+}
+
+void SolDialog::showDetails() {
+    QStringList lines;
+    if (!m_note.isEmpty()) lines << m_note;
+    if (!m_statistics.isEmpty()) lines << m_statistics;
+    if (lines.isEmpty() || m_detailsHeight > 0) return;
+    m_details->setText(lines.join(QLatin1Char('\n')));
+    const int width = m_opened.solutions.width();
+    const int height = m_details->heightForWidth(width);
+    const int gap = m_details->fontMetrics().height() / 2;
+    m_details->resize(width, height);
+    m_details->show();
+    // The dialog grows by the lines, so that the solutions keep the room the template gives them.
+    m_detailsHeight = height + gap;
+    m_opened.size.rheight() += m_detailsHeight;
+    m_opened.ok.translate(0, m_detailsHeight);
+    setMinimumSize(m_opened.size);
+    resize(m_opened.size);
+    m_details->move(m_opened.solutions.left(), m_opened.solutions.bottom() + 1 + gap);
 }

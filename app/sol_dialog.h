@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,6 +22,10 @@ public:
     QString m_solutions;        // edit box 1005: one solution a line, each ended by "\r\n"
     double m_seconds = 0;       // edit box 1006, shown as "%.15g"
     std::int32_t m_count = 0;   // edit box 1007
+    // Lines under the solutions, each shown only when set: that the search was interrupted,
+    // and the search's counts.
+    QString m_note;
+    QString m_statistics;
 
     // The seconds as the dialog writes them.
     static QString formatSeconds(double seconds);
@@ -35,10 +40,14 @@ private:
         QSize size;
         QRect solutions, ok, seconds, count;
     };
+    // Makes room under the solutions for the lines that are set.
+    void showDetails();
 
     Layout m_opened;
     QPushButton* m_okButton;
     QPlainTextEdit* m_solutionsBox;
     QLineEdit* m_secondsBox;
     QLineEdit* m_countBox;
+    QLabel* m_details;
+    int m_detailsHeight = 0;  // the room the details take, with the gap above them
 };

@@ -1,7 +1,9 @@
 // The three problem commands on the active window: what the solutions dialog shows, the two
 // error boxes, the reduced document, and ending the program while a long search runs.
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QToolBar>
@@ -13,6 +15,8 @@
 #include "app/child_frame.h"
 #include "app/input_hold.h"
 #include "app/main_frame.h"
+#include "app/progress_window.h"
+#include "app/sol_dialog.h"
 #include "app/signal_watcher.h"
 #include "app/tavi_app.h"
 #include "app/tavi_doc.h"
@@ -100,6 +104,9 @@ private slots:
     void inputWaitsWhileASearchRuns();
     void inputHoldLetsThroughWhatOnlyMovesOrClosesWindows();
     void signalDuringASearchEndsWithoutAsking();
+    void interruptingASearchShowsWhatWasFound();
+    void interruptingAReductionOpensNothing();
+    void aShortSearchShowsNoProgressWindow();
 
 private:
     ProfileFolder m_profile;
@@ -426,3 +433,120 @@ void CommandsTest::signalDuringASearchEndsWithoutAsking() {
 
 QTEST_MAIN(CommandsTest)
 #include "tst_commands.moc"
+
+namespace {
+
+// The progress window open over frame, if any.
+ProgressWindow* progressWindow(CMainFrame& frame) { return frame.findChild<ProgressWindow*>(); }
+
+// Asks for all solutions through the settings dialog.
+void askForAllSolutions(CMainFrame& frame, TestPresenter& presenter) {
+    presenter.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QWidget*>(QStringLiteral("1003"))->setProperty("checked", true);
+        dialog.accept();
+        return dialog.result();
+    };
+    frame.OnSettings();
+    presenter.onDialog = nullptr;
+}
+
+// Far more solutions than any test waits for: every tuple of twenty free variables.
+QString endlessEnumeration() {
+    QString text = QStringLiteral("Variables:\n");
+    for (int v = 0; v < 20; ++v) text += QStringLiteral("v%1::[1..9]\n").arg(v);
+    return text + QStringLiteral("Constraints:\nv0>0\n");
+}
+
+}  // namespace
+
+void CommandsTest::interruptingASearchShowsWhatWasFound() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    askForAllSolutions(frame, presenter);
+    documentWith(frame, endlessEnumeration());
+    QString shownWhileRunning;
+    // Once the window is up and has counted some solutions, the user presses Interrompi.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &frame, [&] {
+        ProgressWindow* window = progressWindow(frame);
+        if (window == nullptr || !window->isVisible()) return;
+        window->refresh();
+        const QString found = window->findChild<QLabel*>(QStringLiteral("solutions"))->text();
+        if (found.isEmpty() || found == QStringLiteral("0")) return;
+        shownWhileRunning = window->windowTitle();
+        window->findChild<QPushButton*>()->click();
+        poll.stop();
+    });
+    poll.start(50);
+    QString note, statistics;
+    std::optional<Shown> shown;
+    presenter.onDialog = [&](QDialog& dialog) {
+        shown = Shown{dialog.findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText(),
+                      dialog.findChild<QLineEdit*>(QStringLiteral("1006"))->text(),
+                      dialog.findChild<QLineEdit*>(QStringLiteral("1007"))->text()};
+        note = static_cast<SolDialog&>(dialog).m_note;
+        statistics = dialog.findChild<QLabel*>(QStringLiteral("details"))->text();
+        return int(QDialog::Accepted);
+    };
+    frame.OnSolve();
+
+    QCOMPARE(shownWhileRunning, QStringLiteral("Ricerca in corso"));
+    QVERIFY(!frame.isCommandRunning());
+    QVERIFY(progressWindow(frame) == nullptr);  // gone with the search
+    QVERIFY(shown);
+    // The solutions found until the stop: the first ones of the enumeration, as many as counted.
+    const QStringList lines = shown->solutions.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(QString::number(lines.size()), shown->count);
+    QCOMPARE(lines.front(), QStringLiteral("v0=1, v1=1, v10=1, v11=1, v12=1, v13=1, v14=1, v15=1, v16=1, v17=1, "
+                                           "v18=1, v19=1, v2=1, v3=1, v4=1, v5=1, v6=1, v7=1, v8=1, v9=1"));
+    QVERIFY(!note.isEmpty());
+    QVERIFY(statistics.contains(note));
+    QVERIFY(statistics.contains(QStringLiteral("nodi ")));
+    // The status bar keeps the counts until the next command.
+    const QString idle = frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text();
+    QVERIFY2(idle.startsWith(shown->count + QStringLiteral(" soluzioni in ")), qPrintable(idle));
+    QVERIFY(idle.contains(QStringLiteral("fallimenti ")));
+}
+
+void CommandsTest::interruptingAReductionOpensNothing() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    // A chain of squares that arc consistency narrows by one value a pass.
+    QString text = QStringLiteral("Variables:\n");
+    for (int v = 0; v < 60; ++v) text += QStringLiteral("v%1::[1..3000]\n").arg(v);
+    text += QStringLiteral("Constraints:\n");
+    for (int v = 0; v + 1 < 60; ++v) text += QStringLiteral("v%1*v%1<v%2*v%2\n").arg(v).arg(v + 1);
+    documentWith(frame, text);
+    const int windows = frame.findChild<QMdiArea*>()->subWindowList().size();
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &frame, [&] {
+        if (ProgressWindow* window = progressWindow(frame); window != nullptr && window->isVisible()) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            poll.stop();
+        }
+    });
+    poll.start(50);
+    frame.OnApplyConsistency();
+    QVERIFY(!frame.isCommandRunning());
+    QCOMPARE(frame.findChild<QMdiArea*>()->subWindowList().size(), windows);
+    QVERIFY(presenter.messages.isEmpty());
+    QCOMPARE(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text(),
+             QStringLiteral("Applicazione della consistenza interrotta: nessun documento aperto."));
+}
+
+void CommandsTest::aShortSearchShowsNoProgressWindow() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    documentWith(frame, kSmallProblem);
+    bool appeared = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &frame, [&] { appeared = appeared || progressWindow(frame) != nullptr; });
+    poll.start(1);
+    QVERIFY(solve(frame, presenter));
+    QVERIFY(!appeared);
+    QVERIFY(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text().contains(QStringLiteral(" in ")));
+}
