@@ -58,6 +58,7 @@ SolDialog::SolDialog(QWidget* parent)
     m_details->setObjectName(QStringLiteral("details"));
     m_details->setWordWrap(true);
     m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details->setGeometry(QRect());  // takes no room until there is something to show
     m_details->hide();
 
     // Opens at the template's size, and may grow from there: long solutions need the room.

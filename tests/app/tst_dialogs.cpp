@@ -68,7 +68,7 @@ int pressOk(QDialog& dialog) {
 void checkLayout(QDialog& dialog) {
     std::vector<QWidget*> controls;
     for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!qobject_cast<QGroupBox*>(child)) controls.push_back(child);
+        if (!qobject_cast<QGroupBox*>(child) && !child->isHidden()) controls.push_back(child);
     }
     for (QWidget* one : controls) {
         const QString name = one->objectName() + QStringLiteral(" ") + one->property("text").toString();
@@ -364,6 +364,9 @@ void DialogsTest::solutionsDialogGrowsWithItsList() {
     SolDialog dialog;
     dialog.m_solutions = solution + QStringLiteral("\r\n");
     dialog.m_count = 1;
+    // The lines under the solutions take room of their own and move with the list.
+    dialog.m_note = QStringLiteral("Ricerca interrotta.");
+    dialog.m_statistics = QStringLiteral("nodi 1, fallimenti 0, verifiche 0, rimozioni 0");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* list = control<QPlainTextEdit>(dialog, 1005);
@@ -383,6 +386,7 @@ void DialogsTest::solutionsDialogGrowsWithItsList() {
     QCOMPARE(count->geometry(), countAt.adjusted(0, 0, 600, 0));
     QVERIFY(list->fontMetrics().horizontalAdvance(solution) <= list->viewport()->width());
     checkLayout(dialog);
+    QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("details"))->geometry().top() > list->geometry().bottom());
 
     // Never smaller than it opens.
     dialog.resize(100, 80);
