@@ -111,9 +111,9 @@ TEST(SolveCommand, SecondsAreTheSearchTimeTruncated) {
     // measure of the same search, and within its millisecond (two, where the order of
     // operations drops one).
     const auto start = std::chrono::steady_clock::now();
-    const SolveOutcome outcome = runSolveCommand(queens(8), allSolutions());
+    const SolveOutcome outcome = runSolveCommand(queens(9), allSolutions());
     const double call = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_EQ(outcome.count, 92);
+    ASSERT_EQ(outcome.count, 352);
     EXPECT_EQ(outcome.seconds, secondsFromMilliseconds(std::llround(outcome.seconds * 1000)));
     EXPECT_LE(outcome.seconds, outcome.searchSeconds + 1e-9);
     EXPECT_LT(outcome.searchSeconds, outcome.seconds + 0.002);

@@ -94,6 +94,33 @@ const Row kRows[] = {
     {"full look ahead, as many values as differences", "a::[0] x::[1..2] y::[1..2]", "x!=y x!=y+1",
      Method::FullLookAhead, VariableOrder::Default, ValueOrder::Growing, -1, {"a=0, x=1, y=2"},
      "nodes 3, failures 0, checks 10, removals 2, depth 3"},
+    // One value more than differences: y can always dodge both, so x is not revised against it
+    // at a=0 at all. x=1 removes y=1 (y=0 is not there), x=2 removes y=2 and y=1: two checks
+    // each.
+    {"partial look ahead, one value more than differences", "a::[0] x::[1..2] y::[1..3]", "x!=y x!=y+1",
+     Method::PartialLookAhead, VariableOrder::Default, ValueOrder::Growing, -1,
+     {"a=0, x=1, y=2", "a=0, x=1, y=3", "a=0, x=2, y=3"}, "nodes 6, failures 0, checks 4, removals 3, depth 3"},
+    // x>3 over one variable is one computation removing three values. x=4 then removes y=1; x=5
+    // removes both values of y and fails.
+    {"node consistency, linear", "x::[1..5] y::[1..2]", "x>3 x<y+3", Method::ForwardChecking, VariableOrder::Default,
+     ValueOrder::Growing, -1, {"x=4, y=2"}, "nodes 3, failures 1, checks 3, removals 6, depth 2"},
+    // Arc consistency over the linear x<y revises each variable by one computation from the
+    // partner's end value: before, x loses 3 and y loses 1; then every node revises both
+    // (2 checks each), and x=2 removes y=2.
+    {"arc consistency, linear", "x::[1..3] y::[1..3]", "x<y", Method::ArcConsistency, VariableOrder::Default,
+     ValueOrder::Growing, -1, {"x=1, y=2", "x=1, y=3", "x=2, y=3"}, "nodes 5, failures 0, checks 12, removals 3, depth 2"},
+    // A difference with a partner of two values forbids nothing and costs nothing: only
+    // revisions against an assigned x count, one check each.
+    {"arc consistency, difference", "x::[1..2] y::[1..2]", "x!=y", Method::ArcConsistency, VariableOrder::Default,
+     ValueOrder::Growing, -1, {"x=1, y=2", "x=2, y=1"}, "nodes 4, failures 0, checks 6, removals 2, depth 2"},
+    // A product is tested over bounds first: a tuple they rule out is not evaluated, and a tuple
+    // whose bounds are its own values passes them only when it holds, so a supported value costs
+    // one check and an unsupported one none. x=1: y keeps both (2 checks), z loses 1 (2). y=1
+    // keeps z=2, 3 (2); y=2 removes z=2 (1). x=2: y loses 2 (1), z loses 1, 2 (1); y=1 (1).
+    {"forward checking over bounds", "x::[1..2] y::[1..2] z::[1..3]", "x*y<z", Method::ForwardChecking,
+     VariableOrder::Default, ValueOrder::Growing, -1,
+     {"x=1, y=1, z=2", "x=1, y=1, z=3", "x=1, y=2, z=3", "x=2, y=1, z=3"},
+     "nodes 9, failures 0, checks 10, removals 5, depth 3"},
 };
 
 std::string countsText(const SearchStatistics& s) {
