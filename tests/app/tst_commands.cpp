@@ -151,20 +151,23 @@ void CommandsTest::solvingShowsSolutionsTimeAndCount() {
 void CommandsTest::errorsShowTheirBoxAndNoDialog_data() {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("heading");
-    QTest::addColumn<QString>("detail");  // part of the core's message, where it matters
-    QTest::newRow("syntax") << "Variables:\nx::[1..3\n" << "Errore durante la lettura del programma:" << "";
-    QTest::newRow("undeclared") << "Variables:\nx::[1]\nConstraints:\nx<z\n" << "Errore durante la lettura del programma:" << "";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("syntax") << "Variables:\nx::[1..3\n" << "Errore durante la lettura del programma:"
+                            << "Missing closing ].";
+    QTest::newRow("undeclared") << "Variables:\nx::[1]\nConstraints:\nx<z\n" << "Errore durante la lettura del programma:"
+                                << "Variable z not declared in constraint x<z.";
     QTest::newRow("division by zero") << "Variables:\nx::[1]\ny::[0..1]\nConstraints:\nx/y>0\n"
-                                      << "Errore durante la risoluzione del programma:" << "";
+                                      << "Errore durante la risoluzione del programma:" << "Division by zero error.";
     // The message quotes the character as the user typed it.
     QTest::newRow("accented letter outside a comment") << QStringLiteral("Variables:\nx::[1] \u00E8\n")
-                                                       << "Errore durante la lettura del programma:" << QStringLiteral("'\u00E8'");
+                                                       << "Errore durante la lettura del programma:"
+                                                       << QStringLiteral("Not a Token : '\u00E8'");
 }
 
 void CommandsTest::errorsShowTheirBoxAndNoDialog() {
     QFETCH(QString, problem);
     QFETCH(QString, heading);
-    QFETCH(QString, detail);
+    QFETCH(QString, message);
     TestPresenter presenter;
     CMainFrame frame(presenter);
     CChildFrame* child = documentWith(frame, problem);
@@ -175,8 +178,7 @@ void CommandsTest::errorsShowTheirBoxAndNoDialog() {
     const QStringList lines = presenter.messages.front().split(u'\n');
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], heading);
-    QVERIFY(!lines[1].isEmpty());
-    QVERIFY2(lines[1].contains(detail), qPrintable(lines[1]));
+    QCOMPARE(lines[1], message);
     QCOMPARE(child->view()->rawText(), QString(problem).replace(u'\n', QChar::ParagraphSeparator));
     QVERIFY(!child->GetDocument().isModified());
 

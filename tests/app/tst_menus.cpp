@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "app/child_frame.h"
+#include "app/lock_state.h"
 #include "app/main_frame.h"
 #include "app/tavi_doc.h"
 #include "app/tavi_view.h"
@@ -167,12 +168,18 @@ void MenusTest::promptsAndTooltips() {
     }
     // Every command has an Italian prompt, the standard ones included.
     for (QAction* command : frame.actions()) QVERIFY2(!command->statusTip().isEmpty(), qPrintable(command->text()));
-    // The lock panes show a lock's name only when it is known to be on: never a guess.
-    for (const char* pane : {"59137", "59138", "59139"}) {
-        auto* label = bar->findChild<QLabel*>(QString::fromLatin1(pane));
+    // Each lock pane shows its own lock's name exactly when that lock is known to be on, and is
+    // empty when it is off or cannot be read (offscreen it never can): never a guess.
+    const LockState lock = queryLockState();
+    const struct {
+        const char* pane;
+        std::optional<bool> on;
+        const char* name;
+    } panes[] = {{"59137", lock.capsLock, "MA"}, {"59138", lock.numLock, "NUM"}, {"59139", lock.scrollLock, "BS"}};
+    for (const auto& pane : panes) {
+        auto* label = bar->findChild<QLabel*>(QString::fromLatin1(pane.pane));
         QVERIFY(label != nullptr);
-        QVERIFY(label->text().isEmpty() || label->text() == QStringLiteral("MA") ||
-                label->text() == QStringLiteral("NUM") || label->text() == QStringLiteral("BS"));
+        QCOMPARE(label->text(), pane.on.value_or(false) ? QString::fromLatin1(pane.name) : QString());
     }
 }
 

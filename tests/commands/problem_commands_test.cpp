@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "tests/support/read_problem.h"
@@ -16,12 +17,25 @@ SolveSettings allSolutions() {
     return settings;
 }
 
+// n queens, one variable per column holding the row of its queen.
+std::string queens(int n) {
+    std::string text = "Variables:\n";
+    for (int c = 0; c < n; ++c) text += "q" + std::to_string(c) + "::[1.." + std::to_string(n) + "]\n";
+    text += "Constraints:\n";
+    for (int a = 0; a < n; ++a) {
+        for (int b = a + 1; b < n; ++b) {
+            const std::string qa = "q" + std::to_string(a), qb = "q" + std::to_string(b), d = std::to_string(b - a);
+            text += qa + "!=" + qb + " " + qa + "-" + qb + "!=" + d + " " + qb + "-" + qa + "!=" + d + "\n";
+        }
+    }
+    return text;
+}
+
 TEST(SolveCommand, ListsEachSolutionOnALineEndedByCrLf) {
     SolveOutcome outcome = runSolveCommand(kPair, allSolutions());
     EXPECT_EQ(outcome.status, CommandStatus::Done);
     EXPECT_EQ(outcome.solutionsText(), "x=1, y=2\r\n");
     EXPECT_EQ(outcome.count, 1);
-    EXPECT_GE(outcome.seconds, 0.0);
 
     SolveSettings limited;
     limited.solutionCount = 3;
@@ -81,9 +95,31 @@ TEST(SolveCommand, AStopRequestEndsTheRun) {
 }
 
 TEST(SolveCommand, SecondsAreWholeMilliseconds) {
-    EXPECT_EQ(secondsFromMilliseconds(0), 0.0);
-    EXPECT_EQ(secondsFromMilliseconds(16), std::floor(16 * 0.001 * 1000) * 0.001);
-    EXPECT_DOUBLE_EQ(secondsFromMilliseconds(1234), 1.234);
+    // Multiplying by 0.001, then by 1000, before the floor: 4007 x 0.001 falls just below
+    // 4.007, so a millisecond is lost where a plain division would keep it.
+    const struct {
+        long long milliseconds;
+        double seconds;
+    } cases[] = {{0, 0.0}, {1, 0.001}, {16, 0.016}, {999, 0.999}, {1234, 1.234},
+                 {4007, 4.006}, {4015, 4.014}, {8001, 8.0}, {60000, 60.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.milliseconds);
+        EXPECT_EQ(secondsFromMilliseconds(c.milliseconds), c.seconds);
+    }
+}
+
+TEST(SolveCommand, SecondsAreTheSearchTimeTruncated) {
+    // The search's own time, in whole milliseconds and never more: at most the microsecond
+    // measure of the same search, and within its millisecond (two, where the order of
+    // operations drops one).
+    const auto start = std::chrono::steady_clock::now();
+    const SolveOutcome outcome = runSolveCommand(queens(9), allSolutions());
+    const double call = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(outcome.count, 352);
+    EXPECT_EQ(outcome.seconds, secondsFromMilliseconds(std::llround(outcome.seconds * 1000)));
+    EXPECT_LE(outcome.seconds, outcome.searchSeconds + 1e-9);
+    EXPECT_LT(outcome.searchSeconds, outcome.seconds + 0.002);
+    EXPECT_LE(outcome.searchSeconds, call);
 }
 
 TEST(ApplyConsistencyCommand, WritesTheReducedProblem) {

@@ -133,11 +133,31 @@ TEST(Parser, NumbersAtAndBeyondTheThirtyTwoBitLimits) {
     }
 }
 
+// What reading gives for a line holding only byte c where a declaration may start.
+std::string expectedForLoneByte(unsigned char c) {
+    const std::string lexeme(1, static_cast<char>(c));
+    // Blanks and a comment are skipped: the text reads.
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';') return "(read)";
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return "Missing \"::\" operator after " + lexeme + ".";
+    // Tokens that cannot start a declaration.
+    if ((c >= '0' && c <= '9') || std::string("*+,-/:<=>[]").find(static_cast<char>(c)) != std::string::npos) {
+        return "Not valid identifier: " + lexeme + ".";
+    }
+    // Everything else is no token; control bytes are shown as escapes.
+    if (c < 0x20 || c == 0x7f) {
+        static const char kHex[] = "0123456789ABCDEF";
+        return std::string("Not a Token : '\\x") + kHex[c >> 4] + kHex[c & 0xf] + "'";
+    }
+    return "Not a Token : '" + lexeme + "'";
+}
+
 TEST(Parser, ToleratesEveryByteAndLongLines) {
-    // Every byte value placed where a declaration would start: never a crash, always a message.
+    // Every byte value placed where a declaration would start: never a crash, and the message
+    // that byte calls for.
     for (int code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
         const std::string text = "Variables:\nx::[1]\n" + std::string(1, static_cast<char>(code)) + "\nConstraints:\nx<2\n";
-        EXPECT_FALSE(readingError(text).empty());
+        EXPECT_EQ(readingError(text), expectedForLoneByte(static_cast<unsigned char>(code)));
     }
     std::string many = "Variables:\n";
     for (int k = 0; k < 100000; ++k) many += "v" + std::to_string(k) + "::[0..1] ";
