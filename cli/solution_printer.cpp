@@ -13,6 +13,7 @@ void SolutionPrinter::begin(const std::vector<std::string>& names, bool evaluati
 void SolutionPrinter::accept(std::span<const std::int32_t> values) {
     if (live_) {
         print(values);
+        flushIfDue();
     } else {
         held_.accept(values);
     }
@@ -20,6 +21,14 @@ void SolutionPrinter::accept(std::span<const std::int32_t> values) {
 
 void SolutionPrinter::finish() {
     for (std::size_t i = 0; i < held_.size(); ++i) print(held_.row(i));
+}
+
+void SolutionPrinter::flushIfDue() {
+    constexpr auto kLongestWait = std::chrono::milliseconds(200);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastFlush_ < kLongestWait) return;
+    out_.flush();
+    lastFlush_ = now;
 }
 
 void SolutionPrinter::print(std::span<const std::int32_t> values) {

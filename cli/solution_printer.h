@@ -4,6 +4,7 @@
 // they are kept compactly and written once the search has ended without an error, so that an
 // error still leaves standard output without solutions.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
 
 private:
     void print(std::span<const std::int32_t> values);
+    // Lines found one by one must not wait long in the buffer: a reader sees each soon after
+    // it is found, however slowly they come.
+    void flushIfDue();
 
     LineWriter& out_;
     bool json_;
@@ -32,6 +36,7 @@ private:
     bool live_ = false;
     SolutionTable held_;
     std::string line_;
+    std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace tavi::cli
