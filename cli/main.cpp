@@ -47,8 +47,9 @@ int run(const std::vector<std::string>& arguments) {
         printError("tavi-solve: " + input.error + "\n");
         return kExitNoInput;
     }
-    if (options.action == Action::Reduce) return reduceProblem(input.text);
-    return solveProblem(input.text, options.settings, options.statistics);
+    const std::string source = sourceName(options.file);
+    if (options.action == Action::Reduce) return reduceProblem(input.text, source);
+    return solveProblem(input.text, source, options.settings, options.statistics);
 }
 
 }  // namespace

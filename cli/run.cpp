@@ -19,10 +19,18 @@ int outputFailed(int error) {
     return kExitOutputError;
 }
 
-// The command's own message, heading included, for the two failures of the problem itself.
-int commandFailed(CommandStatus status, const std::string& errorText) {
-    printError(errorText + "\n");
-    return status == CommandStatus::ReadingError ? kExitReadingError : kExitSolvingError;
+// The command's own message, heading included, for the two failures of the problem itself. A
+// reading error then names its place as compilers do, "FILE:LINE:COLUMN: message", so that
+// editors can jump there; the lines before it stay as they were for the scripts that read them.
+template <class Outcome>
+int commandFailed(const Outcome& outcome, const std::string& source) {
+    std::string text = outcome.errorText + "\n";
+    if (outcome.status == CommandStatus::ReadingError && outcome.place) {
+        text += source + ":" + std::to_string(outcome.place->line) + ":" + std::to_string(outcome.place->column) +
+                ": " + outcome.message + "\n";
+    }
+    printError(text);
+    return outcome.status == CommandStatus::ReadingError ? kExitReadingError : kExitSolvingError;
 }
 
 std::string summary(std::int32_t count, double seconds) {
@@ -52,10 +60,12 @@ int stoppedBySignal() {
     return kExitSignalBase + signalNumber;
 }
 
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics) {
+std::string sourceName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+int solveProblem(const std::string& text, const std::string& source, const SolveSettings& settings, bool statistics) {
     const SolveOutcome outcome = runSolveCommand(text, settings, &stopRequest());
     if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
-    if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
+    if (outcome.status != CommandStatus::Done) return commandFailed(outcome, source);
 
     LineWriter out(STDOUT_FILENO, &stopRequest());
     for (const std::string& solution : outcome.solutions) {
@@ -69,10 +79,10 @@ int solveProblem(const std::string& text, const SolveSettings& settings, bool st
     return kExitDone;
 }
 
-int reduceProblem(const std::string& text) {
+int reduceProblem(const std::string& text, const std::string& source) {
     const ReductionOutcome outcome = runApplyConsistencyCommand(text, &stopRequest());
     if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
-    if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
+    if (outcome.status != CommandStatus::Done) return commandFailed(outcome, source);
 
     LineWriter out(STDOUT_FILENO, &stopRequest());
     out.write(outcome.problemText);

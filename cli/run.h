@@ -10,10 +10,14 @@ namespace tavi::cli {
 
 // Solves and prints one solution per line on standard output, then the summary
 // "N solutions in S s" on standard error, followed by the search's counts when asked.
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics);
+// source names the input in the place line of a reading error.
+int solveProblem(const std::string& text, const std::string& source, const SolveSettings& settings, bool statistics);
 
 // Prints the arc-consistent reduction of the problem on standard output.
-int reduceProblem(const std::string& text);
+int reduceProblem(const std::string& text, const std::string& source);
+
+// What a reading error's place line calls the input: the path, or "<stdin>" for "-".
+std::string sourceName(const std::string& path);
 
 // Writes to standard error, whole, ignoring failures: there is nowhere left to report them.
 void printError(const std::string& text);

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/solve_settings.h"
+#include "language/text_place.h"
 #include "model/search_statistics.h"
 
 inline constexpr const char* kReadingErrorHeading = "Errore durante la lettura del programma:\n";
@@ -30,6 +32,7 @@ struct SolveOutcome {
     double searchSeconds = 0;     // the search alone, to the microsecond
     std::string message;    // the core's message, on an error
     std::string errorText;  // Italian heading + message, on an error
+    std::optional<TextPlace> place;  // where reading stopped, on a reading error
 };
 
 struct ReductionOutcome {
@@ -37,6 +40,7 @@ struct ReductionOutcome {
     std::string problemText;  // the reduced problem, lines ended by "\n"
     std::string message;
     std::string errorText;
+    std::optional<TextPlace> place;  // where reading stopped, on a reading error
 };
 
 // The text as a command reads it: up to the first zero byte.

@@ -1,6 +1,7 @@
 // The golden corpus: for every recorded problem and every combination of settings, tavi-solve
 // must write exactly the recorded standard output, standard error and exit status. Only the
-// seconds of the summary line are masked, since they depend on the machine.
+// seconds of the summary line are masked, since they depend on the machine, and the folder of
+// the problem file in a reading error's place line, since it depends on the checkout.
 //
 // To record anew (only when a change of behaviour is intended):
 //   TAVI_GOLDEN_RECORD=1 ctest -R Golden
@@ -50,6 +51,15 @@ std::string maskSeconds(const std::string& err) {
     return std::regex_replace(err, summary, "$1<S>$2");
 }
 
+std::string withoutFolder(std::string err, const fs::path& problem) {
+    const std::string path = problem.string() + ":";
+    const std::string name = problem.filename().string() + ":";
+    for (std::size_t at = err.find(path); at != std::string::npos; at = err.find(path, at + name.size())) {
+        err.replace(at, path.size(), name);
+    }
+    return err;
+}
+
 std::string transcript(const fs::path& problem) {
     std::ostringstream out;
     for (auto arguments : settingsCombinations()) {
@@ -58,7 +68,7 @@ std::string transcript(const fs::path& problem) {
         arguments.push_back(problem.string());
         const auto result = tavi::clitest::runTaviSolve(arguments);
         out << line << "\nexit " << (result.exited ? std::to_string(result.exitCode) : "signal") << "\n-- stdout\n"
-            << result.out << "-- stderr\n" << maskSeconds(result.err);
+            << result.out << "-- stderr\n" << withoutFolder(maskSeconds(result.err), problem);
     }
     return out.str();
 }
