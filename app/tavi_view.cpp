@@ -8,7 +8,7 @@
 #include "app/tavi_doc.h"
 
 CTaviView::CTaviView(std::shared_ptr<CTaviDoc> document, QWidget* parent)
-    : QPlainTextEdit(parent), m_document(std::move(document)) {
+    : ProblemEditor(parent), m_document(std::move(document)) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -28,6 +28,8 @@ QString CTaviView::rawText() const { return QPlainTextEdit::document()->toRawTex
 
 void CTaviView::print(QPagedPaintDevice& device) const { QPlainTextEdit::print(&device); }
 
+std::string CTaviView::problemText() const { return m_document->commandText(); }
+
 bool CTaviView::event(QEvent* event) {
     // The editor claims keys such as Ctrl+A for itself before shortcuts are looked up;
     // leaving the override unaccepted lets the frame's accelerator have them.
@@ -36,5 +38,5 @@ bool CTaviView::event(QEvent* event) {
         event->ignore();
         return true;
     }
-    return QPlainTextEdit::event(event);
+    return ProblemEditor::event(event);
 }

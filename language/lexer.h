@@ -18,6 +18,11 @@ public:
     std::unique_ptr<Token> nextToken();
     // Where the token that nextToken last returned stands in the text.
     TextSpan tokenSpan() const { return {tokenStart_, position_ - tokenStart_}; }
+    // After a LexException, steps over the refused byte so that the tokens after it can be read
+    // (the editor's colouring does; reading a problem stops at the first error).
+    void skipRefusedByte() {
+        if (position_ < text_.size()) ++position_;
+    }
     // The bytes of a span of the text.
     std::string_view slice(TextSpan span) const { return std::string_view(text_).substr(span.offset, span.length); }
 
