@@ -1,6 +1,7 @@
 #include "app/language_guide.h"
 
 #include <QTextBrowser>
+#include <algorithm>
 #include <QUrl>
 
 // The page is compiled into the workbench library; a static library must register it.
@@ -20,7 +21,10 @@ QTextBrowser* showLanguageGuide(QWidget* parent) {
         guide->setWindowTitle(QStringLiteral("Guida al linguaggio"));
         guide->setOpenExternalLinks(true);
         guide->setSource(QUrl(QStringLiteral("qrc:/guide/linguaggio.html")));
-        guide->resize(760, 640);
+        // Over the main window, and no larger than it.
+        const QRect frame = parent->window()->geometry();
+        guide->resize(std::min(760, frame.width()), std::min(640, frame.height()));
+        guide->move(frame.center() - guide->rect().center());
     }
     guide->show();
     guide->raise();

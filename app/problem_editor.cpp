@@ -1,5 +1,6 @@
 #include "app/problem_editor.h"
 
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
 #include <algorithm>
@@ -190,6 +191,13 @@ void ProblemEditor::setLiveCheckText(const QString& text) {
 }
 
 // ---- Colours that follow the palette ----
+
+void ProblemEditor::printText(QPagedPaintDevice& device) const {
+    const bool dark = m_highlighter->darkBackground();
+    m_highlighter->setDarkBackground(false);
+    QPlainTextEdit::print(&device);
+    m_highlighter->setDarkBackground(dark);
+}
 
 void ProblemEditor::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);

@@ -11,6 +11,7 @@
 
 class LiveCheck;
 class ProblemHighlighter;
+class QPagedPaintDevice;
 
 class ProblemEditor : public QPlainTextEdit {
     Q_OBJECT
@@ -47,6 +48,9 @@ public:
     QString liveCheckText() const { return m_liveCheckText; }
 
     ProblemHighlighter& highlighter() const { return *m_highlighter; }
+
+    // Prints the text in colour, with the colours meant for white paper whatever the screen's.
+    void printText(QPagedPaintDevice& device) const;
 
 signals:
     void liveCheckTextChanged(const QString& text);

@@ -26,7 +26,7 @@ CTaviView::~CTaviView() {
 
 QString CTaviView::rawText() const { return QPlainTextEdit::document()->toRawText(); }
 
-void CTaviView::print(QPagedPaintDevice& device) const { QPlainTextEdit::print(&device); }
+void CTaviView::print(QPagedPaintDevice& device) const { printText(device); }
 
 std::string CTaviView::problemText() const { return m_document->commandText(); }
 

@@ -25,10 +25,16 @@ Parser::Parser(std::string text) : lexer_(std::make_unique<Lexer>(std::move(text
         // A text that starts with a lexical error fails on its missing keyword, at that byte.
         current_ = std::make_unique<EmptyToken>();
         currentSpan_ = e.span().value_or(TextSpan{});
+        firstByteRefused_ = true;
     }
 }
 
-void Parser::fail(std::string message) const { throw ParserException(std::move(message), currentSpan_); }
+TextSpan Parser::errorSpan() const {
+    if (!firstByteRefused_ && (currentIs<EOLToken>() || currentIs<EmptyToken>())) return TextSpan{previousEnd_, 0};
+    return currentSpan_;
+}
+
+void Parser::fail(std::string message) const { throw ParserException(std::move(message), errorSpan()); }
 
 template <class Kind>
 bool Parser::currentIs() const {
@@ -36,6 +42,7 @@ bool Parser::currentIs() const {
 }
 
 void Parser::advance() {
+    previousEnd_ = currentSpan_.offset + currentSpan_.length;
     current_.reset();
     try {
         current_ = lexer_->nextToken();

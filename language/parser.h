@@ -30,6 +30,9 @@ public:
 
 private:
     [[noreturn]] void fail(std::string message) const;
+    // Where an error at the current token stands. A line end or the end of the text is taken
+    // right after the token before it, where the missing piece belongs, past blanks and comments.
+    TextSpan errorSpan() const;
     // The place of the name that addConstraint refused: the first mention, in the relation just
     // read, of the undeclared name its message gives (the first in byte order).
     TextSpan undeclaredNameSpan(const CSP& problem) const;
@@ -53,5 +56,7 @@ private:
     std::unique_ptr<Lexer> lexer_;
     std::unique_ptr<Token> current_;
     TextSpan currentSpan_;                // where current_ stands in the text
+    std::size_t previousEnd_ = 0;         // where the token before current_ ends
+    bool firstByteRefused_ = false;       // current_ stands in for a refused first lexeme
     std::vector<TextSpan> relationNames_;  // the identifiers of the relation being read
 };

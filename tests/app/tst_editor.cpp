@@ -505,7 +505,7 @@ void EditorTest::guideDescribesTheLanguageAndItsExamplesHold() {
         const SolveOutcome outcome = runSolveCommand(pair.toStdString(), SolveSettings{0, 0, 0, value, -1});
         QStringList listed;
         for (const std::string& solution : outcome.solutions) listed.append(latin1(solution));
-        QVERIFY2(page.contains(listed.join(QStringLiteral(", "))), qPrintable(listed.join(u';')));
+        QVERIFY2(page.contains(listed.join(u'\n')), qPrintable(listed.join(u';')));
     }
     const QString wrapping = QStringLiteral("Variables:\nx::[2147483640..2147483647]\nConstraints:\nx+1<x\n");
     QVERIFY(page.contains(wrapping));

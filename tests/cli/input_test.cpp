@@ -83,7 +83,7 @@ TEST(Input, ReadingErrorsExitWith1AndTheReadingMessageThenItsPlace) {
              {"", "Expected keyword \"Variables\".", "1:1"},
              {"Variables:\nx::[1..3]\nConstraints:\nx<", "Eof reached.", "4:3"},
              {"Variables:\nx::[1..3]\nConstraints:\nx<y\n", "Variable y not declared in constraint x<y.", "4:3"},
-             {"Variables:\r\nx::[1..3\r\nConstraints:\r\nx<1\r\n", "Missing closing ].", "2:10"},
+             {"Variables:\r\nx::[1..3\r\nConstraints:\r\nx<1\r\n", "Missing closing ].", "2:9"},
              {"Variables:\nx::[1..3]\nConstraints:\nx!<5\n", "Not a Token : '!'", "4:2"}}) {
         SCOPED_TRACE(c.text);
         for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--reduce"}}) {

@@ -128,8 +128,8 @@ TEST(ReadingCheck, GivesTheProblemsSizeOrItsError) {
     check = checkReading("Variables:\r\nx::[1..2]\r\ny::[1..2\r\nConstraints:\r\nx<y\r\n");
     ASSERT_TRUE(check.error.has_value());
     EXPECT_EQ(check.error->message, "Missing closing ].");
-    // The carriage return is a blank: reading stops at the line feed after it.
-    EXPECT_EQ(check.error->place, (TextPlace{32, 1, 3, 10}));
+    // The missing "]" belongs right after the "2", before the line's end.
+    EXPECT_EQ(check.error->place, (TextPlace{31, 0, 3, 9}));
     EXPECT_EQ(check.variableCount, 0u);
 }
 

@@ -47,7 +47,8 @@ TEST(Parser, ReadsDeclarationsAndRelations) {
 }
 
 // A reading error as the user meets it: the message, and the line, column and text of the token
-// at which reading stopped ("" for the end of the text).
+// at which reading stopped. A line end or the end of the text is placed right after the token
+// before it, with no text of its own.
 struct ReadingCase {
     std::string text;
     std::string message;
@@ -90,23 +91,24 @@ TEST(Parser, ReportsTheFirstErrorWithItsMessageAndPlace) {
         {"Variables:\nx::1\n", "Missing opening [.", 2, 4, "1"},
         {"Variables:\nx::[1 2]\n", "Missing closing ].", 2, 7, "2"},
         {"Variables:\r\nx::[1 2]\r\n", "Missing closing ].", 2, 7, "2"},
-        {"Variables:\nx::[1\n]\n", "Missing closing ].", 2, 6, "\n"},
+        {"Variables:\nx::[1\n]\n", "Missing closing ].", 2, 6, ""},
+        {"Variables:\nx::[1..3  ; to 3\ny::[1]\n", "Missing closing ].", 2, 9, ""},
         {"Variables:\nx::[", "Eof reached.", 2, 5, ""},
         {"Variables:\nx::[1,", "Eof reached.", 2, 7, ""},
         {"Variables:\nx::[1..", "Number expected.", 2, 8, ""},
         {"Variables:\nx::[-", "Number expected.", 2, 6, ""},
-        {"Variables:\nx::[\n1]\n", "Number expected.", 2, 5, "\n"},
-        {"Variables:\nx::[1,\n2]\n", "Number expected.", 2, 7, "\n"},
+        {"Variables:\nx::[\n1]\n", "Number expected.", 2, 5, ""},
+        {"Variables:\nx::[1,\n2]\n", "Number expected.", 2, 7, ""},
         {"Variables:\nx::[1,,2]\n", "Number expected.", 2, 7, ","},
         {"Variables:\nx::[-+2]\n", "Number expected.", 2, 6, "+"},
         {"Variables:\nx::[5!]\n", "Not a Token : '!'", 2, 6, "!"},
-        {"Variables:\nx::[1]\nConstraints\n", "Expected ':' after \"Constraints\".", 3, 12, "\n"},
+        {"Variables:\nx::[1]\nConstraints\n", "Expected ':' after \"Constraints\".", 3, 12, ""},
         {"Variables:\nx::[1]\nConstraints:", "Expected end of line after \"Constraints:\".", 3, 13, ""},
         {"Variables:\nx::[1]\nConstraints: x<1\n", "Expected end of line after \"Constraints:\".", 3, 14, "x"},
         {kHead, "Eof reached.", 4, 1, ""},
         {kHead + "x<", "Eof reached.", 4, 3, ""},
-        {kHead + "x<  ; open\n", "Expected factor.", 4, 11, "\n"},
-        {kHead + "x<\ny<2\n", "Expected factor.", 4, 3, "\n"},
+        {kHead + "x<  ; open\n", "Expected factor.", 4, 3, ""},
+        {kHead + "x<\ny<2\n", "Expected factor.", 4, 3, ""},
         {kHead + "x y", "Relational operator expected.", 4, 3, "y"},
         {kHead + "x<y<z", "Expected factor.", 4, 4, "<"},
         {kHead + "x=-y", "Expected factor.", 4, 4, "y"},
