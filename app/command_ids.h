@@ -10,6 +10,11 @@ inline constexpr int ID_SETTINGS = 32771;
 inline constexpr int ID_SOLVE = 32772;
 inline constexpr int ID_APPLY_CONSISTENCY = 32773;
 
+// The editor's helps, numbered apart from the problem commands.
+inline constexpr int ID_VIEW_LINE_NUMBERS = 32800;
+inline constexpr int ID_HELP_LANGUAGE = 32801;
+inline constexpr int ID_FILE_EXAMPLES = 32802;  // the submenu of the bundled examples
+
 // File.
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;

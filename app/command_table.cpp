@@ -12,12 +12,14 @@ using namespace cmd;
 const Menu& viewMenu() {
     static const Menu menu{"&Visualizza",
                            {{ID_VIEW_TOOLBAR, "Barra degli st&rumenti"},
-                            {ID_VIEW_STATUS_BAR, "Barra di st&ato"}}};
+                            {ID_VIEW_STATUS_BAR, "Barra di st&ato"},
+                            {ID_VIEW_LINE_NUMBERS, "&Numeri di riga"}}};
     return menu;
 }
 
 const Menu& helpMenu() {
-    static const Menu menu{"&?", {{ID_APP_ABOUT, "Infor&mazioni su Tavi..."}}};
+    static const Menu menu{"&?",
+                           {{ID_HELP_LANGUAGE, "&Guida al linguaggio"}, {ID_APP_ABOUT, "Infor&mazioni su Tavi..."}}};
     return menu;
 }
 
@@ -28,6 +30,7 @@ const std::vector<Menu>& mainMenu() {
         {"&File",
          {{ID_FILE_NEW, "&Nuovo\tCtrl+N"},
           {ID_FILE_OPEN, "&Apri...\tCtrl+O"},
+          {ID_FILE_EXAMPLES, "Esemp&i"},
           {0, nullptr},
           {ID_FILE_PRINT_SETUP, "Imposta s&tampante..."},
           {0, nullptr},
@@ -45,6 +48,7 @@ const std::vector<Menu>& documentMenu() {
         {"&File",
          {{ID_FILE_NEW, "&Nuovo\tCtrl+N"},
           {ID_FILE_OPEN, "&Apri...\tCtrl+O"},
+          {ID_FILE_EXAMPLES, "Esemp&i"},
           {ID_FILE_CLOSE, "&Chiudi"},
           {ID_FILE_SAVE, "&Salva\tCtrl+S"},
           {ID_FILE_SAVE_AS, "Sa&lva con nome..."},
@@ -58,10 +62,18 @@ const std::vector<Menu>& documentMenu() {
           {ID_APP_EXIT, "&Esci"}}},
         {"&Modifica",
          {{ID_EDIT_UNDO, "&Annulla\tCtrl+Z"},
+          {ID_EDIT_REDO, "&Ripristina\tCtrl+Y"},
           {0, nullptr},
           {ID_EDIT_CUT, "Tag&lia\tCtrl+X"},
           {ID_EDIT_COPY, "&Copia\tCtrl+C"},
-          {ID_EDIT_PASTE, "&Incolla\tCtrl+V"}}},
+          {ID_EDIT_PASTE, "&Incolla\tCtrl+V"},
+          {0, nullptr},
+          // No shortcut: Ctrl+A applies arc consistency.
+          {ID_EDIT_SELECT_ALL, "Sele&ziona tutto"},
+          {0, nullptr},
+          {ID_EDIT_FIND, "&Trova…\tCtrl+F"},
+          {ID_EDIT_REPEAT, "Trova &successivo\tF3"},
+          {ID_EDIT_REPLACE, "S&ostituisci…\tCtrl+H"}}},
         viewMenu(),
         {"&Risoluzione",
          {{ID_SETTINGS, "&Impostazioni\tCtrl+I"},
@@ -82,6 +94,8 @@ const std::vector<Accelerator>& accelerators() {
     static const std::vector<Accelerator> table = {
         {Qt::CTRL | Qt::Key_A, ID_APPLY_CONSISTENCY},
         {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},
+        {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
+        {Qt::CTRL | Qt::Key_H, ID_EDIT_REPLACE},
         {Qt::CTRL | Qt::Key_I, ID_SETTINGS},
         {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
         {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
@@ -96,7 +110,9 @@ const std::vector<Accelerator>& accelerators() {
         {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
         {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
         {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},
+        {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
         {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},
+        {QKeyCombination(Qt::Key_F3), ID_EDIT_REPEAT},
     };
     return table;
 }
@@ -114,7 +130,8 @@ bool isFrameKey(QKeyCombination key) {
     const auto& table = accelerators();
     return std::any_of(table.begin(), table.end(), [key](const Accelerator& accelerator) {
         const bool editCommand = accelerator.id == ID_EDIT_COPY || accelerator.id == ID_EDIT_CUT ||
-                                 accelerator.id == ID_EDIT_PASTE || accelerator.id == ID_EDIT_UNDO;
+                                 accelerator.id == ID_EDIT_PASTE || accelerator.id == ID_EDIT_UNDO ||
+                                 accelerator.id == ID_EDIT_REDO;
         return !editCommand && accelerator.key == key;
     });
 }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -27,6 +29,11 @@
 #include "app/child_frame.h"
 #include "app/command_ids.h"
 #include "app/command_table.h"
+#include "app/document_text.h"
+#include "app/editor_status.h"
+#include "app/examples.h"
+#include "app/find_dialog.h"
+#include "app/language_guide.h"
 #include "commands/problem_commands.h"
 #include "app/icons.h"
 #include "app/imp_dialog.h"
@@ -52,6 +59,8 @@ constexpr int kCommands[] = {
     ID_EDIT_PASTE, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SETTINGS, ID_SOLVE, ID_APPLY_CONSISTENCY,
     ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_APP_ABOUT,
     ID_NEXT_PANE, ID_PREV_PANE,
+    ID_EDIT_REDO, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_EDIT_REPLACE, ID_VIEW_LINE_NUMBERS,
+    ID_HELP_LANGUAGE,
 };
 
 // The text a command shows in the menus: the document menu's entry, else its tooltip.
@@ -148,6 +157,12 @@ void CMainFrame::createActions() {
     on(ID_EDIT_CUT, [this] { if (CChildFrame* child = activeChild()) child->view()->cut(); });
     on(ID_EDIT_COPY, [this] { if (CChildFrame* child = activeChild()) child->view()->copy(); });
     on(ID_EDIT_PASTE, [this] { if (CChildFrame* child = activeChild()) child->view()->paste(); });
+    on(ID_EDIT_REDO, [this] { if (CChildFrame* child = activeChild()) child->view()->redo(); });
+    on(ID_EDIT_SELECT_ALL, [this] { if (CChildFrame* child = activeChild()) child->view()->selectAll(); });
+    on(ID_EDIT_FIND, [this] { OnFind(false); });
+    on(ID_EDIT_REPLACE, [this] { OnFind(true); });
+    on(ID_EDIT_REPEAT, &CMainFrame::OnFindNext);
+    on(ID_HELP_LANGUAGE, &CMainFrame::OnLanguageGuide);
     on(ID_SETTINGS, &CMainFrame::OnSettings);
     on(ID_SOLVE, &CMainFrame::OnSolve);
     on(ID_APPLY_CONSISTENCY, &CMainFrame::OnApplyConsistency);
@@ -161,6 +176,17 @@ void CMainFrame::createActions() {
 
     action(ID_VIEW_TOOLBAR)->setCheckable(true);
     action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+    // Line numbers are shown by default, in every editor alike.
+    QAction* lineNumbers = action(ID_VIEW_LINE_NUMBERS);
+    lineNumbers->setCheckable(true);
+    lineNumbers->setChecked(true);
+    connect(lineNumbers, &QAction::toggled, this, [this](bool shown) {
+        for (CChildFrame* child : childFrames()) child->view()->setLineNumbersVisible(shown);
+    });
+
+    m_examplesMenu = examples::createMenu(menuText(ID_FILE_EXAMPLES), examples::folder(),
+                                          [this](const QString& path) { openExample(path); }, this);
+    m_examplesMenu->menuAction()->setStatusTip(strings::commandPrompt(ID_FILE_EXAMPLES));
 
     // The placeholder that stands in the File menu while the recent-file list is empty.
     m_recentPlaceholder = new QAction(menuText(ID_FILE_MRU_FILE1), this);
@@ -181,6 +207,8 @@ QMenu* CMainFrame::createMenu(const commands::Menu& entries) {
     for (const commands::MenuItem& item : entries.items) {
         if (item.id == 0) {
             menu->addSeparator();
+        } else if (item.id == ID_FILE_EXAMPLES) {
+            menu->addMenu(m_examplesMenu);
         } else if (item.id == ID_FILE_MRU_FILE1) {
             menu->addAction(m_recentPlaceholder);
             for (QAction* recent : m_recentActions) menu->addAction(recent);
@@ -223,6 +251,7 @@ void CMainFrame::createStatusBar() {
     m_idleLabel = new QLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar);
     m_idleLabel->setObjectName(QStringLiteral("idle"));
     bar->addWidget(m_idleLabel, 1);  // hidden while a prompt shows
+    m_editorStatus = new EditorStatus(*bar);  // the live check and the cursor's place
     for (const int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString::number(id));
@@ -285,6 +314,7 @@ void CMainFrame::updateFrame() {
                                       : QStringLiteral(" - ") + child->windowTitle();
     }
     setWindowTitle(title);
+    m_editorStatus->follow(child ? child->view() : nullptr);
     updateCommandStates();
 }
 
@@ -303,13 +333,14 @@ void CMainFrame::updateCommandStates() {
     const bool documentActive = child != nullptr;
     for (const int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
                          ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_NEXT_PANE,
-                         ID_PREV_PANE}) {
+                         ID_PREV_PANE, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_EDIT_REPLACE}) {
         action(id)->setEnabled(documentActive);
     }
     CTaviView* view = documentActive ? child->view() : nullptr;
     const bool selection = view && view->textCursor().hasSelection();
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     action(ID_EDIT_UNDO)->setEnabled(view && view->document()->isUndoAvailable());
+    action(ID_EDIT_REDO)->setEnabled(view && view->document()->isRedoAvailable());
     action(ID_EDIT_CUT)->setEnabled(selection);
     action(ID_EDIT_COPY)->setEnabled(selection);
     action(ID_EDIT_PASTE)->setEnabled(view && clipboard && clipboard->hasText());
@@ -383,6 +414,8 @@ CChildFrame* CMainFrame::createChildFrame(std::shared_ptr<CTaviDoc> document) {
     CTaviView* view = child->view();
     connect(view, &QPlainTextEdit::copyAvailable, this, &CMainFrame::updateCommandStates);
     connect(view, &QPlainTextEdit::undoAvailable, this, &CMainFrame::updateCommandStates);
+    connect(view, &QPlainTextEdit::redoAvailable, this, &CMainFrame::updateCommandStates);
+    view->setLineNumbersVisible(action(ID_VIEW_LINE_NUMBERS)->isChecked());
     child->show();
     m_mdiArea->setActiveSubWindow(child);
     view->setFocus();
@@ -414,6 +447,21 @@ CChildFrame* CMainFrame::openDocument(const QString& path) {
     CChildFrame* child = createChildFrame(std::move(document));
     addRecentFile(absolute);
     return child;
+}
+
+CChildFrame* CMainFrame::openExample(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_presenter.message(this, strings::openFailed(QDir::toNativeSeparators(path), file.errorString()));
+        return nullptr;
+    }
+    // Untitled, named after the example: saving asks where, and the installed file stays as it is.
+    auto document = std::make_shared<CTaviDoc>();
+    document->setTitle(QFileInfo(path).completeBaseName());
+    const QByteArray bytes = file.readAll();
+    document->setText(decodeBytes(bytes, detectEncoding(bytes)));
+    document->setModified(false);
+    return createChildFrame(std::move(document));
 }
 
 void CMainFrame::OnFileOpen() {
@@ -482,6 +530,35 @@ void CMainFrame::arrangeIcons() {
     }
 }
 
+// ---- Find, replace and the language guide ----
+
+FindDialog& CMainFrame::findDialog() {
+    if (!m_findDialog) {
+        m_findDialog = new FindDialog([this]() -> QPlainTextEdit* {
+            CChildFrame* child = activeChild();
+            return child ? child->view() : nullptr;
+        }, this);
+    }
+    return *m_findDialog;
+}
+
+void CMainFrame::OnFind(bool replacing) {
+    if (!activeChild()) return;
+    if (replacing) findDialog().showReplace();
+    else findDialog().showFind();
+}
+
+void CMainFrame::OnFindNext() {
+    if (!activeChild()) return;
+    if (!findDialog().hasSearchText()) {
+        findDialog().showFind();
+        return;
+    }
+    if (!findDialog().findNext()) statusBar()->showMessage(findDialog().note(), 4000);
+}
+
+void CMainFrame::OnLanguageGuide() { showLanguageGuide(this); }
+
 // ---- Printing ----
 
 QPrinter& CMainFrame::printer() {
@@ -539,6 +616,8 @@ void CMainFrame::OnSolve() {
     if (!child || m_commandRunning) return;
     const std::string text = child->GetDocument().commandText();
     const SolveSettings settings = m_settings;
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
     SolveOutcome outcome;
     SearchProgress progress;
     CommandControl control;
@@ -564,8 +643,20 @@ void CMainFrame::OnSolve() {
             break;
         }
         case CommandStatus::ReadingError:
+            m_presenter.message(this, latin1(outcome.errorText));
+            showReadingPlace(view, editCount, outcome.place);
+            break;
         case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
     }
+}
+
+void CMainFrame::showReadingPlace(CTaviView* view, quint64 editCount, const std::optional<TextPlace>& place) {
+    // Only while the window is still there and its text is the one that was read.
+    if (!view || !place || view->editCount() != editCount) return;
+    for (CChildFrame* child : childFrames()) {
+        if (child->view() == view && child != activeChild()) m_mdiArea->setActiveSubWindow(child);
+    }
+    view->goToReadingError(*place);
 }
 
 void CMainFrame::OnApplyConsistency() {
@@ -573,6 +664,8 @@ void CMainFrame::OnApplyConsistency() {
     if (!child || m_commandRunning) return;
     const std::string text = child->GetDocument().commandText();
     const QString sourceTitle = child->GetDocument().title();
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
     ReductionOutcome outcome;
     SearchProgress progress;
     CommandControl control;
@@ -591,6 +684,9 @@ void CMainFrame::OnApplyConsistency() {
             break;
         }
         case CommandStatus::ReadingError:
+            m_presenter.message(this, latin1(outcome.errorText));
+            showReadingPlace(view, editCount, outcome.place);
+            break;
         case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
         case CommandStatus::Stopped: setIdleText(search_texts::reductionInterrupted()); break;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/solve_settings.h"
+#include "language/text_place.h"
 #include "app/recent_file_list.h"
 
 namespace commands {
@@ -20,12 +21,15 @@ struct Menu;
 class CChildFrame;
 struct SearchProgress;
 class CTaviDoc;
+class EditorStatus;
+class FindDialog;
 class Presenter;
 class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
 class QToolBar;
+class CTaviView;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -38,6 +42,8 @@ public:
     // Opens the file in a new window, or activates its window when it is open already;
     // null, after saying why, when it cannot be read.
     CChildFrame* openDocument(const QString& path);
+    // Opens a copy of an example as a new untitled document, so that saving asks for a name.
+    CChildFrame* openExample(const QString& path);
     CChildFrame* activeChild() const;  // the active document window, or null
     std::vector<CChildFrame*> childFrames() const;
     QMdiArea* mdiArea() const { return m_mdiArea; }
@@ -46,6 +52,9 @@ public:
     QAction* action(int commandId) const;
     QToolBar* toolBar() const { return m_toolBar; }
     const RecentFileList& recentFiles() const { return m_recentFiles; }
+    QMenu* examplesMenu() const { return m_examplesMenu; }
+    EditorStatus& editorStatus() const { return *m_editorStatus; }
+    FindDialog& findDialog();
 
     // The solve settings, kept for the session only.
     const SolveSettings& settings() const { return m_settings; }
@@ -90,6 +99,13 @@ private:
     void updateWindowList();
     void updateLockPanes();
 
+    // Edit commands beyond the editor's own.
+    void OnFind(bool replacing);
+    void OnFindNext();
+    void OnLanguageGuide();
+    // After a failed reading: the message has been shown; the cursor goes to the place.
+    void showReadingPlace(CTaviView* view, quint64 editCount, const std::optional<TextPlace>& place);
+
     // File, window and print commands.
     void OnFileOpen();
     void OnFileClose();
@@ -131,6 +147,9 @@ private:
     std::vector<QAction*> m_recentActions;
     RecentFileList m_recentFiles;
     std::unique_ptr<QPrinter> m_printer;
+    QMenu* m_examplesMenu = nullptr;
+    EditorStatus* m_editorStatus = nullptr;
+    FindDialog* m_findDialog = nullptr;
     int m_untitledCount = 0;
 
     std::atomic<bool> m_stopRequest = false;

@@ -62,6 +62,10 @@ const std::map<int, const char*>& table() {
 
             {ID_VIEW_TOOLBAR, "Mostra o nasconde la barra degli strumenti\nMostra/Nascondi barra degli strumenti"},
             {ID_VIEW_STATUS_BAR, "Mostra o nasconde la barra di stato\nMostra/Nascondi barra di stato"},
+            {ID_VIEW_LINE_NUMBERS, "Mostra o nasconde i numeri di riga accanto al testo\nMostra/Nascondi numeri di riga"},
+            {ID_HELP_LANGUAGE,
+             "Descrive il linguaggio dei problemi, con un esempio per ogni impostazione\nGuida al linguaggio"},
+            {ID_FILE_EXAMPLES, "Apre un problema di esempio come nuovo documento\nEsempi"},
         };
         // The places of the recent-file list share one prompt.
         for (int place = 0; place < kRecentFileCount; ++place) fixed.emplace(ID_FILE_MRU_FILE1 + place, "Apre questo documento");
@@ -113,6 +117,27 @@ QString integerExpected() { return QStringLiteral("Immettere un numero intero.")
 QString integerOutOfRange(int low, int high) {
     return QStringLiteral("Immettere un numero intero compreso tra %1 e %2.").arg(low).arg(high);
 }
+
+QString cursorPlace(int line, int column) { return QStringLiteral("Riga %1, colonna %2").arg(line).arg(column); }
+
+QString problemChecked(qsizetype variables, qsizetype constraints) {
+    const QString variableWord = variables == 1 ? QStringLiteral("variabile") : QStringLiteral("variabili");
+    const QString constraintWord = constraints == 1 ? QStringLiteral("vincolo") : QStringLiteral("vincoli");
+    return QStringLiteral("Problema corretto: %1 %2, %3 %4").arg(variables).arg(variableWord).arg(constraints).arg(constraintWord);
+}
+
+QString readingErrorAt(int line, int column, const QString& message) {
+    return cursorPlace(line, column) + QStringLiteral(": ") + message;
+}
+
+QString notFound(const QString& text) { return QStringLiteral("Impossibile trovare \"%1\".").arg(text); }
+
+QString replaced(int count) {
+    return count == 1 ? QStringLiteral("1 sostituzione effettuata.")
+                      : QStringLiteral("%1 sostituzioni effettuate.").arg(count);
+}
+
+QString noExamples() { return QStringLiteral("Nessun esempio trovato"); }
 
 QString solvingFailed(const QString& reason) {
     return QStringLiteral("Errore durante la risoluzione del programma:\n%1").arg(reason);

@@ -23,7 +23,7 @@ std::string utf8FromLatin1(const std::string& bytes) {
     return text;
 }
 
-std::string line(const Json& record) { return record.dump(); }
+std::string asLine(const Json& record) { return record.dump(); }
 
 const char* statusName(RunEnd end) {
     switch (end) {
@@ -39,22 +39,27 @@ const char* statusName(RunEnd end) {
 std::string jsonSolution(const std::vector<std::string>& names, std::span<const std::int32_t> values) {
     Json bindings = Json::object();
     for (std::size_t i = 0; i < values.size(); ++i) bindings[utf8FromLatin1(names[i])] = values[i];
-    return line(Json{{"solution", std::move(bindings)}});
+    return asLine(Json{{"solution", std::move(bindings)}});
 }
 
 std::string jsonSummary(RunEnd end, std::int64_t count, double seconds, double searchSeconds,
                         const SearchStatistics& statistics) {
     Json record{{"status", statusName(end)}, {"count", count}, {"seconds", seconds}, {"search-seconds", searchSeconds}};
     for (const StatisticField& field : kStatisticFields) record[field.name] = statistics.*field.value;
-    return line(record);
+    return asLine(record);
 }
 
 std::string jsonError(const std::string& message, bool reading) {
-    return line(Json{{"error", utf8FromLatin1(message)}, {"phase", reading ? "reading" : "solving"}});
+    return asLine(Json{{"error", utf8FromLatin1(message)}, {"phase", reading ? "reading" : "solving"}});
+}
+
+std::string jsonError(const std::string& message, bool reading, std::size_t line, std::size_t column) {
+    return asLine(Json{{"error", utf8FromLatin1(message)}, {"phase", reading ? "reading" : "solving"},
+                      {"line", line}, {"column", column}});
 }
 
 std::string jsonReduction(const std::string& problemText) {
-    return line(Json{{"reduced", utf8FromLatin1(problemText)}});
+    return asLine(Json{{"reduced", utf8FromLatin1(problemText)}});
 }
 
 }  // namespace tavi::cli

@@ -20,8 +20,10 @@ enum class RunEnd { Done, TimeLimit, Stopped };
 std::string jsonSummary(RunEnd end, std::int64_t count, double seconds, double searchSeconds,
                         const SearchStatistics& statistics);
 
-// {"error": message, "phase": "reading"|"solving"}
+// {"error": message, "phase": "reading"|"solving"}, and for a reading error with a place,
+// "line" and "column" (from 1, the column in bytes).
 std::string jsonError(const std::string& message, bool reading);
+std::string jsonError(const std::string& message, bool reading, std::size_t line, std::size_t column);
 
 // {"reduced": problem text}
 std::string jsonReduction(const std::string& problemText);

@@ -44,8 +44,9 @@ int run(const std::vector<std::string>& arguments) {
         printError("tavi-solve: " + input.error + "\n");
         return kExitNoInput;
     }
-    if (options.action == Action::Reduce) return reduceProblem(input.text, options);
-    return solveProblem(input.text, options);
+    const std::string source = sourceName(options.file);
+    if (options.action == Action::Reduce) return reduceProblem(input.text, source, options);
+    return solveProblem(input.text, source, options);
 }
 
 }  // namespace

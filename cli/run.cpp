@@ -49,15 +49,26 @@ std::optional<std::chrono::steady_clock::time_point> deadlineOf(const Options& o
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*options.timeLimit));
 }
 
-// An error of the problem itself: the command's own message (heading included), or its JSON record.
-int problemFailed(const Options& options, CommandStatus status, const std::string& errorText, const std::string& message) {
-    const bool reading = status == CommandStatus::ReadingError;
+// An error of the problem itself: the command's own message (heading included), or its JSON
+// record. A reading error then names its place as compilers do, "FILE:LINE:COLUMN: message",
+// so that editors can jump there; the lines before it stay as they were for the scripts that
+// read them.
+template <class Outcome>
+int problemFailed(const Options& options, const Outcome& outcome, const std::string& source) {
+    const bool reading = outcome.status == CommandStatus::ReadingError;
+    const TextPlace* place = reading && outcome.place ? &*outcome.place : nullptr;
     if (options.json) {
         LineWriter out(STDOUT_FILENO, &stopRequest());
-        out.writeLine(jsonError(message, reading));
+        out.writeLine(place ? jsonError(outcome.message, reading, place->line, place->column)
+                            : jsonError(outcome.message, reading));
         out.flush();
     } else {
-        printError(errorText + "\n");
+        std::string text = outcome.errorText + "\n";
+        if (place) {
+            text += source + ":" + std::to_string(place->line) + ":" + std::to_string(place->column) + ": " +
+                    outcome.message + "\n";
+        }
+        printError(text);
     }
     return reading ? kExitReadingError : kExitSolvingError;
 }
@@ -75,7 +86,9 @@ int stoppedBySignal() {
     return kExitSignalBase + signalNumber;
 }
 
-int solveProblem(const std::string& text, const Options& options) {
+std::string sourceName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+int solveProblem(const std::string& text, const std::string& source, const Options& options) {
     LineWriter out(STDOUT_FILENO, &stopRequest());
     SolutionPrinter printer(out, options.json);
     SearchProgress progress;
@@ -90,7 +103,7 @@ int solveProblem(const std::string& text, const Options& options) {
         outcome = runSolveCommand(text, options.settings, control);
     }
     if (outcome.status == CommandStatus::ReadingError || outcome.status == CommandStatus::SolvingError) {
-        return problemFailed(options, outcome.status, outcome.errorText, outcome.message);
+        return problemFailed(options, outcome, source);
     }
 
     // What was found stands, however the search ended: a stop keeps the first solutions.
@@ -115,7 +128,7 @@ int solveProblem(const std::string& text, const Options& options) {
     return kExitDone;
 }
 
-int reduceProblem(const std::string& text, const Options& options) {
+int reduceProblem(const std::string& text, const std::string& source, const Options& options) {
     CommandControl control;
     control.stopRequest = &stopRequest();
     control.deadline = deadlineOf(options);
@@ -126,7 +139,7 @@ int reduceProblem(const std::string& text, const Options& options) {
         return kExitTimeLimit;
     }
     if (outcome.status != CommandStatus::Done) {
-        return problemFailed(options, outcome.status, outcome.errorText, outcome.message);
+        return problemFailed(options, outcome, source);
     }
 
     LineWriter out(STDOUT_FILENO, &stopRequest());

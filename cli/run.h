@@ -10,11 +10,15 @@ namespace tavi::cli {
 
 // Solves and prints one solution per line on standard output, then the summary
 // "N solutions in S s" on standard error, followed by the search's counts when asked; or,
-// with --json, one record per line on standard output.
-int solveProblem(const std::string& text, const Options& options);
+// with --json, one record per line on standard output. source names the input in the place
+// line of a reading error.
+int solveProblem(const std::string& text, const std::string& source, const Options& options);
 
 // Prints the arc-consistent reduction of the problem on standard output.
-int reduceProblem(const std::string& text, const Options& options);
+int reduceProblem(const std::string& text, const std::string& source, const Options& options);
+
+// What a reading error's place line calls the input: the path, or "<stdin>" for "-".
+std::string sourceName(const std::string& path);
 
 // Writes to standard error, whole, ignoring failures: there is nowhere left to report them.
 void printError(const std::string& text);

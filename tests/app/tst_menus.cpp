@@ -10,7 +10,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <set>
+
 #include "app/child_frame.h"
+#include "app/command_table.h"
 #include "app/lock_state.h"
 #include "app/main_frame.h"
 #include "app/tavi_doc.h"
@@ -68,10 +71,10 @@ void MenusTest::noDocumentMenu() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     const std::vector<QStringList> expected = {
-        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "-", "Imposta s&tampante...", "-", "~Ultimo file usato",
-         "-", "&Esci"},
-        {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato"},
-        {"&?", "Infor&mazioni su Tavi..."},
+        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "Esemp&i", "-", "Imposta s&tampante...", "-",
+         "~Ultimo file usato", "-", "&Esci"},
+        {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato", "&Numeri di riga"},
+        {"&?", "&Guida al linguaggio", "Infor&mazioni su Tavi..."},
     };
     QCOMPARE(menuBarEntries(frame), expected);
 }
@@ -81,15 +84,17 @@ void MenusTest::documentMenu() {
     CMainFrame frame(presenter);
     frame.OnFileNew();
     const std::vector<QStringList> expected = {
-        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "&Chiudi", "&Salva\tCtrl+S", "Sa&lva con nome...", "-",
-         "Stam&pa...\tCtrl+P", "Antepri&ma di stampa", "Imposta s&tampante...", "-", "~Ultimo file usato", "-",
+        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "Esemp&i", "&Chiudi", "&Salva\tCtrl+S", "Sa&lva con nome...",
+         "-", "Stam&pa...\tCtrl+P", "Antepri&ma di stampa", "Imposta s&tampante...", "-", "~Ultimo file usato", "-",
          "&Esci"},
-        {"&Modifica", "&Annulla\tCtrl+Z", "-", "Tag&lia\tCtrl+X", "&Copia\tCtrl+C", "&Incolla\tCtrl+V"},
-        {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato"},
+        {"&Modifica", "&Annulla\tCtrl+Z", "&Ripristina\tCtrl+Y", "-", "Tag&lia\tCtrl+X", "&Copia\tCtrl+C",
+         "&Incolla\tCtrl+V", "-", "Sele&ziona tutto", "-", "&Trova…\tCtrl+F", "Trova &successivo\tF3",
+         "S&ostituisci…\tCtrl+H"},
+        {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato", "&Numeri di riga"},
         {"&Risoluzione", "&Impostazioni\tCtrl+I", "-", "&Risolvi\tCtrl+R", "&Applica Consistenza\tCtrl+A"},
         // The window list that follows is filled when the menu opens.
         {"Fi&nestra", "&Nuova finestra", "&Sovrapponi", "&Affianca", "&Disponi icone", "-"},
-        {"&?", "Infor&mazioni su Tavi..."},
+        {"&?", "&Guida al linguaggio", "Infor&mazioni su Tavi..."},
     };
     std::vector<QStringList> actual = menuBarEntries(frame);
     for (QStringList& menu : actual) menu = withoutMarks(menu);
@@ -112,6 +117,9 @@ void MenusTest::acceleratorTable() {
         {QKeySequence(Qt::SHIFT | Qt::Key_F6), 57681}, {QKeySequence(Qt::CTRL | Qt::Key_Insert), 57634},
         {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 57637}, {QKeySequence(Qt::CTRL | Qt::Key_X), 57635},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), 57643},
+        // The editor's: find, find next, replace, redo. Select all keeps no key (Ctrl+A is above).
+        {QKeySequence(Qt::CTRL | Qt::Key_F), 57636}, {QKeySequence(Qt::Key_F3), 57640},
+        {QKeySequence(Qt::CTRL | Qt::Key_H), 57641}, {QKeySequence(Qt::CTRL | Qt::Key_Y), 57644},
     };
     // Every key of the table reaches its command, and no other action of the frame claims it.
     for (const auto& row : table) {
@@ -125,6 +133,22 @@ void MenusTest::acceleratorTable() {
     int bound = 0;
     for (QAction* candidate : frame.findChildren<QAction*>()) bound += candidate->shortcuts().size();
     QCOMPARE(bound, int(std::size(table)));
+
+    // No key of the table stands twice, and each menu entry's key is its command's.
+    std::set<int> keys;
+    for (const commands::Accelerator& accelerator : commands::accelerators()) {
+        QVERIFY2(keys.insert(accelerator.key.toCombined()).second, qPrintable(QKeySequence(accelerator.key).toString()));
+    }
+    frame.OnFileNew();
+    for (QAction* top : frame.menuBar()->actions()) {
+        for (QAction* entry : top->menu()->actions()) {
+            const qsizetype tab = entry->text().indexOf(u'\t');
+            if (tab < 0) continue;
+            const QKeySequence shown(entry->text().mid(tab + 1));
+            QVERIFY2(entry->shortcuts().contains(shown), qPrintable(entry->text()));
+        }
+    }
+    QVERIFY(frame.action(57642)->shortcuts().isEmpty());
 }
 
 void MenusTest::toolbarSlots() {

@@ -121,19 +121,20 @@ TEST(Json, ErrorsAreRecordsWithTheirPhaseAndUsualStatus) {
     struct Case {
         std::string text;
         int exitCode;
-        const char* phase;
-        const char* message;
+        json record;
     };
-    for (const Case& c : {Case{"Variables:\nx::[1\n", 1, "reading", "Missing closing ]."},
-                          Case{"Variables:\nx::[1] y::[0..1]\nConstraints:\nx/y>0\n", 2, "solving",
-                               "Division by zero error."}}) {
-        SCOPED_TRACE(c.message);
+    for (const Case& c :
+         {Case{"Variables:\nx::[1\n", 1,
+               json{{"error", "Missing closing ]."}, {"phase", "reading"}, {"line", 2}, {"column", 6}}},
+          Case{"Variables:\nx::[1] y::[0..1]\nConstraints:\nx/y>0\n", 2,
+               json{{"error", "Division by zero error."}, {"phase", "solving"}}}}) {
+        SCOPED_TRACE(c.record.dump());
         const ProcessResult run = runTaviSolve({"--json", "-"}, c.text);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.err, "");
         const std::vector<json> records = recordsOf(run.out);
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0], (json{{"error", c.message}, {"phase", c.phase}}));
+        EXPECT_EQ(records[0], c.record);
     }
 }
 

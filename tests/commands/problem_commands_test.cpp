@@ -5,7 +5,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "commands/problem_reading.h"
 #include "tests/support/read_problem.h"
+
+void PrintTo(const TextPlace& place, std::ostream* out) {
+    *out << "offset " << place.offset << " length " << place.length << " line " << place.line << " column "
+         << place.column;
+}
 
 namespace {
 
@@ -75,16 +81,22 @@ TEST(SolveCommand, ReportsReadingAndSolvingErrorsWithTheirHeadings) {
     EXPECT_EQ(outcome.status, CommandStatus::ReadingError);
     EXPECT_EQ(outcome.errorText,
               "Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.");
+    EXPECT_EQ(outcome.place, (TextPlace{33, 1, 4, 3}));
 
     outcome = runSolveCommand("Variables:\nx::[1] y::[0..1]\nConstraints:\nx/y>0\n", SolveSettings{});
     EXPECT_EQ(outcome.status, CommandStatus::SolvingError);
     EXPECT_EQ(outcome.errorText, "Errore durante la risoluzione del programma:\nDivision by zero error.");
     EXPECT_TRUE(outcome.solutions.empty());
+    EXPECT_FALSE(outcome.place.has_value());
 }
 
 TEST(SolveCommand, ReadsUpToTheFirstZeroByte) {
     const std::string text = kPair + std::string("\0garbage(", 9);
     EXPECT_EQ(runSolveCommand(text, allSolutions()).solutionsText(), "x=1, y=2\r\n");
+    // The end of the text read is the zero byte.
+    const SolveOutcome open = runSolveCommand(kPair + "x<" + std::string("\0y", 2), allSolutions());
+    EXPECT_EQ(open.message, "Eof reached.");
+    EXPECT_EQ(open.place, (TextPlace{kPair.size() + 2, 0, 5, 3}));
     EXPECT_EQ(commandText(std::string("ab\0cd", 5)), "ab");
 }
 
@@ -137,11 +149,26 @@ TEST(ApplyConsistencyCommand, WritesTheReducedProblem) {
     outcome = runApplyConsistencyCommand("Variables:\nx::[1]\nConstraints:\nx<");
     EXPECT_EQ(outcome.status, CommandStatus::ReadingError);
     EXPECT_EQ(outcome.errorText, "Errore durante la lettura del programma:\nEof reached.");
+    EXPECT_EQ(outcome.place, (TextPlace{33, 0, 4, 3}));
 
     outcome = runApplyConsistencyCommand("Variables:\nx::[5..6] y::[0..1]\nConstraints:\nx/y>0 x<3\n");
     EXPECT_EQ(outcome.status, CommandStatus::SolvingError);
     EXPECT_EQ(outcome.errorText, "Errore durante la risoluzione del programma:\nDivision by zero error.");
     EXPECT_TRUE(outcome.problemText.empty());
+}
+
+TEST(ReadingCheck, GivesTheProblemsSizeOrItsError) {
+    ReadingCheck check = checkReading(kPair + "x!=y\r\n");
+    EXPECT_FALSE(check.error.has_value());
+    EXPECT_EQ(check.variableCount, 2u);
+    EXPECT_EQ(check.constraintCount, 2u);
+
+    check = checkReading("Variables:\r\nx::[1..2]\r\ny::[1..2\r\nConstraints:\r\nx<y\r\n");
+    ASSERT_TRUE(check.error.has_value());
+    EXPECT_EQ(check.error->message, "Missing closing ].");
+    // The missing "]" belongs right after the "2", before the line's end.
+    EXPECT_EQ(check.error->place, (TextPlace{31, 0, 3, 9}));
+    EXPECT_EQ(check.variableCount, 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/problem_commands.h"
+#include "commands/problem_reading.h"
 #include "tests/cli/child_process.h"
 
 namespace {
@@ -135,11 +136,16 @@ void expectTaviSolve(const std::string& text, Method method, const Order& order,
             EXPECT_TRUE(std::regex_match(result.err, summary)) << result.err;
         }
         break;
-    case CommandStatus::ReadingError:
+    case CommandStatus::ReadingError: {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, kReadingErrorHeading + expected.message + "\n");
+        const std::optional<TextPlace> place = checkReading(text).error.value_or(ReadingError{}).place;
+        ASSERT_TRUE(place.has_value());
+        EXPECT_EQ(result.err, kReadingErrorHeading + expected.message + "\n" + file.path() + ":" +
+                                  std::to_string(place->line) + ":" + std::to_string(place->column) + ": " +
+                                  expected.message + "\n");
         break;
+    }
     case CommandStatus::SolvingError:
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");  // nothing of a failed search is shown
