@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/compare_output.h"
 #include "cli/exit_codes.h"
 #include "cli/input.h"
 #include "cli/options.h"
@@ -45,6 +46,9 @@ int run(const std::vector<std::string>& arguments) {
         return kExitNoInput;
     }
     if (options.action == Action::Reduce) return reduceProblem(input.text);
+    if (options.action == Action::Compare) {
+        return compareProblem(input.text, options.settings, options.csv ? CompareFormat::Csv : CompareFormat::Aligned);
+    }
     return solveProblem(input.text, options.settings, options.statistics);
 }
 

@@ -11,6 +11,7 @@ namespace tavi::cli {
 enum class Action {
     Solve,    // search the problem and print its solutions
     Reduce,   // print the arc-consistent reduction of the problem
+    Compare,  // solve with every method and print what each run did
     Help,     // print the usage text
     Version,  // print the version
 };
@@ -20,6 +21,7 @@ struct Options {
     SolveSettings settings;  // defaults: propagation, forward checking, first fail, growing, 1
     std::string file;        // a path, or "-" for standard input
     bool statistics = false; // print the search's counts after the summary
+    bool csv = false;        // print the comparison as CSV
 };
 
 struct ParsedOptions {

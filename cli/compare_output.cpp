@@ -1,0 +1,96 @@
+#include "cli/compare_output.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "cli/exit_codes.h"
+#include "cli/output.h"
+#include "cli/run.h"
+#include "cli/stop_signals.h"
+#include "search/search_statistics.h"
+
+namespace tavi::cli {
+namespace {
+
+std::vector<TextTable::Column> columns() {
+    std::vector<TextTable::Column> titles{{"method", false}, {"propagation", false}, {"solutions", true}};
+    for (const StatisticField& field : kStatisticFields) titles.push_back({field.name, true});
+    titles.push_back({"seconds", true});
+    titles.push_back({"status", false});
+    return titles;
+}
+
+std::string statusText(const ComparisonRow& row) {
+    switch (row.status) {
+        case RunStatus::Done: return "done";
+        case RunStatus::SolvingError: return "error: " + row.message;
+        case RunStatus::TimeLimit: return "time limit";
+        case RunStatus::Stopped: break;
+    }
+    return "stopped";
+}
+
+std::vector<std::string> cells(const ComparisonRow& row) {
+    std::vector<std::string> line{std::string(row.strategy.methodName), std::string(row.strategy.propagationName)};
+    for (std::string& cell : resultCells(row)) line.push_back(std::move(cell));
+    line.push_back(statusText(row));
+    return line;
+}
+
+// The lines after the title line of a CSV table.
+std::string csvLines(const TextTable& table) {
+    const std::string text = commaSeparated(table);
+    return text.substr(text.find('\n') + 1);
+}
+
+}  // namespace
+
+TextTable comparisonTable(const std::vector<ComparisonRow>& rows) {
+    TextTable table{columns(), {}};
+    for (const ComparisonRow& row : rows) {
+        // A run the stop signal cut short is not one of the runs that ended.
+        if (row.status != RunStatus::Stopped) table.rows.push_back(cells(row));
+    }
+    return table;
+}
+
+int compareProblem(const std::string& text, const SolveSettings& settings, CompareFormat format) {
+    // The table is a few short lines, written whole also after a stop signal, so that the
+    // runs that ended are not lost.
+    LineWriter out(STDOUT_FILENO, nullptr);
+    ComparisonControl control;
+    control.stopRequest = &stopRequest();
+    if (format == CompareFormat::Csv) {
+        control.runStarted = [&](std::size_t index) {
+            if (index == 0) out.write(commaSeparated(comparisonTable({})));
+            out.flush();
+        };
+        control.runEnded = [&](const ComparisonRow& row) {
+            out.write(csvLines(comparisonTable({row})));
+            out.flush();
+        };
+    }
+    const ComparisonOutcome outcome = runComparison(text, settings, control);
+    if (outcome.status == CommandStatus::ReadingError) {
+        printError(outcome.errorText + "\n");
+        return kExitReadingError;
+    }
+    if (format == CompareFormat::Aligned) out.write(alignedColumns(comparisonTable(outcome.rows)));
+    out.flush();
+    if (out.error() != 0) {
+        printError(std::string("tavi-solve: cannot write standard output: ") + std::strerror(out.error()) + "\n");
+        return kExitOutputError;
+    }
+    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
+    if (outcome.agreement == Agreement::Disagree) {
+        printError("tavi-solve: warning: the methods did not all find the same set of solutions\n");
+        return kExitSoftware;
+    }
+    for (const ComparisonRow& row : outcome.rows) {
+        if (row.status == RunStatus::SolvingError) return kExitSolvingError;
+    }
+    return kExitDone;
+}
+
+}  // namespace tavi::cli
