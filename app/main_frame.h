@@ -17,6 +17,7 @@ namespace commands {
 struct Menu;
 }
 class CChildFrame;
+class CompareWindow;
 class CTaviDoc;
 class Presenter;
 class QLabel;
@@ -39,6 +40,7 @@ public:
     CChildFrame* activeChild() const;  // the active document window, or null
     std::vector<CChildFrame*> childFrames() const;
     QMdiArea* mdiArea() const { return m_mdiArea; }
+    CompareWindow* compareWindow() const { return m_compareWindow; }  // null until first used
 
     // Commands and the bars that show them.
     QAction* action(int commandId) const;
@@ -59,6 +61,7 @@ public slots:
     void OnSettings();
     void OnSolve();
     void OnApplyConsistency();
+    void OnCompareAlgorithms();
     void OnUpdateSettings();
     void OnUpdateProblemCommand();
 
@@ -117,6 +120,7 @@ private:
     RecentFileList m_recentFiles;
     std::unique_ptr<QPrinter> m_printer;
     int m_untitledCount = 0;
+    CompareWindow* m_compareWindow = nullptr;  // made on first use, then kept beside the documents
 
     std::atomic<bool> m_stopRequest = false;
     bool m_commandRunning = false;
