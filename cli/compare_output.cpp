@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "cli/exit_codes.h"
+#include "cli/json_lines.h"
 #include "cli/output.h"
+#include "cli/progress_line.h"
 #include "cli/run.h"
 #include "cli/stop_signals.h"
 #include "search/search_statistics.h"
@@ -25,7 +29,7 @@ std::string statusText(const ComparisonRow& row) {
     switch (row.status) {
         case RunStatus::Done: return "done";
         case RunStatus::SolvingError: return "error: " + row.message;
-        case RunStatus::TimeLimit: return "time limit";
+        case RunStatus::TimeLimit: return "time-limit";
         case RunStatus::Stopped: break;
     }
     return "stopped";
@@ -44,6 +48,8 @@ std::string csvLines(const TextTable& table) {
     return text.substr(text.find('\n') + 1);
 }
 
+enum class Format { Aligned, Csv, Json };
+
 }  // namespace
 
 TextTable comparisonTable(const std::vector<ComparisonRow>& rows) {
@@ -55,42 +61,61 @@ TextTable comparisonTable(const std::vector<ComparisonRow>& rows) {
     return table;
 }
 
-int compareProblem(const std::string& text, const SolveSettings& settings, CompareFormat format) {
+int compareProblem(const std::string& text, const Options& options) {
+    const Format format = options.json ? Format::Json : options.csv ? Format::Csv : Format::Aligned;
     // The table is a few short lines, written whole also after a stop signal, so that the
     // runs that ended are not lost.
     LineWriter out(STDOUT_FILENO, nullptr);
+    SearchProgress progress;
+    std::optional<ProgressLine> progressLine;
     ComparisonControl control;
     control.stopRequest = &stopRequest();
-    if (format == CompareFormat::Csv) {
-        control.runStarted = [&](std::size_t index) {
-            if (index == 0) out.write(commaSeparated(comparisonTable({})));
-            out.flush();
-        };
-        control.runEnded = [&](const ComparisonRow& row) {
-            out.write(csvLines(comparisonTable({row})));
-            out.flush();
-        };
+    control.progress = &progress;
+    if (options.timeLimit) {
+        control.timeLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(*options.timeLimit));
     }
-    const ComparisonOutcome outcome = runComparison(text, settings, control);
+    control.runStarted = [&](std::size_t index) {
+        if (index == 0 && format == Format::Csv) {
+            out.write(commaSeparated(comparisonTable({})));
+            out.flush();
+        }
+        progressLine.emplace(progress, options.progress);
+    };
+    control.runEnded = [&](const ComparisonRow& row) {
+        progressLine.reset();  // erased before anything else is written
+        if (format == Format::Aligned || row.status == RunStatus::Stopped) return;
+        if (format == Format::Csv) out.write(csvLines(comparisonTable({row})));
+        else out.writeLine(jsonComparisonRun(row));
+        out.flush();
+    };
+    const ComparisonOutcome outcome = runComparison(text, options.settings, control);
     if (outcome.status == CommandStatus::ReadingError) {
-        printError(outcome.errorText + "\n");
+        if (format == Format::Json) {
+            out.writeLine(jsonError(outcome.message, true));
+            out.flush();
+        } else {
+            printError(outcome.errorText + "\n");
+        }
         return kExitReadingError;
     }
-    if (format == CompareFormat::Aligned) out.write(alignedColumns(comparisonTable(outcome.rows)));
+    if (format == Format::Aligned) out.write(alignedColumns(comparisonTable(outcome.rows)));
     out.flush();
+    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
     if (out.error() != 0) {
         printError(std::string("tavi-solve: cannot write standard output: ") + std::strerror(out.error()) + "\n");
         return kExitOutputError;
     }
-    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
     if (outcome.agreement == Agreement::Disagree) {
         printError("tavi-solve: warning: the methods did not all find the same set of solutions\n");
         return kExitSoftware;
     }
+    bool timeLimit = false;
     for (const ComparisonRow& row : outcome.rows) {
         if (row.status == RunStatus::SolvingError) return kExitSolvingError;
+        timeLimit = timeLimit || row.status == RunStatus::TimeLimit;
     }
-    return kExitDone;
+    return timeLimit ? kExitTimeLimit : kExitDone;
 }
 
 }  // namespace tavi::cli

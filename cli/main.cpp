@@ -45,11 +45,9 @@ int run(const std::vector<std::string>& arguments) {
         printError("tavi-solve: " + input.error + "\n");
         return kExitNoInput;
     }
-    if (options.action == Action::Reduce) return reduceProblem(input.text);
-    if (options.action == Action::Compare) {
-        return compareProblem(input.text, options.settings, options.csv ? CompareFormat::Csv : CompareFormat::Aligned);
-    }
-    return solveProblem(input.text, options.settings, options.statistics);
+    if (options.action == Action::Reduce) return reduceProblem(input.text, options);
+    if (options.action == Action::Compare) return compareProblem(input.text, options);
+    return solveProblem(input.text, options);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -68,6 +69,24 @@ std::string statisticsHelp() {
     return lines;
 }
 
+// A decimal number of seconds: digits with an optional fraction, above zero. As with counts,
+// signs, blanks and exponents are refused.
+std::optional<double> timeLimit(std::string_view value) {
+    const std::size_t point = value.find('.');
+    const std::string_view whole = value.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+    auto digitsOnly = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digitsOnly(whole) || !digitsOnly(fraction)) return std::nullopt;
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+    if (whole.size() > 10) return std::nullopt;
+    const double seconds = std::stod(std::string(value.front() == '.' ? "0" : "") + std::string(value));
+    if (seconds <= 0 || seconds > kMaxTimeLimit) return std::nullopt;
+    return seconds;
+}
+
 ParsedOptions failure(std::string message) {
     ParsedOptions parsed;
     parsed.error = std::move(message);
@@ -93,7 +112,29 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             optionsEnded = true;
             continue;
         }
-        if (!argument.starts_with("--")) return failure("unknown option '" + argument + "'");
+        if (!argument.starts_with("--")) {
+            // The short forms of the options people type most.
+            if (argument == "-a") {
+                options.settings.solutionCount = -1;
+            } else if (argument == "-s") {
+                options.statistics = true;
+            } else if (argument.starts_with("-n")) {
+                std::string value;
+                if (argument.size() > 2) {
+                    value = argument.substr(2);
+                } else if (i + 1 < arguments.size()) {
+                    value = arguments[++i];
+                } else {
+                    return failure("option '-n' needs a value");
+                }
+                const auto count = solutionCount(value);
+                if (!count) return failure("invalid value '" + value + "' for option '-n'");
+                options.settings.solutionCount = *count;
+            } else {
+                return failure("unknown option '" + argument + "'");
+            }
+            continue;
+        }
 
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
@@ -105,7 +146,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             (name == "--compare" ? compare : options.csv) = true;
             continue;
         }
-        if (name == "--help" || name == "--version" || name == "--reduce" || name == "--stats") {
+        if (name == "--help" || name == "--version" || name == "--reduce" || name == "--stats" ||
+            name == "--progress" || name == "--json") {
             if (inlineValue) return failure("option '" + name + "' takes no value");
             if (name == "--help") {
                 options.action = Action::Help;
@@ -117,14 +159,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             }
             if (name == "--stats") {
                 options.statistics = true;
+            } else if (name == "--progress") {
+                options.progress = true;
+            } else if (name == "--json") {
+                options.json = true;
             } else {
                 reduce = true;
             }
             continue;
         }
 
-        const bool known = name == "--method" || name == "--propagation" ||
-                           name == "--variables" || name == "--values" || name == "--solutions";
+        const bool known = name == "--method" || name == "--propagation" || name == "--variables" ||
+                           name == "--values" || name == "--solutions" || name == "--time-limit";
         if (!known) return failure("unknown option '" + name + "'");
 
         std::string value;
@@ -146,6 +192,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             valid = setChoice(variableOrderings(), value, settings.variableHeuristicIndex);
         } else if (name == "--values") {
             valid = setChoice(valueOrderings(), value, settings.valueHeuristicIndex);
+        } else if (name == "--time-limit") {
+            options.timeLimit = timeLimit(value);
+            valid = options.timeLimit.has_value();
         } else if (const auto count = solutionCount(value)) {
             settings.solutionCount = *count;
             valid = true;
@@ -158,6 +207,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     options.file = files.front();
     if (reduce && compare) return failure("options '--reduce' and '--compare' exclude each other");
     if (options.csv && !compare) return failure("option '--csv' needs '--compare'");
+    if (options.csv && options.json) return failure("options '--csv' and '--json' exclude each other");
     options.action = reduce ? Action::Reduce : compare ? Action::Compare : Action::Solve;
     return ParsedOptions{true, options, {}};
 }
@@ -181,7 +231,10 @@ std::string usageText() {
            "        value ordering (default " + std::string(valueOrderings().front().name) + ")\n"
            "  --solutions all|N\n"
            "        how many solutions to look for: all, or N from 1 to 2147483647\n"
-           "        (default 1)\n"
+           "        (default 1); -a is --solutions all, -n N is --solutions N\n"
+           "  --time-limit SECONDS\n"
+           "        stop the search once SECONDS (a decimal number) have passed; the\n"
+           "        solutions found until then are printed, and the exit status is 3\n"
            "  --reduce\n"
            "        print the arc-consistent reduction of the problem instead of solving\n"
            "        it; the search options are then accepted and ignored\n"
@@ -189,13 +242,22 @@ std::string usageText() {
            "        solve with standard backtracking and with propagation under each\n"
            "        algorithm, with the heuristics and the count given, and print a\n"
            "        table of each run's solutions found, counts and seconds instead of\n"
-           "        the solutions; --method, --propagation and --stats are then ignored\n"
+           "        the solutions; --method, --propagation and --stats are then ignored,\n"
+           "        a time limit holds for each run, and with --json each run is a record\n"
            "  --csv\n"
            "        print the comparison as CSV, each run's line as the run ends\n"
            "  --stats\n"
            "        after the summary, print the search's counts on standard error, one\n"
            "        'name: value' line each:\n" + statisticsHelp() +
            "        search-seconds  the search's time in seconds, to the microsecond\n"
+           "        (-s is --stats)\n"
+           "  --progress\n"
+           "        while the search runs, keep a status line on standard error when it is\n"
+           "        a terminal (elapsed time, nodes, failures, solutions)\n"
+           "  --json\n"
+           "        write one JSON object per line on standard output: each solution as\n"
+           "        {\"solution\": {\"x\": 1, ...}}, then one with the status, the count, the\n"
+           "        seconds and the counts; an error as {\"error\": ..., \"phase\": ...}\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "\n"
@@ -207,6 +269,7 @@ std::string usageText() {
            "  0    done, also when there is no solution\n"
            "  1    the problem cannot be read (a lexical or syntax error, an undeclared name)\n"
            "  2    error while solving or reducing (for example a division by zero)\n"
+           "  3    the time limit stopped the search or the reduction\n"
            "  64   bad command line\n"
            "  66   FILE cannot be read\n"
            "  70   internal error (for example memory exhausted, or the runs of --compare\n"

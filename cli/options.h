@@ -1,6 +1,7 @@
 #pragma once
 // The command line of tavi-solve, parsed into a plain record.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct Options {
     SolveSettings settings;  // defaults: propagation, forward checking, first fail, growing, 1
     std::string file;        // a path, or "-" for standard input
     bool statistics = false; // print the search's counts after the summary
+    std::optional<double> timeLimit;  // seconds; the search stops once they have passed
+    bool progress = false;   // a status line on standard error while the search runs
+    bool json = false;       // one JSON object per line on standard output
     bool csv = false;        // print the comparison as CSV
 };
 
@@ -40,6 +44,9 @@ std::string usageText();
 
 // The first line of the help text, for error messages.
 std::string usageLine();
+
+// The largest time limit accepted, in seconds: far beyond any wait, and still exact on the clock.
+inline constexpr double kMaxTimeLimit = 1e9;
 
 // The largest solution count accepted: the search counts solutions in 32 bits.
 inline constexpr long long kMaxSolutionCount = 2147483647;

@@ -2,15 +2,19 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "commands/problem_commands.h"
 #include "search/search_statistics.h"
-#include "search/solution_table.h"
 #include "cli/exit_codes.h"
+#include "cli/json_lines.h"
 #include "cli/output.h"
+#include "cli/progress_line.h"
+#include "cli/solution_printer.h"
 #include "cli/stop_signals.h"
 
 namespace tavi::cli {
@@ -19,12 +23,6 @@ namespace {
 int outputFailed(int error) {
     printError(std::string("tavi-solve: cannot write standard output: ") + std::strerror(error) + "\n");
     return kExitOutputError;
-}
-
-// The command's own message, heading included, for the two failures of the problem itself.
-int commandFailed(CommandStatus status, const std::string& errorText) {
-    printError(errorText + "\n");
-    return status == CommandStatus::ReadingError ? kExitReadingError : kExitSolvingError;
 }
 
 std::string summary(std::int32_t count, double seconds) {
@@ -44,42 +42,27 @@ std::string statisticsLines(const SolveOutcome& outcome) {
     return lines + "search-seconds: " + seconds + "\n";
 }
 
-// Prints each solution as it is found when no error can follow it. Otherwise keeps them
-// compactly and prints them once the search has ended without an error, so that an error
-// still leaves standard output empty.
-class SolutionPrinter final : public SolutionSink {
-public:
-    explicit SolutionPrinter(LineWriter& out) : out_(out) {}
+// The deadline of a time limit counted from now.
+std::optional<std::chrono::steady_clock::time_point> deadlineOf(const Options& options) {
+    if (!options.timeLimit) return std::nullopt;
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*options.timeLimit));
+}
 
-    void begin(const std::vector<std::string>& names, bool evaluationCanFail) override {
-        names_ = names;
-        live_ = !evaluationCanFail;
-        held_.begin(names, evaluationCanFail);
+// An error of the problem itself: the command's own message (heading included), or its JSON record.
+int problemFailed(const Options& options, CommandStatus status, const std::string& errorText, const std::string& message) {
+    const bool reading = status == CommandStatus::ReadingError;
+    if (options.json) {
+        LineWriter out(STDOUT_FILENO, &stopRequest());
+        out.writeLine(jsonError(message, reading));
+        out.flush();
+    } else {
+        printError(errorText + "\n");
     }
-    void accept(std::span<const std::int32_t> values) override {
-        if (!live_) {
-            held_.accept(values);
-            return;
-        }
-        if (stopRequested()) return;
-        line_.clear();
-        appendSolutionText(line_, names_, values);
-        out_.writeLine(line_);
-    }
-    // Prints the solutions held back.
-    void finish() {
-        for (std::size_t i = 0; i < held_.size() && !stopRequested(); ++i) {
-            if (!out_.writeLine(held_.text(i))) break;
-        }
-    }
+    return reading ? kExitReadingError : kExitSolvingError;
+}
 
-private:
-    LineWriter& out_;
-    std::vector<std::string> names_;
-    bool live_ = false;
-    SolutionTable held_;
-    std::string line_;
-};
+void printTimeLimitNote() { printError("tavi-solve: time limit reached\n"); }
 
 }  // namespace
 
@@ -92,35 +75,66 @@ int stoppedBySignal() {
     return kExitSignalBase + signalNumber;
 }
 
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics) {
+int solveProblem(const std::string& text, const Options& options) {
     LineWriter out(STDOUT_FILENO, &stopRequest());
-    SolutionPrinter printer(out);
+    SolutionPrinter printer(out, options.json);
+    SearchProgress progress;
     CommandControl control;
     control.stopRequest = &stopRequest();
+    control.deadline = deadlineOf(options);
+    control.progress = &progress;
     control.sink = &printer;
-    const SolveOutcome outcome = runSolveCommand(text, settings, control);
-    if (outcome.status == CommandStatus::Stopped || stopRequested()) {
-        out.flush();
-        return stoppedBySignal();
+    SolveOutcome outcome;
+    {
+        ProgressLine progressLine(progress, options.progress);
+        outcome = runSolveCommand(text, options.settings, control);
     }
-    if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
+    if (outcome.status == CommandStatus::ReadingError || outcome.status == CommandStatus::SolvingError) {
+        return problemFailed(options, outcome.status, outcome.errorText, outcome.message);
+    }
 
+    // What was found stands, however the search ended: a stop keeps the first solutions.
+    const bool byTimeLimit = outcome.status == CommandStatus::Stopped && outcome.stopCause == StopCause::TimeLimit;
+    const bool bySignal = stopRequested() || (outcome.status == CommandStatus::Stopped && !byTimeLimit);
     printer.finish();
+    if (options.json) {
+        const RunEnd end = bySignal ? RunEnd::Stopped : byTimeLimit ? RunEnd::TimeLimit : RunEnd::Done;
+        out.writeLine(jsonSummary(end, outcome.count, outcome.seconds, outcome.searchSeconds, outcome.statistics));
+    }
     out.flush();
+    if (bySignal) return stoppedBySignal();
     if (out.error() != 0) return outputFailed(out.error());
-    if (stopRequested()) return stoppedBySignal();
 
-    printError(summary(outcome.count, outcome.seconds) + (statistics ? statisticsLines(outcome) : ""));
+    if (!options.json) {
+        printError(summary(outcome.count, outcome.seconds) + (options.statistics ? statisticsLines(outcome) : ""));
+    }
+    if (byTimeLimit) {
+        if (!options.json) printTimeLimitNote();
+        return kExitTimeLimit;
+    }
     return kExitDone;
 }
 
-int reduceProblem(const std::string& text) {
-    const ReductionOutcome outcome = runApplyConsistencyCommand(text, &stopRequest());
-    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
-    if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
+int reduceProblem(const std::string& text, const Options& options) {
+    CommandControl control;
+    control.stopRequest = &stopRequest();
+    control.deadline = deadlineOf(options);
+    const ReductionOutcome outcome = runApplyConsistencyCommand(text, control);
+    if (stopRequested()) return stoppedBySignal();
+    if (outcome.status == CommandStatus::Stopped) {
+        printTimeLimitNote();
+        return kExitTimeLimit;
+    }
+    if (outcome.status != CommandStatus::Done) {
+        return problemFailed(options, outcome.status, outcome.errorText, outcome.message);
+    }
 
     LineWriter out(STDOUT_FILENO, &stopRequest());
-    out.write(outcome.problemText);
+    if (options.json) {
+        out.writeLine(jsonReduction(outcome.problemText));
+    } else {
+        out.write(outcome.problemText);
+    }
     out.flush();
     if (out.error() != 0) return outputFailed(out.error());
     if (stopRequested()) return stoppedBySignal();

@@ -9,11 +9,12 @@
 namespace tavi::cli {
 
 // Solves and prints one solution per line on standard output, then the summary
-// "N solutions in S s" on standard error, followed by the search's counts when asked.
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics);
+// "N solutions in S s" on standard error, followed by the search's counts when asked; or,
+// with --json, one record per line on standard output.
+int solveProblem(const std::string& text, const Options& options);
 
 // Prints the arc-consistent reduction of the problem on standard output.
-int reduceProblem(const std::string& text);
+int reduceProblem(const std::string& text, const Options& options);
 
 // Writes to standard error, whole, ignoring failures: there is nowhere left to report them.
 void printError(const std::string& text);

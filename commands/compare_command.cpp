@@ -130,6 +130,7 @@ ComparisonOutcome runComparison(const std::string& editorText, const SolveSettin
         row.status = runStatus(solved);
         row.solutions = solved.count;
         row.statistics = solved.statistics;
+        row.seconds = solved.seconds;
         row.searchSeconds = solved.searchSeconds;
         row.message = solved.message;
         row.errorText = solved.errorText;

@@ -78,6 +78,7 @@ struct ComparisonRow {
     RunStatus status = RunStatus::Done;
     std::int32_t solutions = 0;    // found, also before a time limit
     SearchStatistics statistics;   // of the search, also when it ended early
+    double seconds = 0;            // the search alone, truncated to whole milliseconds
     double searchSeconds = 0;      // the search alone, to the microsecond
     std::string message;           // the core's message, on a solving error
     std::string errorText;         // the Italian heading and the message, on a solving error

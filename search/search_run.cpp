@@ -1,5 +1,8 @@
 #include "search/search_run.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "model/csp.h"
 
 SearchStatistics SearchProgress::statistics() const {
@@ -17,6 +20,15 @@ SearchRun::SearchRun(CSP& problem, SearchControl& control, const VariableHeurist
       control_(control),
       stopRequest_(control.stopRequest),
       started_(std::chrono::steady_clock::now()) {
+    if (control_.deadline) {
+        timer_ = std::jthread([this, deadline = *control_.deadline](std::stop_token stop) {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            wake.wait_until(lock, stop, deadline, [] { return false; });
+            if (!stop.stop_requested()) timeIsUp_ = true;
+        });
+    }
     engine_ = std::make_unique<SearchEngine>(problem, *this, ordering);
     if (control_.sink != nullptr) control_.sink->begin(engine_->slotNames(), engine_->evaluationCanFail());
     problem_.attachRun(this);
@@ -30,9 +42,6 @@ SearchRun::~SearchRun() {
 void SearchRun::checkpoint() {
     polls_ = 0;
     publish();
-    if (control_.deadline && std::chrono::steady_clock::now() >= *control_.deadline) {
-        throw SearchStopped(StopCause::TimeLimit);
-    }
 }
 
 void SearchRun::publish() {

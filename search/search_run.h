@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "search/search_control.h"
@@ -33,6 +34,7 @@ public:
     // request is set or the time limit has passed, and publishes the counts now and then.
     void pollStop() {
         if (stopRequest_ != nullptr && stopRequest_->load(std::memory_order_relaxed)) throw SearchStopped(StopCause::Request);
+        if (timeIsUp_.load(std::memory_order_relaxed)) throw SearchStopped(StopCause::TimeLimit);
         if (++polls_ >= kPollsPerCheckpoint) checkpoint();
     }
 
@@ -53,6 +55,10 @@ private:
     const std::atomic<bool>* stopRequest_;
     std::chrono::steady_clock::time_point started_;
     std::uint32_t polls_ = 0;
+    // Raised by a timer thread at the deadline, so that a poll costs one load whatever the
+    // time limit; the thread lives only while the run does.
+    std::atomic<bool> timeIsUp_{false};
+    std::jthread timer_;
     std::unique_ptr<SearchEngine> engine_;
     std::vector<std::int32_t> row_;  // the solution being handed over
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <csignal>
 #include <map>
@@ -150,6 +152,44 @@ TEST(Compare, ExitsAsASolveAndKeepsErrorsInTheirRows) {
         run = runTaviSolve(arguments);
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(Compare, JsonRecordsAndTheTimeLimitOfEachRun) {
+    const TemporaryFile queens8(readFile(TAVI_EXAMPLES_DIR "/queens8.tavi"));
+    const ProcessResult csv = runTaviSolve({"--compare", "--csv", "-a", queens8.path()});
+    ProcessResult run = runTaviSolve({"--compare", "--json", "-a", queens8.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> records = lines(run.out), table = lines(csv.out);
+    ASSERT_EQ(records.size(), 5u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const nlohmann::json record = nlohmann::json::parse(records[i]);
+        const std::vector<std::string> cells = split(table[i + 1], ',');
+        EXPECT_EQ(record.at("method"), cells[0]);
+        if (i == 0) EXPECT_TRUE(record.at("propagation").is_null());
+        else EXPECT_EQ(record.at("propagation"), cells[1]);
+        EXPECT_EQ(record.at("status"), "done");
+        EXPECT_EQ(record.at("count"), 92);
+        for (std::size_t k = 0; k < kStatisticFields.size(); ++k) {
+            EXPECT_EQ(std::to_string(record.at(kStatisticFields[k].name).get<long long>()), cells[3 + k]);
+        }
+    }
+    const TemporaryFile unreadable("Variables:\nx::[1]\nConstraints:\nx<\n");
+    run = runTaviSolve({"--compare", "--json", unreadable.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "{\"error\":\"Expected factor.\",\"phase\":\"reading\"}\n");
+    EXPECT_EQ(runTaviSolve({"--compare", "--json", "--csv", queens8.path()}).exitCode, 64);
+
+    // Each propagation run meets the limit on its own, and the next still starts.
+    const TemporaryFile slow("Variables:\na::[1..2000000000] b::[1..2000000000]\nConstraints:\na*b!=0\n");
+    run = runTaviSolve({"--compare", "--csv", "--time-limit", "0.05", slow.path()});
+    EXPECT_EQ(run.exitCode, 3);
+    const std::vector<std::string> limited = lines(run.out);
+    ASSERT_EQ(limited.size(), 6u) << run.out;
+    EXPECT_TRUE(limited[1].ends_with(",done"));
+    for (std::size_t i = 2; i < limited.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(limited[i], std::regex("propagation,[a-z-]+,0,[0-9]+,0,[1-9][0-9]*,0,[01],[0-9.]+,time-limit")))
+            << limited[i];
     }
 }
 

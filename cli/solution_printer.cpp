@@ -1,0 +1,35 @@
+#include "cli/solution_printer.h"
+
+#include "cli/json_lines.h"
+
+namespace tavi::cli {
+
+void SolutionPrinter::begin(const std::vector<std::string>& names, bool evaluationCanFail) {
+    names_ = names;
+    live_ = !evaluationCanFail;
+    held_.begin(names, evaluationCanFail);
+}
+
+void SolutionPrinter::accept(std::span<const std::int32_t> values) {
+    if (live_) {
+        print(values);
+    } else {
+        held_.accept(values);
+    }
+}
+
+void SolutionPrinter::finish() {
+    for (std::size_t i = 0; i < held_.size(); ++i) print(held_.row(i));
+}
+
+void SolutionPrinter::print(std::span<const std::int32_t> values) {
+    if (json_) {
+        out_.writeLine(jsonSolution(names_, values));
+        return;
+    }
+    line_.clear();
+    appendSolutionText(line_, names_, values);
+    out_.writeLine(line_);
+}
+
+}  // namespace tavi::cli
