@@ -36,13 +36,18 @@ std::unique_ptr<QChart> makeChart(const Measure& measure, const std::vector<Char
     auto* set = new QBarSet(measure.title);
     set->setLabelColor(Qt::black);
     QStringList categories;
-    double lowest = 0;
+    // The ends of a logarithmic scale: powers of its base around the values, a tick at every
+    // tenfold, or at every hundredfold where more than five tenfolds would crowd the labels.
+    double base = 10, lowest = 0, highest = 0;
     if (logarithmic) {
-        double smallest = 0;
+        double smallest = 0, largest = 0;
         for (double value : values) {
             if (value > 0 && (smallest == 0 || value < smallest)) smallest = value;
+            largest = std::max(largest, value);
         }
-        lowest = std::pow(10.0, std::floor(std::log10(smallest)));
+        if (std::ceil(std::log10(largest)) - std::floor(std::log10(smallest)) > 5) base = 100;
+        lowest = std::pow(base, std::floor(std::log(smallest) / std::log(base)));
+        highest = std::pow(base, std::ceil(std::log(largest) / std::log(base)));
     }
     // A zero has no place on a logarithmic scale: it is drawn as an empty bar at the lower end,
     // where the label at the bar's end would read that end's value; the values then go with the
@@ -68,19 +73,19 @@ std::unique_ptr<QChart> makeChart(const Measure& measure, const std::vector<Char
     chart->addAxis(categoryAxis, Qt::AlignLeft);
     series->attachAxis(categoryAxis);
 
-    const double largest = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
     QAbstractAxis* valueAxis = nullptr;
     if (logarithmic) {
         auto* axis = new QLogValueAxis;
-        const double highest = std::pow(10.0, std::ceil(std::log10(largest)));
-        // A tick every hundredfold when a tick every tenfold would crowd the labels.
-        axis->setBase(highest / lowest > 1e4 ? 100 : 10);
-        axis->setRange(lowest, highest);
+        axis->setBase(base);
+        // A hair beyond the powers, so that rounding keeps their ticks inside the range.
+        axis->setRange(lowest * (1 - 1e-9), highest * (1 + 1e-9));
         axis->setLabelFormat(measure.tickForm);
-        axis->setMinorTickCount(-1);
+        // Minor ticks stand evenly between two major ones, which reads well only within a tenfold.
+        axis->setMinorTickCount(base == 10 ? -1 : 0);
         axis->setTitleText(measure.title + QStringLiteral(" (scala logaritmica)"));
         valueAxis = axis;
     } else {
+        const double largest = *std::max_element(values.begin(), values.end());
         auto* axis = new QValueAxis;
         axis->setRange(0, largest > 0 ? largest : 1);
         axis->applyNiceNumbers();

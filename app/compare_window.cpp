@@ -94,10 +94,9 @@ CompareWindow::CompareWindow(Presenter& presenter, QWidget* parent)
         }
     }
     for (int row = 0; row < m_table->rowCount(); ++row) showRow(row);
-    // Every row in view, also under a horizontal scroll bar when the window is narrow.
-    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() +
-                            m_table->rowCount() * m_table->verticalHeader()->defaultSectionSize() +
-                            m_table->horizontalScrollBar()->sizeHint().height() + 2 * m_table->frameWidth());
+    fitTableHeight();
+    // A narrow window scrolls the table sideways; its rows stay in view above the bar.
+    connect(m_table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &CompareWindow::fitTableHeight);
 
     m_warning->setText(QStringLiteral(
         "Attenzione: i metodi non hanno trovato tutti lo stesso insieme di soluzioni. Con le stesse euristiche e "
@@ -141,6 +140,13 @@ CompareWindow::CompareWindow(Presenter& presenter, QWidget* parent)
 }
 
 CompareWindow::~CompareWindow() = default;
+
+void CompareWindow::fitTableHeight() {
+    const QScrollBar* sideways = m_table->horizontalScrollBar();
+    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() +
+                            m_table->rowCount() * m_table->verticalHeader()->defaultSectionSize() +
+                            (sideways->maximum() > 0 ? sideways->sizeHint().height() : 0) + 2 * m_table->frameWidth());
+}
 
 bool CompareWindow::isRunning() const { return m_worker->isRunning(); }
 

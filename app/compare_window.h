@@ -68,6 +68,7 @@ private:
     void showRow(int index);
     void updateChart();
     void updateButtons();
+    void fitTableHeight();  // every row in view, and the sideways scroll bar when there is one
     std::vector<QString> rowCells(const Row& row) const;
 
     Presenter& m_presenter;
