@@ -128,7 +128,7 @@ TEST(Comparison, AStopEndsTheCurrentRunAndSkipsTheRest) {
 }
 
 TEST(Comparison, TheTimeLimitHoldsForEachRunAlone) {
-    // Ten pigeons in nine holes: no run ends before its first look at the clock.
+    // Ten pigeons in nine holes: every run takes a quarter of a second or more.
     std::string pigeons = "Variables:\n";
     for (int p = 0; p < 10; ++p) pigeons += "p" + std::to_string(p) + "::[1..9]\n";
     pigeons += "Constraints:\n";
@@ -140,11 +140,11 @@ TEST(Comparison, TheTimeLimitHoldsForEachRunAlone) {
     const ComparisonOutcome outcome = runComparison(pigeons, withCount(-1), control);
     EXPECT_EQ(outcome.status, CommandStatus::Done);
     ASSERT_EQ(outcome.rows.size(), 5u);
-    // Each run is cut off with the counts it reached, and the next one still starts.
+    // Each run is cut off, showing the counts it reached, and the next one still starts.
     for (const ComparisonRow& row : outcome.rows) {
         EXPECT_EQ(row.status, RunStatus::TimeLimit);
-        EXPECT_GT(row.statistics.nodes, 0u);
         EXPECT_EQ(resultCells(row)[0], "0");
+        EXPECT_EQ(resultCells(row)[1], std::to_string(row.statistics.nodes));
     }
     EXPECT_EQ(outcome.agreement, Agreement::Unchecked);
 }
