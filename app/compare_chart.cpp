@@ -16,6 +16,8 @@ namespace {
 
 struct Measure {
     QString title;        // the value axis' title
+    double unit;          // what a bar's value is multiplied by to be drawn
+    bool integral;        // counted, so a linear axis ticks at whole numbers
     int labelPrecision;   // significant digits of the values at the ends of the bars
     QString tickForm;     // printf form of the axis' labels
 };
@@ -29,7 +31,7 @@ std::unique_ptr<QChart> makeChart(const Measure& measure, const std::vector<Char
 
     if (bars.empty()) return chart;  // a blank panel until the first run ends
     std::vector<double> values;
-    for (const ChartBar& bar : bars) values.push_back(bar.*field);
+    for (const ChartBar& bar : bars) values.push_back(bar.*field * measure.unit);
     const bool logarithmic = wantsLogarithmicScale(values);
 
     // The first bar at the top: a horizontal chart draws its first category at the bottom.
@@ -54,7 +56,7 @@ std::unique_ptr<QChart> makeChart(const Measure& measure, const std::vector<Char
     // names instead.
     const bool zeroOnLogarithmic = logarithmic && std::find(values.begin(), values.end(), 0.0) != values.end();
     for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
-        const double value = (*bar).*field;
+        const double value = (*bar).*field * measure.unit;
         *set << (logarithmic ? std::max(value, lowest) : value);
         categories << (zeroOnLogarithmic ? bar->label + QStringLiteral(": ") + QString::number(value, 'g', measure.labelPrecision)
                                          : bar->label);
@@ -89,6 +91,13 @@ std::unique_ptr<QChart> makeChart(const Measure& measure, const std::vector<Char
         auto* axis = new QValueAxis;
         axis->setRange(0, largest > 0 ? largest : 1);
         axis->applyNiceNumbers();
+        if (measure.integral && largest < 10) {
+            // A few nodes: a tick at each, not at halves.
+            axis->setRange(0, std::max(1.0, std::ceil(largest)));
+            axis->setTickType(QValueAxis::TicksDynamic);
+            axis->setTickAnchor(0);
+            axis->setTickInterval(1);
+        }
         axis->setLabelFormat(measure.tickForm);
         axis->setTitleText(measure.title);
         valueAxis = axis;
@@ -129,9 +138,10 @@ CompareChart::CompareChart(QWidget* parent)
 }
 
 void CompareChart::setBars(const std::vector<ChartBar>& bars) {
-    replaceChart(*m_nodesView, makeChart({QStringLiteral("Nodi"), 20, QStringLiteral("%g")},
-                                         bars, &ChartBar::nodes));
-    replaceChart(*m_timeView, makeChart({QStringLiteral("Tempo di ricerca (s)"), 6, QStringLiteral("%g")},
+    replaceChart(*m_nodesView, makeChart({QStringLiteral("Nodi"), 1, true, 20, QStringLiteral("%g")}, bars,
+                                         &ChartBar::nodes));
+    // Milliseconds, so that the labels of short searches read 0.787, not 0.000787 or 7.87e-04.
+    replaceChart(*m_timeView, makeChart({QStringLiteral("Tempo di ricerca (ms)"), 1000, false, 6, QStringLiteral("%g")},
                                         bars, &ChartBar::seconds));
 }
 

@@ -251,6 +251,16 @@ void CompareWindow::showRow(int index) {
         item->setForeground(ink);
         item->setToolTip(column + 1 == static_cast<int>(cells.size()) ? cells[column] : QString());
     }
+    // A failed run has no counts: its message takes their place, where it has room.
+    const bool failed = row.state == RowState::Ended && row.result->status == RunStatus::SolvingError;
+    const int spanned = failed ? m_table->columnCount() - kFirstResultColumn : 1;
+    if (m_table->columnSpan(index, kFirstResultColumn) != spanned) m_table->setSpan(index, kFirstResultColumn, 1, spanned);
+    QTableWidgetItem* first = m_table->item(index, kFirstResultColumn);
+    first->setTextAlignment(Qt::AlignVCenter | (failed ? Qt::AlignLeft : Qt::AlignRight));
+    if (failed) {
+        first->setText(cells.back());
+        first->setToolTip(cells.back());
+    }
 }
 
 void CompareWindow::updateChart() {
@@ -273,11 +283,9 @@ void CompareWindow::updateButtons() {
 
 TextTable CompareWindow::shownTable() const {
     TextTable shown{columns(), {}};
-    for (int row = 0; row < m_table->rowCount(); ++row) {
+    for (const Row& row : m_rows) {
         std::vector<std::string> cells;
-        for (int column = 0; column < m_table->columnCount(); ++column) {
-            cells.push_back(m_table->item(row, column)->text().toStdString());
-        }
+        for (const QString& cell : rowCells(row)) cells.push_back(cell.toStdString());
         shown.rows.push_back(std::move(cells));
     }
     return shown;

@@ -33,7 +33,7 @@ public:
     void compare(const QString& documentTitle, const std::string& text, const SolveSettings& settings);
     bool isRunning() const;
 
-    // The table as shown, titles first.
+    // The table's rows as text, titles first; a run going on has no counts in it yet.
     TextTable shownTable() const;
 
     QTableWidget* table() const { return m_table; }

@@ -211,11 +211,16 @@ void CompareTest::readingErrorShowsOnceAndSolvingErrorsStayInTheirRows() {
     CompareWindow* window = frame.compareWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 20000);
     QCOMPARE(cell(*window, 0, kOutcomeColumn), QStringLiteral("completata"));
+    // The message stands where the counts would, across their columns, and ends the copied row.
+    const TextTable shown = window->shownTable();
     for (int row = 1; row < window->table()->rowCount(); ++row) {
-        QCOMPARE(cell(*window, row, kOutcomeColumn),
-                 QStringLiteral("Errore durante la risoluzione del programma: Division by zero error."));
-        QCOMPARE(cell(*window, row, 2), QString());
+        const QString message = QStringLiteral("Errore durante la risoluzione del programma: Division by zero error.");
+        QCOMPARE(cell(*window, row, 2), message);
+        QCOMPARE(window->table()->columnSpan(row, 2), kOutcomeColumn - 1);
+        QCOMPARE(QString::fromStdString(shown.rows[row].back()), message);
+        QCOMPARE(shown.rows[row][2], std::string());
     }
+    QCOMPARE(window->table()->columnSpan(0, 2), 1);
     QVERIFY(presenter.messages.isEmpty());
 }
 
