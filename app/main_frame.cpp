@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
@@ -14,10 +15,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "app/background_run.h"
 #include "app/child_frame.h"
@@ -27,12 +30,14 @@
 #include "commands/problem_commands.h"
 #include "app/icons.h"
 #include "app/imp_dialog.h"
+#include "app/input_hold.h"
 #include "app/lock_state.h"
 #include "app/presenter.h"
 #include "app/sol_dialog.h"
 #include "app/strings.h"
 #include "app/tavi_doc.h"
 #include "app/tavi_view.h"
+#include "app/window_cascade.h"
 
 using namespace cmd;
 
@@ -67,6 +72,12 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// One step of a cascade: a document window's title bar with the frame above it.
+int cascadeStep(const QWidget& window) {
+    return window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) +
+           window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+}
 
 QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
@@ -140,7 +151,7 @@ void CMainFrame::createActions() {
     on(ID_APPLY_CONSISTENCY, &CMainFrame::OnApplyConsistency);
     on(ID_COMPARE_ALGORITHMS, &CMainFrame::OnCompareAlgorithms);
     on(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
-    on(ID_WINDOW_CASCADE, [this] { m_mdiArea->cascadeSubWindows(); });
+    on(ID_WINDOW_CASCADE, &CMainFrame::cascadeWindows);
     on(ID_WINDOW_TILE_HORZ, [this] { m_mdiArea->tileSubWindows(); });
     on(ID_WINDOW_ARRANGE, &CMainFrame::arrangeIcons);
     // Without split windows, the next and previous pane are the next and previous window.
@@ -264,7 +275,13 @@ void CMainFrame::updateFrame() {
         menuBar()->clear();
         for (QMenu* menu : documentMenus ? m_documentMenus : m_mainMenus) menuBar()->addMenu(menu);
     }
-    setWindowTitle(child ? strings::appTitle() + QStringLiteral(" - ") + child->windowTitle() : strings::appTitle());
+    // A maximised document window shares the frame's title bar: its title then stands in brackets.
+    QString title = strings::appTitle();
+    if (child) {
+        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(child->windowTitle())
+                                      : QStringLiteral(" - ") + child->windowTitle();
+    }
+    setWindowTitle(title);
     updateCommandStates();
 }
 
@@ -343,13 +360,22 @@ void CMainFrame::updateLockPanes() {
 // ---- Documents ----
 
 CChildFrame* CMainFrame::createChildFrame(std::shared_ptr<CTaviDoc> document) {
+    // A step below and to the right of the window opened last, fully inside the workspace.
+    std::optional<QPoint> previous;
+    for (CChildFrame* frame : childFrames()) {
+        if (!frame->isMinimized() && !frame->isMaximized()) previous = frame->pos();
+    }
     auto* child = new CChildFrame(std::move(document), m_presenter);
+    child->installEventFilter(this);
     m_mdiArea->addSubWindow(child);
-    // Three quarters of the area, or of the frame while it is not laid out yet.
-    const QSize area = m_mdiArea->isVisible() ? m_mdiArea->viewport()->size() : size();
-    child->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 200));
+    const QSize area = workspaceSize();
+    child->resize(window_cascade::newWindowSize(area));
+    // Placed explicitly, the workspace does not move it to where it has the most room.
+    child->move(window_cascade::newWindowPosition(area, child->size(), previous, cascadeStep(*child)));
     connect(child, &CChildFrame::saved, this, &CMainFrame::addRecentFile);
     connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::updateFrame);
+    // Queued: the workspace puts its own title on the frame when a window is maximised or restored.
+    connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::updateFrame, Qt::QueuedConnection);
     // After the window is gone, the frame shows what remains.
     connect(child, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, &CMainFrame::updateFrame, Qt::QueuedConnection); });
     CTaviView* view = child->view();
@@ -403,7 +429,13 @@ void CMainFrame::OnFileClose() {
 }
 
 void CMainFrame::openRecentFile(int index) {
-    if (index < m_recentFiles.files().size()) openDocument(m_recentFiles.files()[index]);
+    if (index >= m_recentFiles.files().size()) return;
+    const QString path = m_recentFiles.files()[index];
+    if (openDocument(path)) return;
+    // Said why already; the entry goes, as it leads nowhere.
+    m_recentFiles.remove(path);
+    m_recentFiles.save();
+    updateRecentFileActions();
 }
 
 void CMainFrame::addRecentFile(const QString& path) {
@@ -414,6 +446,27 @@ void CMainFrame::addRecentFile(const QString& path) {
 
 void CMainFrame::OnWindowNew() {
     if (CChildFrame* child = activeChild()) createChildFrame(child->view()->sharedDocument());
+}
+
+QSize CMainFrame::workspaceSize() {
+    // Before the frame is first shown, its layout has not placed the workspace yet.
+    if (!m_mdiArea->isVisible() && layout()) layout()->activate();
+    return m_mdiArea->maximumViewportSize();
+}
+
+void CMainFrame::cascadeWindows() {
+    std::vector<CChildFrame*> windows;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (child && !child->isHidden() && !child->isMinimized()) windows.push_back(child);
+    }
+    if (windows.empty()) return;
+    for (CChildFrame* child : windows) {
+        if (child->isMaximized()) child->showNormal();
+    }
+    const std::vector<QRect> places =
+        window_cascade::cascade(workspaceSize(), static_cast<int>(windows.size()), cascadeStep(*windows.front()));
+    for (size_t index = 0; index < windows.size(); ++index) windows[index]->setGeometry(places[index]);
 }
 
 void CMainFrame::arrangeIcons() {
@@ -537,9 +590,11 @@ void CMainFrame::OnCompareAlgorithms() {
 bool CMainFrame::runCommand(const std::function<void()>& work) {
     m_commandRunning = true;
     m_stopRequest = false;
+    m_pendingChildCloses.clear();
     QString failure;
     {
         WaitCursor wait;
+        InputHold hold(*this);
         try {
             runInBackground(work, m_stopRequest);
         } catch (const std::exception& error) {
@@ -553,7 +608,15 @@ bool CMainFrame::runCommand(const std::function<void()>& work) {
     }
     if (m_closePending) {
         m_closePending = false;
+        m_pendingChildCloses.clear();
         close();  // asks about modified documents as any close does
+        return false;
+    }
+    if (!m_pendingChildCloses.empty()) {
+        const std::vector<QPointer<CChildFrame>> closing = std::exchange(m_pendingChildCloses, {});
+        for (const QPointer<CChildFrame>& child : closing) {
+            if (child) child->close();  // asks as any close does
+        }
         return false;
     }
     if (!failure.isEmpty()) {
@@ -561,6 +624,10 @@ bool CMainFrame::runCommand(const std::function<void()>& work) {
         return false;
     }
     return true;
+}
+
+void CMainFrame::stopCommand() {
+    if (m_commandRunning) m_stopRequest = true;
 }
 
 // ---- Ending ----
@@ -585,7 +652,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_commandRunning) {
         // The search ends first; the window closes when it has.
         m_closePending = true;
-        m_stopRequest = true;
+        stopCommand();
         event->ignore();
         return;
     }
@@ -602,4 +669,17 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     for (CChildFrame* frame : frames) frame->closeWithoutAsking();
     event->accept();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && m_commandRunning) {
+        if (auto* child = qobject_cast<CChildFrame*>(watched)) {
+            // As with the main window: the command stops, then the window closes.
+            m_pendingChildCloses.emplace_back(child);
+            stopCommand();
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

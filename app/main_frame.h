@@ -4,6 +4,7 @@
 // session. It runs the three problem commands on the active document window.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -52,6 +53,9 @@ public:
 
     // Whether a search or reduction is running right now.
     bool isCommandRunning() const { return m_commandRunning; }
+    // Asks the running command to stop; it then ends within a fraction of a second, showing
+    // nothing. Closing a window during a command stops it this way before the window closes.
+    void stopCommand();
     // Ends the program (a signal asked): stops a running command, then closes every window
     // without the save question and reports sessionEnded.
     void endSession(int exitCode);
@@ -70,6 +74,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Holds back the close of a document window while a command runs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Building the window.
@@ -92,7 +98,9 @@ private:
     void openRecentFile(int index);
     void addRecentFile(const QString& path);
     void OnWindowNew();
+    void cascadeWindows();
     void arrangeIcons();
+    QSize workspaceSize();  // the part of the workspace windows stand in
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
@@ -125,6 +133,7 @@ private:
     std::atomic<bool> m_stopRequest = false;
     bool m_commandRunning = false;
     bool m_closePending = false;          // closing was asked while a command ran
+    std::vector<QPointer<CChildFrame>> m_pendingChildCloses;  // document windows, likewise
     std::optional<int> m_pendingExit;     // a signal asked to end while a command ran
     bool m_ending = false;                // closing without the save question
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 
 #include "app/command_ids.h"
@@ -26,11 +27,11 @@ SolDialog::SolDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Soluzioni"));
     DialogLayout layout(*this, 187, 132);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QString::number(cmd::IDOK));
-    ok->setDefault(true);
-    layout.add(*ok, 69, 111, 50, 14);
-    connect(ok, &QPushButton::clicked, this, &SolDialog::accept);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QString::number(cmd::IDOK));
+    m_okButton->setDefault(true);
+    layout.add(*m_okButton, 69, 111, 50, 14);
+    connect(m_okButton, &QPushButton::clicked, this, &SolDialog::accept);
 
     // Solutions are never wrapped: a long one scrolls sideways.
     m_solutionsBox = new QPlainTextEdit(this);
@@ -52,6 +53,25 @@ SolDialog::SolDialog(QWidget* parent)
     layout.add(*m_countBox, 99, 20, 81, 12);
     layout.add(*new QLabel(QStringLiteral("Numero di soluzioni trovate:"), this), 7, 21, 83, 8);
     layout.apply();
+
+    // Opens at the template's size, and may grow from there: long solutions need the room.
+    m_opened = {size(), m_solutionsBox->geometry(), m_okButton->geometry(), m_secondsBox->geometry(),
+                m_countBox->geometry()};
+    setMinimumSize(size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
+}
+
+void SolDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!m_opened.size.isValid()) return;
+    const QSize grown = (size() - m_opened.size).expandedTo(QSize(0, 0));
+    // The solutions take all the room gained; OK stays centred below them, the two boxes above
+    // keep their right edges in line with them.
+    m_solutionsBox->setGeometry(m_opened.solutions.adjusted(0, 0, grown.width(), grown.height()));
+    m_okButton->move(m_opened.ok.topLeft() + QPoint(grown.width() / 2, grown.height()));
+    m_secondsBox->setGeometry(m_opened.seconds.adjusted(0, 0, grown.width(), 0));
+    m_countBox->setGeometry(m_opened.count.adjusted(0, 0, grown.width(), 0));
 }
 
 QString SolDialog::formatSeconds(double seconds) { return QString::asprintf("%.15g", seconds); }

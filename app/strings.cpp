@@ -120,4 +120,10 @@ QString solvingFailed(const QString& reason) {
     return QStringLiteral("Errore durante la risoluzione del programma:\n%1").arg(reason);
 }
 
+QString savedAsUtf8(const QString& path) {
+    return QStringLiteral("Il file \"%1\" contiene ora caratteri che la codifica Latin-1, in cui era scritto, "
+                          "non può rappresentare: è stato salvato in UTF-8.")
+        .arg(path);
+}
+
 }  // namespace strings

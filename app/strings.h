@@ -25,5 +25,6 @@ QString saveFailed(const QString& path, const QString& reason);
 QString integerExpected();
 QString integerOutOfRange(int low, int high);
 QString solvingFailed(const QString& reason);  // a failure the command logic does not name
+QString savedAsUtf8(const QString& path);       // a Latin-1 file that had to become UTF-8
 
 }  // namespace strings

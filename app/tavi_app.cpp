@@ -11,12 +11,13 @@
 #include "app/icons.h"
 #include "app/main_frame.h"
 #include "app/presenter.h"
+#include "app/qt_translations.h"
 #include "app/recent_file_list.h"
 #include "app/signal_watcher.h"
-#include "app/strings.h"
 
 CTaviApp::CTaviApp(std::unique_ptr<Presenter> presenter)
-    : m_presenter(presenter ? std::move(presenter) : std::make_unique<DesktopPresenter>()) {}
+    : m_presenter(presenter ? std::move(presenter) : std::make_unique<DesktopPresenter>()),
+      m_renamedContexts(m_qtTranslator) {}
 
 CTaviApp::~CTaviApp() = default;
 
@@ -25,13 +26,14 @@ void CTaviApp::loadTranslations() {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     if (m_qtTranslator.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(&m_qtTranslator);
+        QCoreApplication::installTranslator(&m_renamedContexts);
     }
 }
 
 bool CTaviApp::InitInstance(const QStringList& arguments) {
     QCoreApplication::setOrganizationName(QString::fromLatin1(RecentFileList::kProfileKey));
     QCoreApplication::setApplicationName(QString::fromLatin1(RecentFileList::kProfileKey));
-    QGuiApplication::setApplicationDisplayName(strings::appTitle());
+    // No application display name: on X11, Qt would append it to every window title.
     QGuiApplication::setDesktopFileName(QStringLiteral("tavi"));
     QGuiApplication::setWindowIcon(icons::application());
     loadTranslations();

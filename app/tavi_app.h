@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/presenter.h"
+#include "app/qt_translations.h"
 
 class CMainFrame;
 class SignalWatcher;
@@ -36,6 +37,7 @@ private:
 
     std::unique_ptr<Presenter> m_presenter;
     QTranslator m_qtTranslator;
+    RenamedContextTranslator m_renamedContexts;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<SignalWatcher> m_signals;
     int m_exitCode = 0;

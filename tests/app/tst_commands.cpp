@@ -2,12 +2,16 @@
 // error boxes, the reduced document, and ending the program while a long search runs.
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QtTest>
 #include <csignal>
 
 #include "app/child_frame.h"
+#include "app/input_hold.h"
 #include "app/main_frame.h"
 #include "app/signal_watcher.h"
 #include "app/tavi_app.h"
@@ -26,6 +30,7 @@ struct Shown {
 std::optional<Shown> solve(CMainFrame& frame, TestPresenter& presenter) {
     std::optional<Shown> shown;
     presenter.onDialog = [&](QDialog& dialog) {
+        if (dialog.objectName() != QStringLiteral("133")) return int(QDialog::Rejected);
         shown = Shown{dialog.findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText(),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1006"))->text(),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1007"))->text()};
@@ -56,6 +61,25 @@ QString endlessProblem() {
     return text;
 }
 
+// Should a search not stop as it must, this stops it after a while, so the test fails instead
+// of running forever.
+class Watchdog {
+public:
+    explicit Watchdog(CMainFrame& frame) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &frame, [this, &frame] {
+            m_fired = true;
+            frame.stopCommand();
+        });
+        m_timer.start(30'000);
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    QTimer m_timer;
+    bool m_fired = false;
+};
+
 const QString kSmallProblem = QStringLiteral("Variables:\nx::[1..3]\ny::[1..3]\nConstraints:\nx<y\n");
 
 }  // namespace
@@ -72,6 +96,9 @@ private slots:
     void applyConsistencyErrorsOpenNoWindow();
     void startupOpensOneDocument();
     void closingDuringASearchStopsItAndStillAsks();
+    void closingADocumentWindowDuringASearchStopsIt();
+    void inputWaitsWhileASearchRuns();
+    void inputHoldLetsThroughWhatOnlyMovesOrClosesWindows();
     void signalDuringASearchEndsWithoutAsking();
 
 private:
@@ -85,6 +112,9 @@ void CommandsTest::solvingShowsSolutionsTimeAndCount_data() {
     QTest::newRow("first solution") << kSmallProblem << "x=1, y=2\n" << "1";
     QTest::newRow("none") << "Variables:\nx::[1..2]\nConstraints:\nx>5\n" << "" << "0";
     QTest::newRow("CR-only text") << "Variables:\rx::[4]\ry::[1..9]\rConstraints:\ry=x*2\r" << "x=4, y=8\n" << "1";
+    QTest::newRow("comments in any script")
+        << QStringLiteral("; prova \u20AC \u00E8 perch\u00E9 \U0001F600\nVariables:\nx::[1..3] ; \u00E8\ny::[1..3]\nConstraints:\nx<y ; \u20AC\n")
+        << "x=1, y=2\n" << "1";
 }
 
 void CommandsTest::solvingShowsSolutionsTimeAndCount() {
@@ -114,15 +144,20 @@ void CommandsTest::solvingShowsSolutionsTimeAndCount() {
 void CommandsTest::errorsShowTheirBoxAndNoDialog_data() {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("heading");
-    QTest::newRow("syntax") << "Variables:\nx::[1..3\n" << "Errore durante la lettura del programma:";
-    QTest::newRow("undeclared") << "Variables:\nx::[1]\nConstraints:\nx<z\n" << "Errore durante la lettura del programma:";
+    QTest::addColumn<QString>("detail");  // part of the core's message, where it matters
+    QTest::newRow("syntax") << "Variables:\nx::[1..3\n" << "Errore durante la lettura del programma:" << "";
+    QTest::newRow("undeclared") << "Variables:\nx::[1]\nConstraints:\nx<z\n" << "Errore durante la lettura del programma:" << "";
     QTest::newRow("division by zero") << "Variables:\nx::[1]\ny::[0..1]\nConstraints:\nx/y>0\n"
-                                      << "Errore durante la risoluzione del programma:";
+                                      << "Errore durante la risoluzione del programma:" << "";
+    // The message quotes the character as the user typed it.
+    QTest::newRow("accented letter outside a comment") << QStringLiteral("Variables:\nx::[1] \u00E8\n")
+                                                       << "Errore durante la lettura del programma:" << QStringLiteral("'\u00E8'");
 }
 
 void CommandsTest::errorsShowTheirBoxAndNoDialog() {
     QFETCH(QString, problem);
     QFETCH(QString, heading);
+    QFETCH(QString, detail);
     TestPresenter presenter;
     CMainFrame frame(presenter);
     CChildFrame* child = documentWith(frame, problem);
@@ -134,6 +169,7 @@ void CommandsTest::errorsShowTheirBoxAndNoDialog() {
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], heading);
     QVERIFY(!lines[1].isEmpty());
+    QVERIFY2(lines[1].contains(detail), qPrintable(lines[1]));
     QCOMPARE(child->view()->rawText(), QString(problem).replace(u'\n', QChar::ParagraphSeparator));
     QVERIFY(!child->GetDocument().isModified());
 
@@ -252,6 +288,119 @@ void CommandsTest::closingDuringASearchStopsItAndStillAsks() {
     QVERIFY(presenter.messages.isEmpty());
     QCOMPARE(presenter.saveQuestions, QStringList{QStringLiteral("Salvare le modifiche a Tavi1?")});
     QVERIFY(!frame.isVisible());
+}
+
+void CommandsTest::closingADocumentWindowDuringASearchStopsIt() {
+    const struct {
+        const char* name;
+        bool searchedWindow;  // the window of the search, or another one
+        QMessageBox::StandardButton answer;
+        bool closes;
+    } cases[] = {
+        {"the searched window, not saved", true, QMessageBox::No, true},
+        {"the searched window, cancelled", true, QMessageBox::Cancel, false},
+        {"another window", false, QMessageBox::No, true},
+    };
+    for (const auto& test : cases) {
+        TestPresenter presenter;
+        CMainFrame frame(presenter);
+        frame.show();
+        CChildFrame* other = documentWith(frame, kSmallProblem);
+        other->GetDocument().setModified(true);
+        CChildFrame* searched = documentWith(frame, endlessProblem());
+        searched->GetDocument().setModified(true);
+        QPointer<CChildFrame> closing = test.searchedWindow ? searched : other;
+        presenter.saveAnswers = {test.answer};
+        const Watchdog watchdog(frame);
+        bool closedAtOnce = true;
+        QTimer::singleShot(0, &frame, [&] {
+            closing->close();  // its close box, while the search runs
+            closedAtOnce = closing->isHidden();
+        });
+
+        QVERIFY2(!solve(frame, presenter), test.name);
+
+        QVERIFY2(!watchdog.fired(), test.name);
+        QVERIFY2(!closedAtOnce, test.name);  // the window waited for the search to stop
+        QVERIFY(!frame.isCommandRunning());
+        QVERIFY2(presenter.dialogs.isEmpty(), test.name);
+        const QString title = test.searchedWindow ? QStringLiteral("Tavi2") : QStringLiteral("Tavi1");
+        QCOMPARE(presenter.saveQuestions, QStringList{QStringLiteral("Salvare le modifiche a %1?").arg(title)});
+        settle();
+        QCOMPARE(closing.isNull(), test.closes);
+        QCOMPARE(frame.childFrames().size(), size_t(test.closes ? 1 : 2));
+        QVERIFY(frame.isVisible());
+    }
+}
+
+void CommandsTest::inputWaitsWhileASearchRuns() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    CChildFrame* child = documentWith(frame, endlessProblem());
+    const QString text = child->view()->rawText();
+    size_t windows = 0;
+    QTimer::singleShot(0, &frame, [&] {
+        QTest::keyClicks(child->view(), QStringLiteral("abc"));
+        QTest::keyClick(child->view(), Qt::Key_N, Qt::ControlModifier);  // Nuovo
+        QTest::mouseClick(frame.toolBar()->widgetForAction(frame.action(57600)), Qt::LeftButton);
+        QTest::mouseClick(frame.toolBar()->widgetForAction(frame.action(32771)), Qt::LeftButton);  // Impostazioni
+        windows = frame.childFrames().size();
+        frame.stopCommand();
+    });
+
+    QVERIFY(!solve(frame, presenter));
+
+    QCOMPARE(windows, size_t(1));
+    QCOMPARE(child->view()->rawText(), text);
+    QVERIFY(!child->GetDocument().isModified());
+    QVERIFY(presenter.dialogs.isEmpty());
+    QVERIFY(presenter.messages.isEmpty());
+    // Once the search is over, the same input acts again.
+    QTest::keyClick(child->view(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(frame.childFrames().size(), size_t(2));
+    QTest::keyClicks(frame.activeChild()->view(), QStringLiteral("abc"));
+    QCOMPARE(frame.activeChild()->view()->toPlainText(), QStringLiteral("abc"));
+}
+
+void CommandsTest::inputHoldLetsThroughWhatOnlyMovesOrClosesWindows() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.OnFileNew();
+    QDialog dialog(&frame);  // a window of its own, such as one opened during the command
+    auto* button = new QPushButton(QStringLiteral("Interrompi"), &dialog);
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QWheelEvent wheel(at, at, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QShortcutEvent shortcut(QKeySequence(QStringLiteral("Ctrl+N")), false);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QCloseEvent close;
+    QEvent paint(QEvent::Paint);
+
+    const InputHold hold(frame);
+    const struct {
+        const char* what;
+        QObject* receiver;
+        QEvent* event;
+        bool held;
+    } cases[] = {
+        {"a click in the editor", child->view()->viewport(), &press, true},
+        {"a key in the editor", child->view(), &key, true},
+        {"the wheel over the editor", child->view()->viewport(), &wheel, true},
+        {"the editor's context menu", child->view()->viewport(), &menu, true},
+        {"a click on the toolbar", frame.toolBar(), &release, true},
+        {"a frame's accelerator", frame.action(57600), &shortcut, true},
+        {"a click on a document window's frame", child, &press, false},
+        {"the close request of the window manager", &frame, &close, false},
+        {"a document window's close", child, &close, false},
+        {"painting", child->view()->viewport(), &paint, false},
+        {"a click in another window", button, &press, false},
+        {"a key in another window", button, &key, false},
+    };
+    for (const auto& test : cases) QVERIFY2(hold.holds(test.receiver, test.event) == test.held, test.what);
 }
 
 void CommandsTest::signalDuringASearchEndsWithoutAsking() {
