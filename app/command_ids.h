@@ -9,6 +9,7 @@ namespace cmd {
 inline constexpr int ID_SETTINGS = 32771;
 inline constexpr int ID_SOLVE = 32772;
 inline constexpr int ID_APPLY_CONSISTENCY = 32773;
+inline constexpr int ID_COMPARE_ALGORITHMS = 32784;
 
 // The editor's helps, numbered apart from the problem commands.
 inline constexpr int ID_VIEW_LINE_NUMBERS = 32800;

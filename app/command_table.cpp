@@ -79,6 +79,7 @@ const std::vector<Menu>& documentMenu() {
          {{ID_SETTINGS, "&Impostazioni\tCtrl+I"},
           {0, nullptr},
           {ID_SOLVE, "&Risolvi\tCtrl+R"},
+          {ID_COMPARE_ALGORITHMS, "&Confronta algoritmi\tCtrl+Maiusc+R"},
           {ID_APPLY_CONSISTENCY, "&Applica Consistenza\tCtrl+A"}}},
         {"Fi&nestra",
          {{ID_WINDOW_NEW, "&Nuova finestra"},
@@ -101,6 +102,7 @@ const std::vector<Accelerator>& accelerators() {
         {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
         {Qt::CTRL | Qt::Key_P, ID_FILE_PRINT},
         {Qt::CTRL | Qt::Key_R, ID_SOLVE},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_R, ID_COMPARE_ALGORITHMS},
         {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},
         {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},
         {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
@@ -121,7 +123,7 @@ const std::vector<int>& toolbarSlots() {
     static const std::vector<int> buttons = {
         ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_PRINT, 0,
         ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
-        ID_SETTINGS, ID_SOLVE, ID_APPLY_CONSISTENCY, 0, ID_APP_ABOUT,
+        ID_SETTINGS, ID_SOLVE, ID_COMPARE_ALGORITHMS, ID_APPLY_CONSISTENCY, 0, ID_APP_ABOUT,
     };
     return buttons;
 }

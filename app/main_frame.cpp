@@ -27,6 +27,7 @@
 
 #include "app/background_run.h"
 #include "app/child_frame.h"
+#include "app/compare_window.h"
 #include "app/command_ids.h"
 #include "app/command_table.h"
 #include "app/document_text.h"
@@ -57,7 +58,7 @@ constexpr int kCommands[] = {
     ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
     ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_APP_EXIT, ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY,
     ID_EDIT_PASTE, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SETTINGS, ID_SOLVE, ID_APPLY_CONSISTENCY,
-    ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_APP_ABOUT,
+    ID_COMPARE_ALGORITHMS, ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_APP_ABOUT,
     ID_NEXT_PANE, ID_PREV_PANE,
     ID_EDIT_REDO, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_EDIT_REPLACE, ID_VIEW_LINE_NUMBERS,
     ID_HELP_LANGUAGE,
@@ -166,6 +167,7 @@ void CMainFrame::createActions() {
     on(ID_SETTINGS, &CMainFrame::OnSettings);
     on(ID_SOLVE, &CMainFrame::OnSolve);
     on(ID_APPLY_CONSISTENCY, &CMainFrame::OnApplyConsistency);
+    on(ID_COMPARE_ALGORITHMS, &CMainFrame::OnCompareAlgorithms);
     on(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
     on(ID_WINDOW_CASCADE, &CMainFrame::cascadeWindows);
     on(ID_WINDOW_TILE_HORZ, [this] { m_mdiArea->tileSubWindows(); });
@@ -324,6 +326,7 @@ void CMainFrame::OnUpdateProblemCommand() {
     const bool documentActive = activeChild() != nullptr;
     action(ID_SOLVE)->setEnabled(documentActive);
     action(ID_APPLY_CONSISTENCY)->setEnabled(documentActive);
+    action(ID_COMPARE_ALGORITHMS)->setEnabled(documentActive);
 }
 
 void CMainFrame::updateCommandStates() {
@@ -690,6 +693,17 @@ void CMainFrame::OnApplyConsistency() {
         case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
         case CommandStatus::Stopped: setIdleText(search_texts::reductionInterrupted()); break;
     }
+}
+
+void CMainFrame::OnCompareAlgorithms() {
+    CChildFrame* child = activeChild();
+    if (!child) return;
+    if (!m_compareWindow) {
+        m_compareWindow = new CompareWindow(m_presenter, this);
+        connect(m_compareWindow, &CompareWindow::compareRequested, this, &CMainFrame::OnCompareAlgorithms);
+        m_compareWindow->addAction(action(ID_COMPARE_ALGORITHMS));  // its shortcut works there too
+    }
+    m_compareWindow->compare(child->GetDocument().title(), child->GetDocument().commandText(), m_settings);
 }
 
 bool CMainFrame::runCommand(const std::function<void()>& work, const SearchProgress* progress, const QString& what) {

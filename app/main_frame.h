@@ -20,6 +20,7 @@ struct Menu;
 }
 class CChildFrame;
 struct SearchProgress;
+class CompareWindow;
 class CTaviDoc;
 class EditorStatus;
 class FindDialog;
@@ -47,6 +48,7 @@ public:
     CChildFrame* activeChild() const;  // the active document window, or null
     std::vector<CChildFrame*> childFrames() const;
     QMdiArea* mdiArea() const { return m_mdiArea; }
+    CompareWindow* compareWindow() const { return m_compareWindow; }  // null until first used
 
     // Commands and the bars that show them.
     QAction* action(int commandId) const;
@@ -73,6 +75,7 @@ public slots:
     void OnSettings();
     void OnSolve();
     void OnApplyConsistency();
+    void OnCompareAlgorithms();
     void OnUpdateSettings();
     void OnUpdateProblemCommand();
 
@@ -151,6 +154,7 @@ private:
     EditorStatus* m_editorStatus = nullptr;
     FindDialog* m_findDialog = nullptr;
     int m_untitledCount = 0;
+    CompareWindow* m_compareWindow = nullptr;  // made on first use, then kept beside the documents
 
     std::atomic<bool> m_stopRequest = false;
     bool m_commandRunning = false;

@@ -15,6 +15,8 @@ const std::map<int, const char*>& table() {
             {IDR_TAVITYPE, "\nTavi\nTavi\n\n\nTavi.Document\nTavi Document"},
             {ID_SETTINGS, "Mostra la finestra di dialogo delle impostazioni\nImpostazioni"},
             {ID_SOLVE, "Risolve il problema corrente\nRisolvi"},
+            {ID_COMPARE_ALGORITHMS,
+             "Risolve il problema corrente con ogni metodo e algoritmo e ne confronta il lavoro\nConfronta algoritmi"},
             {ID_APPLY_CONSISTENCY,
              "Crea un nuovo problema ottenuto applicando l'arc-consistenza\nApplica arc-consistenza"},
             {AFX_IDS_APP_TITLE, "Tavi"},

@@ -58,6 +58,24 @@ std::string jsonError(const std::string& message, bool reading, std::size_t line
                       {"line", line}, {"column", column}});
 }
 
+std::string jsonComparisonRun(const ComparisonRow& row) {
+    Json record{{"method", row.strategy.methodName}};
+    record["propagation"] = row.strategy.propagation ? Json(row.strategy.propagationName) : Json(nullptr);
+    if (row.status == RunStatus::SolvingError) {
+        record["status"] = "error";
+        record["error"] = utf8FromLatin1(row.message);
+        return asLine(record);
+    }
+    record["status"] = statusName(row.status == RunStatus::TimeLimit ? RunEnd::TimeLimit
+                                  : row.status == RunStatus::Stopped ? RunEnd::Stopped
+                                                                      : RunEnd::Done);
+    record["count"] = row.solutions;
+    record["seconds"] = row.seconds;
+    record["search-seconds"] = row.searchSeconds;
+    for (const StatisticField& field : kStatisticFields) record[field.name] = row.statistics.*field.value;
+    return asLine(record);
+}
+
 std::string jsonReduction(const std::string& problemText) {
     return asLine(Json{{"reduced", utf8FromLatin1(problemText)}});
 }

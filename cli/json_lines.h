@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/compare_command.h"
 #include "search/search_statistics.h"
 
 namespace tavi::cli {
@@ -24,6 +25,10 @@ std::string jsonSummary(RunEnd end, std::int64_t count, double seconds, double s
 // "line" and "column" (from 1, the column in bytes).
 std::string jsonError(const std::string& message, bool reading);
 std::string jsonError(const std::string& message, bool reading, std::size_t line, std::size_t column);
+
+// A run of --compare: {"method": ..., "propagation": ... or null, "status": ..., then the
+// count, the seconds and the counts as in the final record of a solve, or "error": message}.
+std::string jsonComparisonRun(const ComparisonRow& row);
 
 // {"reduced": problem text}
 std::string jsonReduction(const std::string& problemText);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/compare_output.h"
 #include "cli/exit_codes.h"
 #include "cli/input.h"
 #include "cli/options.h"
@@ -46,6 +47,7 @@ int run(const std::vector<std::string>& arguments) {
     }
     const std::string source = sourceName(options.file);
     if (options.action == Action::Reduce) return reduceProblem(input.text, source, options);
+    if (options.action == Action::Compare) return compareProblem(input.text, options);
     return solveProblem(input.text, source, options);
 }
 

@@ -99,6 +99,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     std::vector<std::string> files;
     bool reduce = false;
+    bool compare = false;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -140,6 +141,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         std::optional<std::string> inlineValue;
         if (equals != std::string::npos) inlineValue = argument.substr(equals + 1);
 
+        if (name == "--compare" || name == "--csv") {
+            if (inlineValue) return failure("option '" + name + "' takes no value");
+            (name == "--compare" ? compare : options.csv) = true;
+            continue;
+        }
         if (name == "--help" || name == "--version" || name == "--reduce" || name == "--stats" ||
             name == "--progress" || name == "--json") {
             if (inlineValue) return failure("option '" + name + "' takes no value");
@@ -199,7 +205,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     if (files.empty()) return failure("missing FILE (use '-' for standard input)");
     if (files.size() > 1) return failure("only one FILE may be given, found '" + files[1] + "'");
     options.file = files.front();
-    options.action = reduce ? Action::Reduce : Action::Solve;
+    if (reduce && compare) return failure("options '--reduce' and '--compare' exclude each other");
+    if (options.csv && !compare) return failure("option '--csv' needs '--compare'");
+    if (options.csv && options.json) return failure("options '--csv' and '--json' exclude each other");
+    options.action = reduce ? Action::Reduce : compare ? Action::Compare : Action::Solve;
     return ParsedOptions{true, options, {}};
 }
 
@@ -229,6 +238,14 @@ std::string usageText() {
            "  --reduce\n"
            "        print the arc-consistent reduction of the problem instead of solving\n"
            "        it; the search options are then accepted and ignored\n"
+           "  --compare\n"
+           "        solve with standard backtracking and with propagation under each\n"
+           "        algorithm, with the heuristics and the count given, and print a\n"
+           "        table of each run's solutions found, counts and seconds instead of\n"
+           "        the solutions; --method, --propagation and --stats are then ignored,\n"
+           "        a time limit holds for each run, and with --json each run is a record\n"
+           "  --csv\n"
+           "        print the comparison as CSV, each run's line as the run ends\n"
            "  --stats\n"
            "        after the summary, print the search's counts on standard error, one\n"
            "        'name: value' line each:\n" + statisticsHelp() +
@@ -256,7 +273,8 @@ std::string usageText() {
            "  3    the time limit stopped the search or the reduction\n"
            "  64   bad command line\n"
            "  66   FILE cannot be read\n"
-           "  70   internal error (for example memory exhausted)\n"
+           "  70   internal error (for example memory exhausted, or the runs of --compare\n"
+           "       not all finding the same solutions)\n"
            "  74   standard output cannot be written\n"
            "  130  stopped by SIGINT, 143 stopped by SIGTERM\n";
 }

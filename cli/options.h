@@ -12,6 +12,7 @@ namespace tavi::cli {
 enum class Action {
     Solve,    // search the problem and print its solutions
     Reduce,   // print the arc-consistent reduction of the problem
+    Compare,  // solve with every method and print what each run did
     Help,     // print the usage text
     Version,  // print the version
 };
@@ -24,6 +25,7 @@ struct Options {
     std::optional<double> timeLimit;  // seconds; the search stops once they have passed
     bool progress = false;   // a status line on standard error while the search runs
     bool json = false;       // one JSON object per line on standard output
+    bool csv = false;        // print the comparison as CSV
 };
 
 struct ParsedOptions {

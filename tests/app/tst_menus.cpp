@@ -91,7 +91,8 @@ void MenusTest::documentMenu() {
          "&Incolla\tCtrl+V", "-", "Sele&ziona tutto", "-", "&Trova…\tCtrl+F", "Trova &successivo\tF3",
          "S&ostituisci…\tCtrl+H"},
         {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato", "&Numeri di riga"},
-        {"&Risoluzione", "&Impostazioni\tCtrl+I", "-", "&Risolvi\tCtrl+R", "&Applica Consistenza\tCtrl+A"},
+        {"&Risoluzione", "&Impostazioni\tCtrl+I", "-", "&Risolvi\tCtrl+R", "&Confronta algoritmi\tCtrl+Maiusc+R",
+         "&Applica Consistenza\tCtrl+A"},
         // The window list that follows is filled when the menu opens.
         {"Fi&nestra", "&Nuova finestra", "&Sovrapponi", "&Affianca", "&Disponi icone", "-"},
         {"&?", "&Guida al linguaggio", "Infor&mazioni su Tavi..."},
@@ -111,7 +112,8 @@ void MenusTest::acceleratorTable() {
         {QKeySequence(Qt::CTRL | Qt::Key_A), 32773}, {QKeySequence(Qt::CTRL | Qt::Key_C), 57634},
         {QKeySequence(Qt::CTRL | Qt::Key_I), 32771}, {QKeySequence(Qt::CTRL | Qt::Key_N), 57600},
         {QKeySequence(Qt::CTRL | Qt::Key_O), 57601}, {QKeySequence(Qt::CTRL | Qt::Key_P), 57607},
-        {QKeySequence(Qt::CTRL | Qt::Key_R), 32772}, {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), 32772}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), 32784},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
         {QKeySequence(Qt::CTRL | Qt::Key_V), 57637}, {QKeySequence(Qt::ALT | Qt::Key_Backspace), 57643},
         {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 57635}, {QKeySequence(Qt::Key_F6), 57680},
         {QKeySequence(Qt::SHIFT | Qt::Key_F6), 57681}, {QKeySequence(Qt::CTRL | Qt::Key_Insert), 57634},
@@ -144,7 +146,8 @@ void MenusTest::acceleratorTable() {
         for (QAction* entry : top->menu()->actions()) {
             const qsizetype tab = entry->text().indexOf(u'\t');
             if (tab < 0) continue;
-            const QKeySequence shown(entry->text().mid(tab + 1));
+            // The menus name Shift in Italian.
+            const QKeySequence shown(entry->text().mid(tab + 1).replace(QStringLiteral("Maiusc"), QStringLiteral("Shift")));
             QVERIFY2(entry->shortcuts().contains(shown), qPrintable(entry->text()));
         }
     }
@@ -160,7 +163,7 @@ void MenusTest::toolbarSlots() {
         if (!button->isSeparator()) QVERIFY2(!button->icon().isNull(), qPrintable(button->text()));
     }
     const QStringList expected = {"57600", "57601", "57603", "-", "57607", "-", "57635", "57634",
-                                  "57637", "-", "32771", "32772", "32773", "-", "57664"};
+                                  "57637", "-", "32771", "32772", "32784", "32773", "-", "57664"};
     QCOMPARE(slotIds, expected);
     QVERIFY(frame.toolBar()->isMovable());
 }
@@ -177,6 +180,7 @@ void MenusTest::promptsAndTooltips() {
         {32771, "Mostra la finestra di dialogo delle impostazioni", "Impostazioni"},
         {32772, "Risolve il problema corrente", "Risolvi"},
         {32773, "Crea un nuovo problema ottenuto applicando l'arc-consistenza", "Applica arc-consistenza"},
+        {32784, "Risolve il problema corrente con ogni metodo e algoritmo e ne confronta il lavoro", "Confronta algoritmi"},
         {57600, "Crea un nuovo documento", "Nuovo"},
         {57665, "Esce dall'applicazione e chiede di salvare i documenti", "Esci"},
     };
@@ -211,7 +215,7 @@ void MenusTest::enablingFollowsTheActiveWindow() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     frame.show();
-    const int documentCommands[] = {32772, 32773, 57602, 57603, 57604, 57607, 57609, 57648};
+    const int documentCommands[] = {32772, 32773, 32784, 57602, 57603, 57604, 57607, 57609, 57648};
     auto check = [&](bool documentOpen) {
         QVERIFY(frame.action(32771)->isEnabled());
         QVERIFY(frame.action(57600)->isEnabled());
