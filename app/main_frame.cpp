@@ -732,6 +732,7 @@ bool CMainFrame::runCommand(const std::function<void()>& work, const SearchProgr
                 });
                 QApplication::changeOverrideCursor(Qt::BusyCursor);
                 window->show();
+                window->activateWindow();  // so that Escape reaches its button
             });
             delay.start(kProgressDelayMilliseconds);
         }

@@ -21,6 +21,7 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& what, const Searc
       m_clock(started) {
     setWindowTitle(QStringLiteral("Ricerca in corso"));
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* form = new QFormLayout;
     auto* method = new QLabel(what, this);
     form->addRow(QStringLiteral("Metodo:"), method);
