@@ -45,7 +45,7 @@ int run(const std::vector<std::string>& arguments) {
         return kExitNoInput;
     }
     if (options.action == Action::Reduce) return reduceProblem(input.text);
-    return solveProblem(input.text, options.settings, options.statistics);
+    return solveProblem(input.text, options.settings, options.statistics, options.treeFile);
 }
 
 }  // namespace

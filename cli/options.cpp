@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "search/search_statistics.h"
+#include "search/search_tree_recorder.h"
 #include "search/strategy_catalog.h"
 
 namespace tavi::cli {
@@ -117,8 +118,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             continue;
         }
 
-        const bool known = name == "--method" || name == "--propagation" ||
-                           name == "--variables" || name == "--values" || name == "--solutions";
+        const bool known = name == "--method" || name == "--propagation" || name == "--variables" ||
+                           name == "--values" || name == "--solutions" || name == "--tree";
         if (!known) return failure("unknown option '" + name + "'");
 
         std::string value;
@@ -132,7 +133,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
 
         SolveSettings& settings = options.settings;
         bool valid = false;
-        if (name == "--method") {
+        if (name == "--tree") {
+            valid = !value.empty();
+            options.treeFile = value;
+        } else if (name == "--method") {
             valid = setChoice(searchMethods(), value, settings.methodIndex);
         } else if (name == "--propagation") {
             valid = setChoice(propagationAlgorithms(), value, settings.propagationIndex);
@@ -181,6 +185,12 @@ std::string usageText() {
            "        after the summary, print the search's counts on standard error, one\n"
            "        'name: value' line each:\n" + statisticsHelp() +
            "        search-seconds  the search's time in seconds, to the microsecond\n"
+           "  --tree FILE.dot\n"
+           "        also write the search tree to FILE.dot in Graphviz's dot language: one\n"
+           "        node per tentative assignment, edges labelled x=v, each node's class its\n"
+           "        outcome (inner, solution, failure, open, pending); the first " + std::to_string(SearchTreeRecorder::kDefaultNodeBound) + "\n"
+           "        nodes are recorded, the search goes on past them; written when the\n"
+           "        search ends without error\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "\n"
@@ -195,6 +205,7 @@ std::string usageText() {
            "  64   bad command line\n"
            "  66   FILE cannot be read\n"
            "  70   internal error (for example memory exhausted)\n"
+           "  73   the --tree file cannot be written\n"
            "  74   standard output cannot be written\n"
            "  130  stopped by SIGINT, 143 stopped by SIGTERM\n";
 }

@@ -20,6 +20,7 @@ struct Options {
     SolveSettings settings;  // defaults: propagation, forward checking, first fail, growing, 1
     std::string file;        // a path, or "-" for standard input
     bool statistics = false; // print the search's counts after the summary
+    std::string treeFile;    // where to write the search tree in dot form; empty for nowhere
 };
 
 struct ParsedOptions {

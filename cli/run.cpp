@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "commands/problem_commands.h"
 #include "search/search_statistics.h"
@@ -12,6 +13,7 @@
 #include "cli/exit_codes.h"
 #include "cli/output.h"
 #include "cli/stop_signals.h"
+#include "cli/tree_file.h"
 
 namespace tavi::cli {
 namespace {
@@ -92,12 +94,14 @@ int stoppedBySignal() {
     return kExitSignalBase + signalNumber;
 }
 
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics) {
+int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics, const std::string& treeFile) {
     LineWriter out(STDOUT_FILENO, &stopRequest());
     SolutionPrinter printer(out);
     CommandControl control;
     control.stopRequest = &stopRequest();
     control.sink = &printer;
+    std::optional<TreeFile> tree;
+    if (!treeFile.empty()) control.observer = tree.emplace(treeFile).observer();
     const SolveOutcome outcome = runSolveCommand(text, settings, control);
     if (outcome.status == CommandStatus::Stopped || stopRequested()) {
         out.flush();
@@ -109,6 +113,12 @@ int solveProblem(const std::string& text, const SolveSettings& settings, bool st
     out.flush();
     if (out.error() != 0) return outputFailed(out.error());
     if (stopRequested()) return stoppedBySignal();
+    if (tree) {
+        if (const int error = tree->write(settings, outcome); error != 0) {
+            printError("tavi-solve: cannot write " + tree->path() + ": " + std::strerror(error) + "\n");
+            return kExitCannotCreate;
+        }
+    }
 
     printError(summary(outcome.count, outcome.seconds) + (statistics ? statisticsLines(outcome) : ""));
     return kExitDone;

@@ -9,8 +9,10 @@
 namespace tavi::cli {
 
 // Solves and prints one solution per line on standard output, then the summary
-// "N solutions in S s" on standard error, followed by the search's counts when asked.
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics);
+// "N solutions in S s" on standard error, followed by the search's counts when asked; with
+// a treeFile, writes the search tree there before the summary.
+int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics,
+                 const std::string& treeFile = {});
 
 // Prints the arc-consistent reduction of the problem on standard output.
 int reduceProblem(const std::string& text);
