@@ -9,6 +9,7 @@ namespace cmd {
 inline constexpr int ID_SETTINGS = 32771;
 inline constexpr int ID_SOLVE = 32772;
 inline constexpr int ID_APPLY_CONSISTENCY = 32773;
+inline constexpr int ID_SEARCH_TREE = 32820;  // Risoluzione > Albero di ricerca
 
 // File.
 inline constexpr int ID_FILE_NEW = 57600;

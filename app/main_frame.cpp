@@ -24,10 +24,12 @@
 #include "app/command_ids.h"
 #include "app/command_table.h"
 #include "commands/problem_commands.h"
+#include "search/search_tree_recorder.h"
 #include "app/icons.h"
 #include "app/imp_dialog.h"
 #include "app/lock_state.h"
 #include "app/presenter.h"
+#include "app/search_tree_window.h"
 #include "app/sol_dialog.h"
 #include "app/strings.h"
 #include "app/tavi_doc.h"
@@ -43,7 +45,7 @@ constexpr int kCommands[] = {
     ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_APP_EXIT, ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY,
     ID_EDIT_PASTE, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SETTINGS, ID_SOLVE, ID_APPLY_CONSISTENCY,
     ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_APP_ABOUT,
-    ID_NEXT_PANE, ID_PREV_PANE,
+    ID_NEXT_PANE, ID_PREV_PANE, ID_SEARCH_TREE,
 };
 
 // The text a command shows in the menus: the document menu's entry, else its tooltip.
@@ -137,6 +139,7 @@ void CMainFrame::createActions() {
     on(ID_SETTINGS, &CMainFrame::OnSettings);
     on(ID_SOLVE, &CMainFrame::OnSolve);
     on(ID_APPLY_CONSISTENCY, &CMainFrame::OnApplyConsistency);
+    on(ID_SEARCH_TREE, &CMainFrame::OnSearchTree);
     on(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
     on(ID_WINDOW_CASCADE, [this] { m_mdiArea->cascadeSubWindows(); });
     on(ID_WINDOW_TILE_HORZ, [this] { m_mdiArea->tileSubWindows(); });
@@ -272,6 +275,7 @@ void CMainFrame::OnUpdateProblemCommand() {
     const bool documentActive = activeChild() != nullptr;
     action(ID_SOLVE)->setEnabled(documentActive);
     action(ID_APPLY_CONSISTENCY)->setEnabled(documentActive);
+    action(ID_SEARCH_TREE)->setEnabled(documentActive);
 }
 
 void CMainFrame::updateCommandStates() {
@@ -518,6 +522,34 @@ void CMainFrame::OnApplyConsistency() {
         case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
         case CommandStatus::Stopped: break;
     }
+}
+
+void CMainFrame::OnSearchTree() {
+    CChildFrame* child = activeChild();
+    if (!child || m_commandRunning) return;
+    const std::string text = child->GetDocument().commandText();
+    // The window records a second tree the same way, for as long as the frame lives.
+    auto record = [this, text](const SolveSettings& settings) -> std::optional<SearchTreeOutcome> {
+        if (m_commandRunning) return std::nullopt;
+        SearchTreeOutcome outcome;
+        CommandControl control;
+        control.stopRequest = &m_stopRequest;
+        if (!runCommand([&] { outcome = recordSearchTree(text, settings, control, SearchTreeRecorder::kDefaultNodeBound); })) {
+            return std::nullopt;
+        }
+        const CommandStatus status = outcome.solve.status;
+        if (status == CommandStatus::ReadingError || status == CommandStatus::SolvingError) {
+            m_presenter.message(this, latin1(outcome.solve.errorText));
+            return std::nullopt;
+        }
+        // Stopped by the bound, the tree says so; stopped by the user, there is nothing to show.
+        if (status == CommandStatus::Stopped && outcome.tree.truncation() == TreeTruncation::None) return std::nullopt;
+        return outcome;
+    };
+    std::optional<SearchTreeOutcome> first = record(m_settings);
+    if (!first) return;
+    auto* window = new SearchTreeWindow(m_presenter, child->GetDocument().title(), m_settings, std::move(*first), record, this);
+    window->show();
 }
 
 bool CMainFrame::runCommand(const std::function<void()>& work) {

@@ -59,6 +59,7 @@ public slots:
     void OnSettings();
     void OnSolve();
     void OnApplyConsistency();
+    void OnSearchTree();
     void OnUpdateSettings();
     void OnUpdateProblemCommand();
 

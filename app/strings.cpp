@@ -17,6 +17,8 @@ const std::map<int, const char*>& table() {
             {ID_SOLVE, "Risolve il problema corrente\nRisolvi"},
             {ID_APPLY_CONSISTENCY,
              "Crea un nuovo problema ottenuto applicando l'arc-consistenza\nApplica arc-consistenza"},
+            {ID_SEARCH_TREE,
+             "Disegna l'albero della ricerca sul problema corrente, fino a 200000 nodi\nAlbero di ricerca"},
             {AFX_IDS_APP_TITLE, "Tavi"},
             {AFX_IDS_IDLEMESSAGE, "Pronto"},
             {ID_INDICATOR_EXT, "EST"},

@@ -1,5 +1,5 @@
 # The Debian packages Tavi builds, tests and runs with; sourced by the scripts.
-TAVI_PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev qt6-translations-l10n libgl-dev)
+TAVI_PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev)
 
 install_dependencies() {
     local missing=() pkg

@@ -85,7 +85,8 @@ void MenusTest::documentMenu() {
          "&Esci"},
         {"&Modifica", "&Annulla\tCtrl+Z", "-", "Tag&lia\tCtrl+X", "&Copia\tCtrl+C", "&Incolla\tCtrl+V"},
         {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato"},
-        {"&Risoluzione", "&Impostazioni\tCtrl+I", "-", "&Risolvi\tCtrl+R", "&Applica Consistenza\tCtrl+A"},
+        {"&Risoluzione", "&Impostazioni\tCtrl+I", "-", "&Risolvi\tCtrl+R", "&Applica Consistenza\tCtrl+A",
+         "Al&bero di ricerca"},
         // The window list that follows is filled when the menu opens.
         {"Fi&nestra", "&Nuova finestra", "&Sovrapponi", "&Affianca", "&Disponi icone", "-"},
         {"&?", "Infor&mazioni su Tavi..."},
@@ -180,7 +181,7 @@ void MenusTest::enablingFollowsTheActiveWindow() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     frame.show();
-    const int documentCommands[] = {32772, 32773, 57602, 57603, 57604, 57607, 57609, 57648};
+    const int documentCommands[] = {32772, 32773, 32820, 57602, 57603, 57604, 57607, 57609, 57648};
     auto check = [&](bool documentOpen) {
         QVERIFY(frame.action(32771)->isEnabled());
         QVERIFY(frame.action(57600)->isEnabled());
