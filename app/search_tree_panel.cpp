@@ -77,9 +77,10 @@ QString nodeDetailsHtml(const SearchTree& tree, std::uint32_t index) {
                 .arg(tree_strings::pathHeading(), steps.isEmpty() ? tree_strings::emptyPath() : steps.join(QStringLiteral(", ")));
 
     const NodeDomains domains = tree.domainsAt(index);
-    const bool atRoot = root || (node.outcome == NodeOutcome::Pending && node.parent == 0);
-    html += QStringLiteral("<p><b>%1</b></p><table cellspacing=\"0\" cellpadding=\"2\">")
-                .arg(atRoot ? tree_strings::rootDomainsHeading() : tree_strings::domainsHeading());
+    const QString heading = node.outcome == NodeOutcome::Pending ? tree_strings::pendingDomainsHeading()
+                            : root                               ? tree_strings::rootDomainsHeading()
+                                                                 : tree_strings::domainsHeading();
+    html += QStringLiteral("<p><b>%1</b></p><table cellspacing=\"0\" cellpadding=\"2\">").arg(heading);
     const bool wipeOut = node.outcome == NodeOutcome::Failure && node.cause == FailureCause::WipeOut;
     const std::size_t shown = std::min(tree.variableCount(), kMaxVariables);
     for (std::uint32_t v = 0; v < shown; ++v) {

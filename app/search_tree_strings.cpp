@@ -87,6 +87,7 @@ QString domainsHeading() {
 QString rootDomainsHeading() {
     return QStringLiteral("Domini dopo la propagazione iniziale (barrati i valori che ha tolto)");
 }
+QString pendingDomainsHeading() { return QStringLiteral("Domini dove la ricerca ha lasciato questi valori"); }
 QString moreVariables(std::uint64_t count) { return QStringLiteral("... e altre %1 variabili").arg(count); }
 
 }  // namespace tree_strings

@@ -64,6 +64,7 @@ QString pathHeading();
 QString emptyPath();
 QString domainsHeading();
 QString rootDomainsHeading();
+QString pendingDomainsHeading();
 QString moreVariables(std::uint64_t count);
 
 }  // namespace tree_strings

@@ -148,8 +148,8 @@ void SearchTreeWindow::activate(SearchTreeView* view) {
 }
 
 void SearchTreeWindow::showNode(SearchTreeView* view, std::uint32_t node) {
-    activate(view);
-    m_panel->setHtml(nodeDetailsHtml(view->tree(), node));
+    // Both panes select as they step; the panel follows the one the user turned to.
+    if (view == m_active) m_panel->setHtml(nodeDetailsHtml(view->tree(), node));
 }
 
 void SearchTreeWindow::updateHeaders() {
@@ -174,14 +174,12 @@ void SearchTreeWindow::updateHeaders() {
 
 void SearchTreeWindow::restart() {
     for (SearchTreeView* view : m_views) view->restart();
-    if (m_active) showNode(m_active, 0);
     updateHeaders();
 }
 
 void SearchTreeWindow::step() {
     // Both trees move together, so that a class sees the two searches side by side.
     for (SearchTreeView* view : m_views) view->step();
-    if (m_active && m_active->selected() != kNoTreeNode) showNode(m_active, m_active->selected());
     updateHeaders();
 }
 

@@ -92,7 +92,8 @@ NodeDomains SearchTree::domainsAt(std::uint32_t index) const {
     if (index >= nodes_.size()) return state;
     // A pending node was never entered: it shows where its parent left things.
     const std::uint32_t target = nodes_[index].outcome == NodeOutcome::Pending ? nodes_[index].parent : index;
-    apply(0, state, target == 0);
-    for (const std::uint32_t step : pathTo(target)) apply(step, state, step == target);
+    // What a node removed is noted at that node only, never at a pending node's parent.
+    apply(0, state, index == 0);
+    for (const std::uint32_t step : pathTo(target)) apply(step, state, step == index);
     return state;
 }

@@ -89,7 +89,8 @@ public:
 
     // ---- Domains ----
     std::span<const TreeRemoval> removalsOf(std::uint32_t index) const;
-    // Worked out along the path from the root; a pending node has its parent's.
+    // Worked out along the path from the root; a pending node has its parent's domains, and
+    // nothing removed of its own.
     NodeDomains domainsAt(std::uint32_t index) const;
     // The path of assignments from the root, root first (the root itself not included).
     std::vector<std::uint32_t> pathTo(std::uint32_t index) const;
