@@ -36,6 +36,7 @@
 #include "app/find_dialog.h"
 #include "app/language_guide.h"
 #include "commands/problem_commands.h"
+#include "search/search_tree_recorder.h"
 #include "app/icons.h"
 #include "app/imp_dialog.h"
 #include "app/input_hold.h"
@@ -43,6 +44,7 @@
 #include "app/presenter.h"
 #include "app/progress_window.h"
 #include "app/search_texts.h"
+#include "app/search_tree_window.h"
 #include "app/sol_dialog.h"
 #include "app/strings.h"
 #include "app/tavi_doc.h"
@@ -61,7 +63,7 @@ constexpr int kCommands[] = {
     ID_COMPARE_ALGORITHMS, ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_APP_ABOUT,
     ID_NEXT_PANE, ID_PREV_PANE,
     ID_EDIT_REDO, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_EDIT_REPLACE, ID_VIEW_LINE_NUMBERS,
-    ID_HELP_LANGUAGE,
+    ID_HELP_LANGUAGE, ID_SEARCH_TREE,
 };
 
 // The text a command shows in the menus: the document menu's entry, else its tooltip.
@@ -168,6 +170,7 @@ void CMainFrame::createActions() {
     on(ID_SOLVE, &CMainFrame::OnSolve);
     on(ID_APPLY_CONSISTENCY, &CMainFrame::OnApplyConsistency);
     on(ID_COMPARE_ALGORITHMS, &CMainFrame::OnCompareAlgorithms);
+    on(ID_SEARCH_TREE, &CMainFrame::OnSearchTree);
     on(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
     on(ID_WINDOW_CASCADE, &CMainFrame::cascadeWindows);
     on(ID_WINDOW_TILE_HORZ, [this] { m_mdiArea->tileSubWindows(); });
@@ -327,6 +330,7 @@ void CMainFrame::OnUpdateProblemCommand() {
     action(ID_SOLVE)->setEnabled(documentActive);
     action(ID_APPLY_CONSISTENCY)->setEnabled(documentActive);
     action(ID_COMPARE_ALGORITHMS)->setEnabled(documentActive);
+    action(ID_SEARCH_TREE)->setEnabled(documentActive);
 }
 
 void CMainFrame::updateCommandStates() {
@@ -704,6 +708,34 @@ void CMainFrame::OnCompareAlgorithms() {
         m_compareWindow->addAction(action(ID_COMPARE_ALGORITHMS));  // its shortcut works there too
     }
     m_compareWindow->compare(child->GetDocument().title(), child->GetDocument().commandText(), m_settings);
+}
+
+void CMainFrame::OnSearchTree() {
+    CChildFrame* child = activeChild();
+    if (!child || m_commandRunning) return;
+    const std::string text = child->GetDocument().commandText();
+    // The window records a second tree the same way, for as long as the frame lives.
+    auto record = [this, text](const SolveSettings& settings) -> std::optional<SearchTreeOutcome> {
+        if (m_commandRunning) return std::nullopt;
+        SearchTreeOutcome outcome;
+        CommandControl control;
+        control.stopRequest = &m_stopRequest;
+        if (!runCommand([&] { outcome = recordSearchTree(text, settings, control, SearchTreeRecorder::kDefaultNodeBound); })) {
+            return std::nullopt;
+        }
+        const CommandStatus status = outcome.solve.status;
+        if (status == CommandStatus::ReadingError || status == CommandStatus::SolvingError) {
+            m_presenter.message(this, latin1(outcome.solve.errorText));
+            return std::nullopt;
+        }
+        // Stopped by the bound, the tree says so; stopped by the user, there is nothing to show.
+        if (status == CommandStatus::Stopped && outcome.tree.truncation() == TreeTruncation::None) return std::nullopt;
+        return outcome;
+    };
+    std::optional<SearchTreeOutcome> first = record(m_settings);
+    if (!first) return;
+    auto* window = new SearchTreeWindow(m_presenter, child->GetDocument().title(), m_settings, std::move(*first), record, this);
+    window->show();
 }
 
 bool CMainFrame::runCommand(const std::function<void()>& work, const SearchProgress* progress, const QString& what) {

@@ -76,6 +76,7 @@ public slots:
     void OnSolve();
     void OnApplyConsistency();
     void OnCompareAlgorithms();
+    void OnSearchTree();
     void OnUpdateSettings();
     void OnUpdateProblemCommand();
 

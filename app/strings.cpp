@@ -19,6 +19,8 @@ const std::map<int, const char*>& table() {
              "Risolve il problema corrente con ogni metodo e algoritmo e ne confronta il lavoro\nConfronta algoritmi"},
             {ID_APPLY_CONSISTENCY,
              "Crea un nuovo problema ottenuto applicando l'arc-consistenza\nApplica arc-consistenza"},
+            {ID_SEARCH_TREE,
+             "Disegna l'albero della ricerca sul problema corrente, fino a 200000 nodi\nAlbero di ricerca"},
             {AFX_IDS_APP_TITLE, "Tavi"},
             {AFX_IDS_IDLEMESSAGE, "Pronto"},
             {ID_INDICATOR_EXT, "EST"},

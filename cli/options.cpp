@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "search/search_statistics.h"
+#include "search/search_tree_recorder.h"
 #include "search/strategy_catalog.h"
 
 namespace tavi::cli {
@@ -170,7 +171,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         }
 
         const bool known = name == "--method" || name == "--propagation" || name == "--variables" ||
-                           name == "--values" || name == "--solutions" || name == "--time-limit";
+                           name == "--values" || name == "--solutions" || name == "--time-limit" ||
+                           name == "--tree";
         if (!known) return failure("unknown option '" + name + "'");
 
         std::string value;
@@ -184,7 +186,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
 
         SolveSettings& settings = options.settings;
         bool valid = false;
-        if (name == "--method") {
+        if (name == "--tree") {
+            valid = !value.empty();
+            options.treeFile = value;
+        } else if (name == "--method") {
             valid = setChoice(searchMethods(), value, settings.methodIndex);
         } else if (name == "--propagation") {
             valid = setChoice(propagationAlgorithms(), value, settings.propagationIndex);
@@ -258,6 +263,12 @@ std::string usageText() {
            "        write one JSON object per line on standard output: each solution as\n"
            "        {\"solution\": {\"x\": 1, ...}}, then one with the status, the count, the\n"
            "        seconds and the counts; an error as {\"error\": ..., \"phase\": ...}\n"
+           "  --tree FILE.dot\n"
+           "        also write the search tree to FILE.dot in Graphviz's dot language: one\n"
+           "        node per tentative assignment, edges labelled x=v, each node's class its\n"
+           "        outcome (inner, solution, failure, open, pending); the first " + std::to_string(SearchTreeRecorder::kDefaultNodeBound) + "\n"
+           "        nodes are recorded, the search goes on past them; written when the\n"
+           "        search ends without error\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "\n"
@@ -275,6 +286,7 @@ std::string usageText() {
            "  66   FILE cannot be read\n"
            "  70   internal error (for example memory exhausted, or the runs of --compare\n"
            "       not all finding the same solutions)\n"
+           "  73   the --tree file cannot be written\n"
            "  74   standard output cannot be written\n"
            "  130  stopped by SIGINT, 143 stopped by SIGTERM\n";
 }

@@ -26,6 +26,7 @@ struct Options {
     bool progress = false;   // a status line on standard error while the search runs
     bool json = false;       // one JSON object per line on standard output
     bool csv = false;        // print the comparison as CSV
+    std::string treeFile;    // where to write the search tree in dot form; empty for nowhere
 };
 
 struct ParsedOptions {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "commands/problem_commands.h"
 #include "search/search_statistics.h"
@@ -16,6 +17,8 @@
 #include "cli/progress_line.h"
 #include "cli/solution_printer.h"
 #include "cli/stop_signals.h"
+#include "cli/tree_file.h"
+#include "cli/tree_file.h"
 
 namespace tavi::cli {
 namespace {
@@ -97,6 +100,8 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     control.deadline = deadlineOf(options);
     control.progress = &progress;
     control.sink = &printer;
+    std::optional<TreeFile> tree;
+    if (!options.treeFile.empty()) control.observer = tree.emplace(options.treeFile).observer();
     SolveOutcome outcome;
     {
         ProgressLine progressLine(progress, options.progress);
@@ -117,6 +122,12 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     out.flush();
     if (bySignal) return stoppedBySignal();
     if (out.error() != 0) return outputFailed(out.error());
+    if (tree) {
+        if (const int error = tree->write(options.settings, outcome); error != 0) {
+            printError("tavi-solve: cannot write " + tree->path() + ": " + std::strerror(error) + "\n");
+            return kExitCannotCreate;
+        }
+    }
 
     if (!options.json) {
         printError(summary(outcome.count, outcome.seconds) + (options.statistics ? statisticsLines(outcome) : ""));

@@ -11,7 +11,7 @@ namespace tavi::cli {
 // Solves and prints one solution per line on standard output, then the summary
 // "N solutions in S s" on standard error, followed by the search's counts when asked; or,
 // with --json, one record per line on standard output. source names the input in the place
-// line of a reading error.
+// line of a reading error. With a tree file, writes the search tree there before the summary.
 int solveProblem(const std::string& text, const std::string& source, const Options& options);
 
 // Prints the arc-consistent reduction of the problem on standard output.

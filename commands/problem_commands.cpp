@@ -31,6 +31,7 @@ SearchControl searchControl(const CommandControl& control, SolutionSink& sink) {
     search.stopRequest = control.stopRequest;
     search.deadline = control.deadline;
     search.progress = control.progress;
+    search.observer = control.observer;
     return search;
 }
 

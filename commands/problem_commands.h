@@ -31,6 +31,7 @@ struct CommandControl {
     SearchProgress* progress = nullptr;  // published while the run goes on
     // When set, the solutions go here as they are found, and the outcome's table stays empty.
     SolutionSink* sink = nullptr;
+    SearchObserver* observer = nullptr;  // told of every node of the search
 };
 
 struct SolveOutcome {

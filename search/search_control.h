@@ -14,6 +14,8 @@
 
 #include "search/search_statistics.h"
 
+class SearchObserver;
+
 // Receives the solutions of a search as they are found.
 class SolutionSink {
 public:
@@ -62,6 +64,7 @@ struct SearchControl {
     const std::atomic<bool>* stopRequest = nullptr;   // when set, the run ends with SearchStopped
     std::optional<std::chrono::steady_clock::time_point> deadline;  // likewise, once passed
     SearchProgress* progress = nullptr;               // published while the run goes on
+    SearchObserver* observer = nullptr;               // told of every node; null for none
 
     // ---- Filled in by the run, also when it ends by an error or a stop ----
     SearchStatistics statistics;

@@ -6,6 +6,7 @@
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
+#include "search/search_observer.h"
 #include "search/search_run.h"
 #include "search/variable_heuristic.h"
 
@@ -71,7 +72,7 @@ bool compareWide(CompiledConstraint::Relation relation, Wide sum) {
 }  // namespace
 
 SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic* ordering)
-    : problem_(problem), run_(run), statistics_(run.statistics()), ordering_(ordering) {
+    : problem_(problem), run_(run), statistics_(run.statistics()), observer_(run.observer()), ordering_(ordering) {
     // Positions and slots.
     const VariableList& variables = *problem.variables;
     byPosition_.reserve(variables.size());
@@ -233,6 +234,7 @@ std::uint64_t SearchEngine::removeValue(Variable& variable, std::int32_t value, 
     variable.domain().removeValue(value);
     noteChange(variable);
     if (countAsRemoval) ++statistics().removals;
+    if (observer_ != nullptr) observer_->onRemoval(variable, value, value);
     return 1;
 }
 
@@ -246,6 +248,9 @@ std::uint64_t SearchEngine::removeRange(Variable& variable, std::int64_t low, st
     variable.domain().removeRange(static_cast<std::int32_t>(low), static_cast<std::int32_t>(high));
     noteChange(variable);
     statistics().removals += removed;
+    if (observer_ != nullptr) {
+        observer_->onRemoval(variable, static_cast<std::int32_t>(low), static_cast<std::int32_t>(high));
+    }
     return removed;
 }
 

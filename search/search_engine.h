@@ -21,6 +21,7 @@
 #include "search/variable_order.h"
 
 class CSP;
+class SearchObserver;
 class SearchRun;
 class Variable;
 class VariableHeuristic;
@@ -55,7 +56,8 @@ public:
     // The variable a name designates: the first declared with it.
     Variable& variableOfSlot(Slot slot) const { return *byPosition_[firstOfSlot_[slot]]; }
 
-    // ---- Changes: saved by the problem's trail, counted, reflected in the ordering ----
+    // ---- Changes: saved by the problem's trail, counted, reflected in the ordering, and
+    // told to the run's observer ----
     // Each returns the number of values removed.
     std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true);
     std::uint64_t removeRange(Variable& variable, std::int64_t low, std::int64_t high);
@@ -147,6 +149,7 @@ private:
     CSP& problem_;
     SearchRun& run_;
     SearchStatistics& statistics_;
+    SearchObserver* observer_;  // told of each removal; null for none
     const VariableHeuristic* ordering_;
     int orderKind_ = 0;
     std::vector<Variable*> byPosition_;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "model/csp.h"
+#include "search/search_observer.h"
 
 SearchStatistics SearchProgress::statistics() const {
     SearchStatistics counts;
@@ -31,6 +32,7 @@ SearchRun::SearchRun(CSP& problem, SearchControl& control, const VariableHeurist
     }
     engine_ = std::make_unique<SearchEngine>(problem, *this, ordering);
     if (control_.sink != nullptr) control_.sink->begin(engine_->slotNames(), engine_->evaluationCanFail());
+    if (control_.observer != nullptr) control_.observer->onBegin(problem_);
     problem_.attachRun(this);
 }
 
@@ -67,7 +69,10 @@ bool SearchRun::recordSolution() {
     }
     ++control_.solutions;
     // A negative limit is never reached: every solution is collected.
-    return problem_.solutionLimit >= 0 && control_.solutions == static_cast<std::uint64_t>(problem_.solutionLimit);
+    const bool limitReached =
+        problem_.solutionLimit >= 0 && control_.solutions == static_cast<std::uint64_t>(problem_.solutionLimit);
+    if (control_.observer != nullptr) control_.observer->onSolution(limitReached);
+    return limitReached;
 }
 
 RunScope::RunScope(CSP& problem) : run_(problem.activeRun()) {

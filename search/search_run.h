@@ -28,6 +28,7 @@ public:
 
     SearchEngine& engine() { return *engine_; }
     SearchStatistics& statistics() { return control_.statistics; }
+    SearchObserver* observer() const { return control_.observer; }
 
     // ---- Stopping and progress ----
     // Called in the loops of the searches and passes: throws SearchStopped once the stop

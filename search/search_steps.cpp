@@ -4,6 +4,7 @@
 
 #include "model/csp.h"
 #include "search/propagation_algorithm.h"
+#include "search/search_observer.h"
 #include "search/search_run.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
@@ -30,6 +31,7 @@ bool CSP::anyDomainEmpty() const {
 void CSP::explore(SearchRun& run, bool withPropagation) {
     SearchEngine& engine = run.engine();
     SearchStatistics& statistics = run.statistics();
+    SearchObserver* const observer = run.observer();
     struct Frame {
         std::uint32_t position;  // the variable labelled here
         std::int32_t value;      // the value in force below
@@ -58,7 +60,10 @@ void CSP::explore(SearchRun& run, bool withPropagation) {
             // Catches a wipe-out left by propagation and a variable whose values are all tried.
             if (anyDomainEmpty()) {
                 // Before any value of its own, an empty domain is a wipe-out by the assignment above.
-                if (!frames.back().tried && frames.size() > 1) ++statistics.failures;
+                if (!frames.back().tried && frames.size() > 1) {
+                    ++statistics.failures;
+                    if (observer != nullptr) observer->onWipeOut();
+                }
                 frames.pop_back();
                 step = Step::ValueFailed;
                 break;
@@ -68,6 +73,7 @@ void CSP::explore(SearchRun& run, bool withPropagation) {
             frame.value = valueHeuristic->selectValue(variable.domain());
             frame.tried = true;
             run.pollStop();
+            if (observer != nullptr) observer->onNode(frame.position, frame.value, savedVariables.size() + 1);
 
             saveVariables();
             ++statistics.nodes;
@@ -89,6 +95,7 @@ void CSP::explore(SearchRun& run, bool withPropagation) {
             // The node below the top frame's value found nothing more: undo it, drop the value.
             if (frames.empty()) return;
             const Frame& frame = frames.back();
+            if (observer != nullptr) observer->onBacktrack();
             restoreVariables();
             Variable& variable = engine.variableAt(frame.position);
             currentVariable = &variable;
