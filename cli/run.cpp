@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -43,13 +42,11 @@ std::string statisticsLines(const SolveOutcome& outcome) {
 
 }  // namespace
 
-void printError(const std::string& text) { writeWholeLines(STDERR_FILENO, text, nullptr); }
+void printError(const std::string& text) { writeMessage(STDERR_FILENO, text, &stopRequest()); }
 
 int stoppedBySignal() {
-    const int signalNumber = stopSignal();
-    const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGTERM ? "SIGTERM" : "a signal";
-    printError(std::string("tavi-solve: stopped by ") + name + "\n");
-    return kExitSignalBase + signalNumber;
+    if (claimStopReport()) printError(stopReport());
+    return kExitSignalBase + stopSignal();
 }
 
 int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics) {

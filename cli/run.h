@@ -16,9 +16,10 @@ int solveProblem(const std::string& text, const SolveSettings& settings, bool st
 int reduceProblem(const std::string& text);
 
 // Writes to standard error, whole, ignoring failures: there is nowhere left to report them.
+// After a stop, a standard error nobody reads drops it instead of holding the program.
 void printError(const std::string& text);
 
-// The note and the exit status for a run that a stop signal ended.
+// The report and the exit status for a run that a stop signal ended.
 int stoppedBySignal();
 
 }  // namespace tavi::cli
