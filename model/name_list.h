@@ -1,0 +1,56 @@
+#pragma once
+// The distinct variable names of a relation in ascending byte order, packed into one string:
+// each name is preceded by its length. Most constraints name a few short variables, and then
+// the whole list fits inside the string object: no allocation of its own, where a set of
+// strings costs a tree node per name.
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
+
+class NameList {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        Iterator() = default;
+        std::string_view operator*() const;
+        Iterator& operator++();
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        friend class NameList;
+        explicit Iterator(const char* at) : at_(at) {}
+        const char* at_ = nullptr;  // the length prefix of the current name
+    };
+
+    NameList() = default;
+    explicit NameList(const std::set<std::string>& names);
+
+    Iterator begin() const { return Iterator(packed_.data()); }
+    Iterator end() const { return Iterator(packed_.data() + packed_.size()); }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    bool contains(std::string_view name) const;
+    std::size_t count(std::string_view name) const { return contains(name) ? 1 : 0; }
+    // The position of name in the list; size() when absent.
+    std::size_t indexOf(std::string_view name) const;
+    bool operator==(const NameList& other) const { return packed_ == other.packed_; }
+
+private:
+    std::string packed_;
+    std::uint32_t count_ = 0;
+};
