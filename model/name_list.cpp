@@ -32,7 +32,12 @@ NameList::NameList(const std::set<std::string>& names) {
         packed_ += name;
     }
     packed_.shrink_to_fit();
-    count_ = static_cast<std::uint32_t>(names.size());
+}
+
+std::size_t NameList::size() const {
+    std::size_t count = 0;
+    for (auto it = begin(); it != end(); ++it) ++count;
+    return count;
 }
 
 std::string_view NameList::Iterator::operator*() const { return readName(at_, nullptr); }
@@ -42,14 +47,19 @@ NameList::Iterator& NameList::Iterator::operator++() {
     return *this;
 }
 
-bool NameList::contains(std::string_view name) const { return indexOf(name) != size(); }
+bool NameList::contains(std::string_view name) const {
+    for (std::string_view each : *this) {
+        if (each == name) return true;
+        if (each > name) break;  // ascending: it cannot come later
+    }
+    return false;
+}
 
 std::size_t NameList::indexOf(std::string_view name) const {
     std::size_t index = 0;
     for (std::string_view each : *this) {
-        if (each == name) return index;
-        if (each > name) return size();  // ascending: it cannot come later
+        if (each == name) break;
         ++index;
     }
-    return size();
+    return index;
 }

@@ -42,8 +42,8 @@ public:
 
     Iterator begin() const { return Iterator(packed_.data()); }
     Iterator end() const { return Iterator(packed_.data() + packed_.size()); }
-    std::size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
+    std::size_t size() const;  // counted: lists are short, and a count would cost eight bytes each
+    bool empty() const { return packed_.empty(); }
     bool contains(std::string_view name) const;
     std::size_t count(std::string_view name) const { return contains(name) ? 1 : 0; }
     // The position of name in the list; size() when absent.
@@ -52,5 +52,4 @@ public:
 
 private:
     std::string packed_;
-    std::uint32_t count_ = 0;
 };

@@ -258,22 +258,33 @@ Variable* SearchEngine::orderedChoice() const {
 }
 
 std::uint32_t SearchEngine::internGroup(std::vector<std::uint32_t> constraints) {
+    // A group of one constraint is its singleton, made once and kept out of the map: its lists
+    // are the constraint's own slots and its entry in a list of all the constraint numbers.
+    if (constraints.size() == 1 && constraints.front() < singletons_.size()) return singletons_[constraints.front()];
     auto found = groupIds_.find(constraints);
     if (found != groupIds_.end()) return found->second;
     Group group;
     group.allLinear = true;
-    std::set<Slot> slots;
     for (std::uint32_t c : constraints) {
         const CompiledConstraint& compiled = compiled_[c];
-        slots.insert(compiled.slots().begin(), compiled.slots().end());
         group.canFail = group.canFail || compiled.canFail();
         group.allLinear = group.allLinear && compiled.isLinear() && compiled.exact();
     }
-    group.slots.assign(slots.begin(), slots.end());
-    group.constraints = constraints;
     const auto id = static_cast<std::uint32_t>(groups_.size());
-    groups_.push_back(std::move(group));
-    groupIds_.emplace(std::move(constraints), id);
+    if (constraints.size() == 1) {
+        if (constraintNumbers_.empty()) {
+            constraintNumbers_.resize(compiled_.size());
+            for (std::uint32_t c = 0; c < compiled_.size(); ++c) constraintNumbers_[c] = c;
+        }
+        group.constraints = std::span<const std::uint32_t>(&constraintNumbers_[constraints.front()], 1);
+        group.slots = compiled_[constraints.front()].slots();
+    } else {
+        std::set<Slot> slots;
+        for (std::uint32_t c : constraints) slots.insert(compiled_[c].slots().begin(), compiled_[c].slots().end());
+        group.slots = groupSlots_.emplace_back(slots.begin(), slots.end());
+        group.constraints = groupIds_.emplace(std::move(constraints), id).first->first;
+    }
+    groups_.push_back(group);
     return id;
 }
 
