@@ -15,11 +15,18 @@ using Wide = __int128;  // linear sums of 32-bit values with 33-bit coefficients
 constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
-std::uint64_t countWithin(const CompoundDomain& domain, std::int64_t low, std::int64_t high) {
+// The members within low..high, counted until the count reaches atLeast: the walk starts at the
+// first interval that reaches low, so a support test that needs one value (or one more than it
+// excludes) does not rescan a domain of thousands of intervals.
+std::uint64_t countWithin(const CompoundDomain& domain, std::int64_t low, std::int64_t high,
+                          std::uint64_t atLeast = std::numeric_limits<std::uint64_t>::max()) {
+    const auto& intervals = domain.intervals();
+    auto it = std::partition_point(intervals.begin(), intervals.end(),
+                                   [&](const Interval& i) { return i.high < low; });
     std::uint64_t total = 0;
-    for (const Interval& i : domain.intervals()) {
-        const std::int64_t a = std::max<std::int64_t>(low, i.low);
-        const std::int64_t b = std::min<std::int64_t>(high, i.high);
+    for (; it != intervals.end() && it->low <= high && total < atLeast; ++it) {
+        const std::int64_t a = std::max<std::int64_t>(low, it->low);
+        const std::int64_t b = std::min<std::int64_t>(high, it->high);
         if (a <= b) total += static_cast<std::uint64_t>(b - a + 1);
     }
     return total;
@@ -429,7 +436,9 @@ bool SearchEngine::linearGroupSupport(const Group& group, Slot free) {
         }
         if (low > high) return false;
     }
-    std::uint64_t available = countWithin(domain, static_cast<std::int64_t>(low), static_cast<std::int64_t>(high));
+    // Enough values to outnumber the excluded ones answer as well as the exact count.
+    std::uint64_t available = countWithin(domain, static_cast<std::int64_t>(low), static_cast<std::int64_t>(high),
+                                          excluded_.size() + 1);
     if (available == 0 || excluded_.empty()) return available != 0;
     std::sort(excluded_.begin(), excluded_.end());
     excluded_.erase(std::unique(excluded_.begin(), excluded_.end()), excluded_.end());
