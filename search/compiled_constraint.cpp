@@ -41,6 +41,11 @@ CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotT
     named.erase(std::unique(named.begin(), named.end()), named.end());
     extractLinearForm(program, terms);
     store(program, terms, named);
+    // A relation of a million terms must not leave its scratch behind for the life of the thread.
+    constexpr std::size_t kKeptScratch = std::size_t{1} << 16;
+    if (program.capacity() > kKeptScratch) std::vector<Instruction>().swap(program);
+    if (terms.capacity() > kKeptScratch) std::vector<Term>().swap(terms);
+    if (named.capacity() > kKeptScratch) std::vector<Slot>().swap(named);
 }
 
 CompiledConstraint::Code CompiledConstraint::codeOf(std::uint8_t op) {
@@ -70,9 +75,10 @@ void CompiledConstraint::store(const std::vector<Instruction>& program, const st
     static_assert(alignof(Term) >= alignof(Instruction) && alignof(Instruction) >= alignof(Slot),
                   "each part must stay aligned after the one before it");
     storage_ = std::make_unique<std::byte[]>(termBytes + programBytes + slots.size() * sizeof(Slot));
-    std::memcpy(storage_.get(), terms.data(), termBytes);
-    std::memcpy(storage_.get() + termBytes, program.data(), programBytes);
-    std::memcpy(storage_.get() + termBytes + programBytes, slots.data(), slots.size() * sizeof(Slot));
+    // An empty part has no data to copy from (and memcpy must not be given a null source).
+    if (termBytes != 0) std::memcpy(storage_.get(), terms.data(), termBytes);
+    if (programBytes != 0) std::memcpy(storage_.get() + termBytes, program.data(), programBytes);
+    if (!slots.empty()) std::memcpy(storage_.get() + termBytes + programBytes, slots.data(), slots.size() * sizeof(Slot));
 }
 
 void CompiledConstraint::compileFlat(const Constraint& constraint, const SlotTable& slots,

@@ -36,12 +36,24 @@ void released(void* block) {
 
 }  // namespace
 
+// Every form that pairs with the plain delete is replaced, so that allocation and release always
+// meet (the sanitizers check that they do).
 void* operator new(std::size_t size) { return counted(size); }
 void* operator new[](std::size_t size) { return counted(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return counted(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* block) noexcept { released(block); }
 void operator delete[](void* block) noexcept { released(block); }
 void operator delete(void* block, std::size_t) noexcept { released(block); }
 void operator delete[](void* block, std::size_t) noexcept { released(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { released(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { released(block); }
 
 namespace {
 
