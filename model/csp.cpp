@@ -41,8 +41,7 @@ void CSP::addVariable(std::unique_ptr<Variable> variable) {
 }
 
 void CSP::addConstraint(std::unique_ptr<Constraint>&& constraint) {
-    for (std::string_view view : constraint->variableNames()) {
-        const std::string name(view);
+    for (const std::string& name : constraint->variableNames()) {
         if (declaredNames_.count(name) == 0) {
             throw VarException("Variable " + name + " not declared in constraint " + constraint->toString() + ".");
         }

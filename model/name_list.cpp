@@ -40,11 +40,20 @@ std::size_t NameList::size() const {
     return count;
 }
 
-std::string_view NameList::Iterator::operator*() const { return readName(at_, nullptr); }
+NameList::Name NameList::Iterator::operator*() const { return Name(readName(at_, nullptr)); }
 
 NameList::Iterator& NameList::Iterator::operator++() {
     readName(at_, &at_);
     return *this;
+}
+
+bool NameList::operator==(const std::set<std::string>& names) const {
+    auto it = begin();
+    for (const std::string& name : names) {
+        if (it == end() || !(*it == name)) return false;
+        ++it;
+    }
+    return it == end();
 }
 
 bool NameList::contains(std::string_view name) const {

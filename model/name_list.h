@@ -13,16 +13,29 @@
 
 class NameList {
 public:
+    // A name of the list: a view of its bytes that also converts to a string where one is
+    // wanted, so that code written for a set of strings reads the list as it is.
+    class Name {
+    public:
+        explicit Name(std::string_view text) : text_(text) {}
+        operator std::string_view() const { return text_; }
+        operator std::string() const { return std::string(text_); }
+        bool operator==(std::string_view other) const { return text_ == other; }
+
+    private:
+        std::string_view text_;
+    };
+
     class Iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
-        using value_type = std::string_view;
+        using value_type = Name;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
-        using reference = std::string_view;
+        using reference = Name;
 
         Iterator() = default;
-        std::string_view operator*() const;
+        Name operator*() const;
         Iterator& operator++();
         Iterator operator++(int) {
             Iterator before = *this;
@@ -49,6 +62,7 @@ public:
     // The position of name in the list; size() when absent.
     std::size_t indexOf(std::string_view name) const;
     bool operator==(const NameList& other) const { return packed_ == other.packed_; }
+    bool operator==(const std::set<std::string>& names) const;
 
 private:
     std::string packed_;

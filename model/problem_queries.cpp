@@ -16,7 +16,7 @@ VariableRefs CSP::unassignedVariables() const {
 
 VariableRefs CSP::variablesOfConstraint(const Constraint& constraint) const {
     VariableRefs result;
-    for (std::string_view name : constraint.variableNames()) result.push_back(findVariable(std::string(name)));
+    for (const std::string& name : constraint.variableNames()) result.push_back(findVariable(name));
     return result;
 }
 
@@ -24,7 +24,7 @@ VariableRefs CSP::variablesOfConstraints(const ConstraintRefs& constraintList) c
     // The union of the names first, so that a variable shared by several constraints comes once.
     std::set<std::string> names;
     for (const Constraint* constraint : constraintList) {
-        for (std::string_view name : constraint->variableNames()) names.emplace(name);
+        names.insert(constraint->variableNames().begin(), constraint->variableNames().end());
     }
     VariableRefs result;
     for (const std::string& name : names) result.push_back(findVariable(name));

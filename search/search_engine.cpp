@@ -90,8 +90,8 @@ SearchEngine::SearchEngine(CSP& problem, const VariableHeuristic* ordering)
         names.insert(variable.getName());
     }
     for (const auto& constraint : *problem.constraints) {
-        for (std::string_view name : constraint->variableNames()) {
-            if (names.count(std::string(name)) == 0) throw VarException("Variable " + std::string(name) + " not declared.");
+        for (const std::string& name : constraint->variableNames()) {
+            if (names.count(name) == 0) throw VarException("Variable " + name + " not declared.");
         }
     }
     SlotTable slots;

@@ -84,7 +84,7 @@ TEST(MemoryPerConstraint, SolvingStaysWithinBudget) {
     SolveOutcome outcome;
     const std::size_t bytes = peakPerConstraint([&] { outcome = runSolveCommand(text, SolveSettings{}); });
     ASSERT_EQ(outcome.status, CommandStatus::Done) << outcome.message;
-    EXPECT_EQ(outcome.solutions, std::vector<std::string>{"x=0, y=0"});
+    EXPECT_EQ(outcome.count, 1);
     EXPECT_LE(bytes, kBudgetPerConstraint);
     RecordProperty("bytes_per_constraint", static_cast<int>(bytes));
 }

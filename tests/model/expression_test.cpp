@@ -116,7 +116,7 @@ TEST(Expression, MillionTermChainIsWalkedWithoutRecursion) {
     text += "<0\n";
     auto problem = readProblem(text);
     const Constraint& constraint = *(*problem->constraints)[0];
-    EXPECT_EQ(constraint.variableNames(), NameList(std::set<std::string>{"x"}));
+    EXPECT_EQ(constraint.variableNames(), (std::set<std::string>{"x"}));
     EXPECT_EQ(constraint.relation().countVariables(), 1000000);
     const std::size_t relationStart = text.find("Constraints:\n") + 13;
     EXPECT_EQ(constraint.toString(), text.substr(relationStart, text.size() - relationStart - 1));

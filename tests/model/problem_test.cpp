@@ -54,7 +54,7 @@ TEST(Constraint, NamesEvaluationAndCopies) {
     auto problem = readProblem("Variables:\nx::[0] y::[0] A::[0] a::[0] b::[0]\nConstraints:\n"
                                "x+y*x<=3 1<2 2<1 b+A+a>0 x<y x/y>0\n");
     const auto& c = *problem->constraints;
-    EXPECT_EQ(c[0]->variableNames(), NameList(std::set<std::string>{"x", "y"}));
+    EXPECT_EQ(c[0]->variableNames(), (std::set<std::string>{"x", "y"}));
     EXPECT_EQ(c[0]->toString(), "x+y*x<=3");
     EXPECT_TRUE(c[1]->variableNames().empty());
     EXPECT_TRUE(c[1]->isSatisfied(Environment()));
