@@ -427,6 +427,7 @@ CChildFrame* CMainFrame::createChildFrame(std::shared_ptr<CTaviDoc> document) {
     m_mdiArea->setActiveSubWindow(child);
     view->setFocus();
     updateFrame();
+    emit childFrameCreated(child);
     return child;
 }
 

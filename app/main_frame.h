@@ -82,6 +82,8 @@ public slots:
 
 signals:
     void sessionEnded(int exitCode);
+    // A document window has been made and shown.
+    void childFrameCreated(CChildFrame* child);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

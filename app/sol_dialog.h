@@ -30,6 +30,10 @@ public:
     // The seconds as the dialog writes them.
     static QString formatSeconds(double seconds);
 
+    // A line longer than this is shown in pieces of at most kPieceLength, wrapped to the box.
+    static constexpr qsizetype kLongLine = 10000;
+    static constexpr qsizetype kPieceLength = 2000;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -80,13 +80,11 @@ void printTimeLimitNote() { printError("tavi-solve: time limit reached\n"); }
 
 }  // namespace
 
-void printError(const std::string& text) { writeWholeLines(STDERR_FILENO, text, nullptr); }
+void printError(const std::string& text) { writeMessage(STDERR_FILENO, text, &stopRequest()); }
 
 int stoppedBySignal() {
-    const int signalNumber = stopSignal();
-    const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGTERM ? "SIGTERM" : "a signal";
-    printError(std::string("tavi-solve: stopped by ") + name + "\n");
-    return kExitSignalBase + signalNumber;
+    if (claimStopReport()) printError(stopReport());
+    return kExitSignalBase + stopSignal();
 }
 
 std::string sourceName(const std::string& path) { return path == "-" ? "<stdin>" : path; }

@@ -21,9 +21,10 @@ int reduceProblem(const std::string& text, const std::string& source, const Opti
 std::string sourceName(const std::string& path);
 
 // Writes to standard error, whole, ignoring failures: there is nowhere left to report them.
+// After a stop, a standard error nobody reads drops it instead of holding the program.
 void printError(const std::string& text);
 
-// The note and the exit status for a run that a stop signal ended.
+// The report and the exit status for a run that a stop signal ended.
 int stoppedBySignal();
 
 }  // namespace tavi::cli

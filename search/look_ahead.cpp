@@ -10,6 +10,64 @@
 
 namespace {
 
+// Takes values out of a domain while it is walked in ascending order. Consecutive members that
+// go are removed as one range when the run ends, so a revision that drops a long run (the low
+// end of a domain above its partner's, say) shifts the interval list once, not once per value.
+// The variable's own domain is not read by its support tests, so the delay changes nothing
+// else; the statistics count every value as before.
+class RemovalRun {
+public:
+    RemovalRun(SearchEngine& engine, Variable& variable, DomainIterator& walk)
+        : engine_(engine), variable_(variable), walk_(walk) {}
+
+    void remove(std::int32_t value) {
+        if (!open_) low_ = value;
+        high_ = value;
+        open_ = true;
+    }
+    // The value just walked stays: the run before it, if any, goes now.
+    void keep() {
+        if (!open_) return;
+        close();
+        walk_.resync();
+    }
+    void close() {
+        if (!open_) return;
+        open_ = false;
+        engine_.removeRange(variable_, low_, high_);
+    }
+
+private:
+    SearchEngine& engine_;
+    Variable& variable_;
+    DomainIterator& walk_;
+    bool open_ = false;
+    std::int32_t low_ = 0;
+    std::int32_t high_ = 0;
+};
+
+// Walks the domain of variable, asking supported(value) of each member; those without support
+// are removed. A failing test leaves the removals decided before it made, as if made at once.
+template <class Supported>
+void reviseDomain(SearchEngine& engine, Variable& variable, Supported supported) {
+    CompoundDomainIterator it(variable.domain());
+    RemovalRun run(engine, variable, it);
+    try {
+        while (it.hasNext()) {
+            const std::int32_t value = it.next();
+            if (supported(value)) {
+                run.keep();
+            } else {
+                run.remove(value);
+            }
+        }
+    } catch (...) {
+        run.close();
+        throw;
+    }
+    run.close();
+}
+
 // Removes the values of q that cannot go with the value c holds under the shared constraints.
 void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t value, Variable& q,
                            const SearchEngine::Group& group) {
@@ -23,18 +81,13 @@ void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t
         }
         return;
     }
-    CompoundDomainIterator it(q.domain());
-    while (it.hasNext()) {
-        const std::int32_t b = it.next();
+    reviseDomain(engine, q, [&](std::int32_t b) {
         engine.bind(slotOfC, value);
         engine.bind(slotOfQ, b);  // a name shared by c and q takes q's value
         const bool supported = engine.hasSupport(group);
         engine.unbindAll();
-        if (!supported) {
-            engine.removeValue(q, b);
-            it.resync();
-        }
-    }
+        return supported;
+    });
 }
 
 // Removes from x each value for which some partner's constraints have no support, the partners
@@ -42,20 +95,25 @@ void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t
 void reviseAgainstPartners(SearchEngine& engine, Variable& x, const std::vector<SearchEngine::Link>& partners) {
     if (partners.empty()) return;
     const Slot slotOfX = engine.slotOf(x.position());
-    CompoundDomainIterator it(x.domain());
-    while (it.hasNext()) {
-        const std::int32_t d = it.next();
+    reviseDomain(engine, x, [&](std::int32_t d) {
         for (const SearchEngine::Link& link : partners) {
             engine.bind(slotOfX, d);
             const bool supported = engine.hasSupport(engine.group(link.group));
             engine.unbindAll();
-            if (!supported) {
-                engine.removeValue(x, d);
-                it.resync();
-                break;
-            }
+            if (!supported) return false;
         }
+        return true;
+    });
+}
+
+// Does the domain hold more than count values? Reads only as many intervals as it takes.
+bool hasMoreValuesThan(const CompoundDomain& domain, std::size_t count) {
+    std::uint64_t seen = 0;
+    for (const Interval& i : domain.intervals()) {
+        seen += static_cast<std::uint64_t>(std::int64_t{i.high} - std::int64_t{i.low} + 1);
+        if (seen > count) return true;
     }
+    return false;
 }
 
 // A partner linked only by differences, each naming it, forbids at most one of its values per
@@ -67,7 +125,7 @@ bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& g
         if (engine.compiled(constraint).relation() != CompiledConstraint::Relation::NotEqual) return false;
         if (engine.coefficientOf(constraint, slot) == 0) return false;
     }
-    return static_cast<std::size_t>(partner.domain().size()) > group.constraints.size();
+    return hasMoreValuesThan(partner.domain(), group.constraints.size());
 }
 
 // One look-ahead pass after forward checking; `all` pairs each unassigned variable with every

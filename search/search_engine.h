@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/csp.h"
@@ -29,9 +30,10 @@ class VariableHeuristic;
 class SearchEngine {
 public:
     // The constraints taken together by a support test, with the slots they name (ascending).
+    // Its lists live in the engine (a problem can have millions of one-constraint groups).
     struct Group {
-        std::vector<std::uint32_t> constraints;  // indexes into the problem's constraints, in order
-        std::vector<Slot> slots;
+        std::span<const std::uint32_t> constraints;  // indexes into the problem's constraints, in order
+        std::span<const Slot> slots;
         bool canFail = false;
         bool allLinear = false;  // every constraint linear and exact
     };
@@ -159,7 +161,9 @@ private:
     std::vector<CompiledConstraint> compiled_;
     std::vector<std::vector<std::uint32_t>> onSlot_;
     std::deque<Group> groups_;  // references to a group stay valid as more are made
-    std::map<std::vector<std::uint32_t>, std::uint32_t> groupIds_;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> groupIds_;  // groups of several: their lists are the keys
+    std::vector<std::uint32_t> constraintNumbers_;  // 0, 1, 2, ...: the list of each one-constraint group
+    std::deque<std::vector<Slot>> groupSlots_;      // the slots of the groups of several
     std::vector<std::uint32_t> singletons_;
     std::vector<std::vector<Link>> links_;
     std::vector<bool> linksReady_;

@@ -2,6 +2,7 @@
 // copying in and out, the validation of the number box on every OK, and Annulla.
 
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -13,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "app/about_dialog.h"
@@ -99,6 +102,7 @@ private slots:
     void dialogLayoutsFitTheirTexts();
     void solutionsDialogShowsItsMembers();
     void solutionsDialogGrowsWithItsList();
+    void solutionsDialogShowsAHugeLineInPieces();
     void aboutDialog();
     void qtDialogsSpeakItalian();
     void fileDialogsSpeakItalianAndTheirColumnsFit();
@@ -393,6 +397,33 @@ void DialogsTest::solutionsDialogGrowsWithItsList() {
     QTRY_COMPARE(dialog.size(), opened);
     QCOMPARE(list->geometry(), listAt);
     QCOMPARE(ok->geometry(), okAt);
+}
+
+// One solution of a million variables is an 11 MB line: Qt cannot lay it out as one paragraph
+// (seconds of work, and glyph positions past what it can hold: drawn garbled). It is shown in
+// wrapped pieces that end after a whole name=value, and a copy still gives the line itself.
+void DialogsTest::solutionsDialogShowsAHugeLineInPieces() {
+    QString huge;
+    for (int k = 0; k < 1000000; ++k) huge += QStringLiteral("v%1=%2, ").arg(k).arg(k % 7);
+    huge.chop(2);
+    SolDialog dialog;
+    dialog.m_solutions = huge + QStringLiteral("\r\nx=1\r\n");
+    dialog.m_count = 2;
+    dialog.show();
+    auto* solutions = control<QPlainTextEdit>(dialog, 1005);
+    QCOMPARE(solutions->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    const QTextDocument& shown = *solutions->document();
+    QVERIFY(shown.blockCount() > 1000);
+    for (QTextBlock block = shown.firstBlock(); block.isValid(); block = block.next()) {
+        QVERIFY(block.length() - 1 <= SolDialog::kPieceLength);
+        const QString text = block.text();
+        QVERIFY2(text.isEmpty() || text == QStringLiteral("x=1") || text.endsWith(QLatin1String(", ")) ||
+                     text.endsWith(QStringLiteral("v999999=%1").arg(999999 % 7)),
+                 qPrintable(text.right(20)));
+    }
+    solutions->selectAll();
+    solutions->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), huge + QStringLiteral("\nx=1\n"));
 }
 
 void DialogsTest::aboutDialog() {

@@ -194,6 +194,33 @@ const std::string& millionTerms() {
     return sum;
 }
 
+// v0<v1<...: count variables over the first `values` odd numbers.
+std::string oddChain(int count, int values) {
+    std::string domain = "[1";
+    for (int k = 1; k < values; ++k) domain += ", " + std::to_string(2 * k + 1);
+    domain += "]";
+    std::string declarations;
+    std::string relations;
+    for (int k = 0; k < count; ++k) {
+        declarations += "v" + std::to_string(k) + "::" + domain + "\n";
+        if (k > 0) relations += "v" + std::to_string(k - 1) + "<v" + std::to_string(k) + "\n";
+    }
+    return problem(declarations, relations);
+}
+
+// Its first solution: each variable the smallest odd number above the one before.
+std::string smallestOddChainSolution(int count) {
+    std::vector<std::string> names;
+    for (int k = 0; k < count; ++k) names.push_back("v" + std::to_string(k));
+    std::sort(names.begin(), names.end());  // a solution lists its names in byte order
+    std::string text;
+    for (const std::string& name : names) {
+        if (!text.empty()) text += ", ";
+        text += name + "=" + std::to_string(2 * std::stoi(name.substr(1)) + 1);
+    }
+    return text;
+}
+
 // 100,000 declarations v0::[0..1] ... on one line.
 const std::string& hundredThousandDeclarations() {
     static const std::string line = [] {
@@ -369,6 +396,12 @@ std::vector<Case> cases() {
         // About 44 MB: five million odd numbers, largest first.
         {"DomainListedInDescendingOrder", [] { return problem("x::[" + descendingOddNumbers() + "]", "x<2"); },
          {Method::Backtracking, Method::ForwardChecking}, solutions({"x=1"}), Order{false, false, 1}},
+        // 50 variables over 20,000 odd numbers each (20,000 intervals), chained by v0<v1<...<v49:
+        // the look-ahead passes test every value against each neighbour, and each test and each
+        // removal must cost little more than a logarithm of the domain, not a walk of it.
+        {"ChainOverTwentyThousandIntervals", [] { return oddChain(50, 20000); },
+         {Method::PartialLookAhead, Method::FullLookAhead}, solutions({smallestOddChainSolution(50)}),
+         Order{false, false, 1}},
         // A name declared twice gives two variables; constraints name the first. Every method ends,
         // and the solution text shows the later binding of the name.
         {"DuplicateNames", [] { return problem("x::[1..2] x::[3..4]", "x>0"); }, kSearches,
