@@ -31,14 +31,23 @@ int writeBefore(int descriptor, std::string_view data, std::size_t& done, std::s
     return 0;
 }
 
+// The moment, counted from the first write after a stop, past which output no longer waits
+// for a reader: one grace for the whole run, however many writes follow.
+Clock::time_point stopDeadline() {
+    static const Clock::time_point deadline = Clock::now() + kStopGrace;
+    return deadline;
+}
+
 }  // namespace
 
 int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop) {
     std::size_t done = 0;
     while (done < data.size()) {
         if (stop != nullptr && stop->load()) {
-            // Finish the line in progress if the reader takes it soon, and drop the rest.
-            if (done == 0 || data[done - 1] == '\n') return 0;
+            // What was found still goes out as long as a reader takes it within the grace; then
+            // the line in progress is finished if the reader takes it soon, and the rest dropped.
+            if (const int error = writeBefore(descriptor, data, done, data.size(), stopDeadline())) return error;
+            if (done == data.size() || done == 0 || data[done - 1] == '\n') return 0;
             const std::size_t lineFeed = data.find('\n', done);
             const std::size_t end = lineFeed == std::string_view::npos ? data.size() : lineFeed + 1;
             return writeBefore(descriptor, data, done, end, Clock::now() + kStopGrace);

@@ -13,9 +13,11 @@ namespace tavi::cli {
 inline constexpr std::chrono::milliseconds kStopGrace{100};
 
 // Writes all of data to descriptor, retrying short and interrupted writes. When stop is
-// given and becomes set, the rest of the line in progress is still written if the descriptor
-// takes it within kStopGrace, so that a reader who keeps reading never sees half a line;
-// what follows is dropped. Returns 0, or the errno of a failed write.
+// given and becomes set, writing goes on while the descriptor takes the data within kStopGrace
+// of the first write after the stop (one grace for the whole run), so that what was found
+// still reaches a reader who keeps reading; then the line in progress is finished if the
+// descriptor takes it within a further kStopGrace, so that such a reader never sees half a
+// line, and what follows is dropped. Returns 0, or the errno of a failed write.
 int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop);
 
 // Writes all of a message, retrying short and interrupted writes; once stop is set, a

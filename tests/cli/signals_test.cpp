@@ -71,6 +71,24 @@ TEST_P(StopSignals, EndAWaitForStandardInput) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(LongEnumeration, AStopPrintsTheSolutionsHeldBack) {
+    // A division that could fail keeps the solutions until the end; Ctrl+C still gives them.
+    const std::string text = queensProblem(13) + "q1/q1=1\n";
+    const TemporaryFile file(text);
+    ChildProcess child({"--method", "backtracking", "--solutions", "all", file.path()});
+    ASSERT_TRUE(child.waitUntilCatching(SIGINT, 10s));
+    std::this_thread::sleep_for(500ms);
+    child.signal(SIGINT);
+    const ProcessResult run = child.finish(30s);
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal;
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_EQ(run.err, "tavi-solve: stopped by SIGINT\n");
+    EXPECT_FALSE(run.out.empty()) << "the solutions found were lost";
+    SolveSettings settings;
+    settings.methodIndex = SearchMethod::Backtracking;
+    expectFirstSolutions(run.out, text, settings);
+}
+
 TEST(LongEnumeration, PrintsSolutionsBeforeTheSearchEnds) {
     // Where no constraint can raise an error, a solution is printed once found, not at the end.
     const std::string text = queensProblem(13);
