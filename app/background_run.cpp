@@ -19,7 +19,8 @@ void runInBackground(const std::function<void()>& work, std::atomic<bool>& stopR
         // Queued, so it waits in the loop's queue even if the loop has not started yet.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Not ExcludeUserInputEvents: the window system counts a close request as user input.
+    loop.exec(QEventLoop::AllEvents);
     if (!finished) stopRequest = true;
     worker.join();
     if (failure) std::rethrow_exception(failure);

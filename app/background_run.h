@@ -1,8 +1,8 @@
 #pragma once
 // Runs a long piece of work (a search, a reduction) on a worker thread while the user-interface
-// thread goes on processing every event except user input: the windows stay painted, a close
-// request or a signal is still seen (and can set the stop request), and what the user types
-// or clicks waits until the work is over.
+// thread goes on processing every event: the windows stay painted, and a close request of the
+// window manager or a signal is seen at once (and can set the stop request). The caller holds
+// back the user input it must not act on meanwhile (InputHold).
 
 #include <atomic>
 #include <functional>

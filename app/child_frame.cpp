@@ -53,9 +53,13 @@ bool CChildFrame::saveAs() {
 
 bool CChildFrame::writeTo(const QString& path) {
     QString reason;
+    const TextEncoding before = GetDocument().encoding();
     if (!GetDocument().save(path, &reason)) {
         m_presenter.message(this, strings::saveFailed(QDir::toNativeSeparators(path), reason));
         return false;
+    }
+    if (GetDocument().encoding() != before) {
+        m_presenter.message(this, strings::savedAsUtf8(QDir::toNativeSeparators(path)));
     }
     emit saved(GetDocument().filePath());
     return true;

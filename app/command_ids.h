@@ -9,6 +9,13 @@ namespace cmd {
 inline constexpr int ID_SETTINGS = 32771;
 inline constexpr int ID_SOLVE = 32772;
 inline constexpr int ID_APPLY_CONSISTENCY = 32773;
+inline constexpr int ID_COMPARE_ALGORITHMS = 32784;
+
+// The editor's helps, numbered apart from the problem commands.
+inline constexpr int ID_VIEW_LINE_NUMBERS = 32800;
+inline constexpr int ID_HELP_LANGUAGE = 32801;
+inline constexpr int ID_FILE_EXAMPLES = 32802;  // the submenu of the bundled examples
+inline constexpr int ID_SEARCH_TREE = 32820;  // Risoluzione > Albero di ricerca
 
 // File.
 inline constexpr int ID_FILE_NEW = 57600;

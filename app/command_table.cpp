@@ -12,12 +12,14 @@ using namespace cmd;
 const Menu& viewMenu() {
     static const Menu menu{"&Visualizza",
                            {{ID_VIEW_TOOLBAR, "Barra degli st&rumenti"},
-                            {ID_VIEW_STATUS_BAR, "Barra di st&ato"}}};
+                            {ID_VIEW_STATUS_BAR, "Barra di st&ato"},
+                            {ID_VIEW_LINE_NUMBERS, "&Numeri di riga"}}};
     return menu;
 }
 
 const Menu& helpMenu() {
-    static const Menu menu{"&?", {{ID_APP_ABOUT, "Infor&mazioni su Tavi..."}}};
+    static const Menu menu{"&?",
+                           {{ID_HELP_LANGUAGE, "&Guida al linguaggio"}, {ID_APP_ABOUT, "Infor&mazioni su Tavi..."}}};
     return menu;
 }
 
@@ -28,6 +30,7 @@ const std::vector<Menu>& mainMenu() {
         {"&File",
          {{ID_FILE_NEW, "&Nuovo\tCtrl+N"},
           {ID_FILE_OPEN, "&Apri...\tCtrl+O"},
+          {ID_FILE_EXAMPLES, "Esemp&i"},
           {0, nullptr},
           {ID_FILE_PRINT_SETUP, "Imposta s&tampante..."},
           {0, nullptr},
@@ -45,6 +48,7 @@ const std::vector<Menu>& documentMenu() {
         {"&File",
          {{ID_FILE_NEW, "&Nuovo\tCtrl+N"},
           {ID_FILE_OPEN, "&Apri...\tCtrl+O"},
+          {ID_FILE_EXAMPLES, "Esemp&i"},
           {ID_FILE_CLOSE, "&Chiudi"},
           {ID_FILE_SAVE, "&Salva\tCtrl+S"},
           {ID_FILE_SAVE_AS, "Sa&lva con nome..."},
@@ -58,16 +62,26 @@ const std::vector<Menu>& documentMenu() {
           {ID_APP_EXIT, "&Esci"}}},
         {"&Modifica",
          {{ID_EDIT_UNDO, "&Annulla\tCtrl+Z"},
+          {ID_EDIT_REDO, "&Ripristina\tCtrl+Y"},
           {0, nullptr},
           {ID_EDIT_CUT, "Tag&lia\tCtrl+X"},
           {ID_EDIT_COPY, "&Copia\tCtrl+C"},
-          {ID_EDIT_PASTE, "&Incolla\tCtrl+V"}}},
+          {ID_EDIT_PASTE, "&Incolla\tCtrl+V"},
+          {0, nullptr},
+          // No shortcut: Ctrl+A applies arc consistency.
+          {ID_EDIT_SELECT_ALL, "Sele&ziona tutto"},
+          {0, nullptr},
+          {ID_EDIT_FIND, "&Trova…\tCtrl+F"},
+          {ID_EDIT_REPEAT, "Trova &successivo\tF3"},
+          {ID_EDIT_REPLACE, "S&ostituisci…\tCtrl+H"}}},
         viewMenu(),
         {"&Risoluzione",
          {{ID_SETTINGS, "&Impostazioni\tCtrl+I"},
           {0, nullptr},
           {ID_SOLVE, "&Risolvi\tCtrl+R"},
-          {ID_APPLY_CONSISTENCY, "&Applica Consistenza\tCtrl+A"}}},
+          {ID_COMPARE_ALGORITHMS, "&Confronta algoritmi\tCtrl+Maiusc+R"},
+          {ID_APPLY_CONSISTENCY, "&Applica Consistenza\tCtrl+A"},
+          {ID_SEARCH_TREE, "Al&bero di ricerca"}}},
         {"Fi&nestra",
          {{ID_WINDOW_NEW, "&Nuova finestra"},
           {ID_WINDOW_CASCADE, "&Sovrapponi"},
@@ -82,11 +96,14 @@ const std::vector<Accelerator>& accelerators() {
     static const std::vector<Accelerator> table = {
         {Qt::CTRL | Qt::Key_A, ID_APPLY_CONSISTENCY},
         {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},
+        {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
+        {Qt::CTRL | Qt::Key_H, ID_EDIT_REPLACE},
         {Qt::CTRL | Qt::Key_I, ID_SETTINGS},
         {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
         {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
         {Qt::CTRL | Qt::Key_P, ID_FILE_PRINT},
         {Qt::CTRL | Qt::Key_R, ID_SOLVE},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_R, ID_COMPARE_ALGORITHMS},
         {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},
         {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},
         {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
@@ -96,7 +113,9 @@ const std::vector<Accelerator>& accelerators() {
         {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
         {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
         {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},
+        {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
         {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},
+        {QKeyCombination(Qt::Key_F3), ID_EDIT_REPEAT},
     };
     return table;
 }
@@ -105,7 +124,7 @@ const std::vector<int>& toolbarSlots() {
     static const std::vector<int> buttons = {
         ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_PRINT, 0,
         ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
-        ID_SETTINGS, ID_SOLVE, ID_APPLY_CONSISTENCY, 0, ID_APP_ABOUT,
+        ID_SETTINGS, ID_SOLVE, ID_COMPARE_ALGORITHMS, ID_APPLY_CONSISTENCY, 0, ID_APP_ABOUT,
     };
     return buttons;
 }
@@ -114,7 +133,8 @@ bool isFrameKey(QKeyCombination key) {
     const auto& table = accelerators();
     return std::any_of(table.begin(), table.end(), [key](const Accelerator& accelerator) {
         const bool editCommand = accelerator.id == ID_EDIT_COPY || accelerator.id == ID_EDIT_CUT ||
-                                 accelerator.id == ID_EDIT_PASTE || accelerator.id == ID_EDIT_UNDO;
+                                 accelerator.id == ID_EDIT_PASTE || accelerator.id == ID_EDIT_UNDO ||
+                                 accelerator.id == ID_EDIT_REDO;
         return !editCommand && accelerator.key == key;
     });
 }

@@ -47,6 +47,7 @@ QIcon command(int commandId) {
         {ID_EDIT_PASTE, {"edit-paste", "paste"}},
         {ID_SETTINGS, {"", "settings"}},
         {ID_SOLVE, {"", "solve"}},
+        {ID_COMPARE_ALGORITHMS, {"", "compare"}},
         {ID_APPLY_CONSISTENCY, {"", "apply-consistency"}},
         {ID_APP_ABOUT, {"help-about", "about"}},
     };

@@ -12,6 +12,7 @@
 #include "app/command_ids.h"
 #include "app/dialog_units.h"
 #include "app/presenter.h"
+#include "app/radio_tab_stop.h"
 #include "app/strings.h"
 #include "search/strategy_catalog.h"
 
@@ -96,6 +97,7 @@ ImpDialog::ImpDialog(Presenter& presenter, QWidget* parent)
     m_solutionsGroup = new QButtonGroup(this);
     m_solutionsGroup->addButton(all, 0);
     m_solutionsGroup->addButton(some, 1);
+    makeSingleTabStop(*m_solutionsGroup);
 
     m_solutionCountBox = new QLineEdit(this);
     m_solutionCountBox->setObjectName(QString::number(cmd::IDC_SOLUTION_COUNT));

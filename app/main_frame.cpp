@@ -4,34 +4,52 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "app/background_run.h"
 #include "app/child_frame.h"
+#include "app/compare_window.h"
 #include "app/command_ids.h"
 #include "app/command_table.h"
+#include "app/document_text.h"
+#include "app/editor_status.h"
+#include "app/examples.h"
+#include "app/find_dialog.h"
+#include "app/language_guide.h"
 #include "commands/problem_commands.h"
+#include "search/search_tree_recorder.h"
 #include "app/icons.h"
 #include "app/imp_dialog.h"
+#include "app/input_hold.h"
 #include "app/lock_state.h"
 #include "app/presenter.h"
+#include "app/progress_window.h"
+#include "app/search_texts.h"
+#include "app/search_tree_window.h"
 #include "app/sol_dialog.h"
 #include "app/strings.h"
 #include "app/tavi_doc.h"
 #include "app/tavi_view.h"
+#include "app/window_cascade.h"
 
 using namespace cmd;
 
@@ -42,8 +60,10 @@ constexpr int kCommands[] = {
     ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
     ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_APP_EXIT, ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY,
     ID_EDIT_PASTE, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SETTINGS, ID_SOLVE, ID_APPLY_CONSISTENCY,
-    ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_APP_ABOUT,
+    ID_COMPARE_ALGORITHMS, ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_APP_ABOUT,
     ID_NEXT_PANE, ID_PREV_PANE,
+    ID_EDIT_REDO, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_EDIT_REPLACE, ID_VIEW_LINE_NUMBERS,
+    ID_HELP_LANGUAGE, ID_SEARCH_TREE,
 };
 
 // The text a command shows in the menus: the document menu's entry, else its tooltip.
@@ -66,6 +86,12 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// One step of a cascade: a document window's title bar with the frame above it.
+int cascadeStep(const QWidget& window) {
+    return window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) +
+           window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+}
 
 QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
@@ -134,11 +160,19 @@ void CMainFrame::createActions() {
     on(ID_EDIT_CUT, [this] { if (CChildFrame* child = activeChild()) child->view()->cut(); });
     on(ID_EDIT_COPY, [this] { if (CChildFrame* child = activeChild()) child->view()->copy(); });
     on(ID_EDIT_PASTE, [this] { if (CChildFrame* child = activeChild()) child->view()->paste(); });
+    on(ID_EDIT_REDO, [this] { if (CChildFrame* child = activeChild()) child->view()->redo(); });
+    on(ID_EDIT_SELECT_ALL, [this] { if (CChildFrame* child = activeChild()) child->view()->selectAll(); });
+    on(ID_EDIT_FIND, [this] { OnFind(false); });
+    on(ID_EDIT_REPLACE, [this] { OnFind(true); });
+    on(ID_EDIT_REPEAT, &CMainFrame::OnFindNext);
+    on(ID_HELP_LANGUAGE, &CMainFrame::OnLanguageGuide);
     on(ID_SETTINGS, &CMainFrame::OnSettings);
     on(ID_SOLVE, &CMainFrame::OnSolve);
     on(ID_APPLY_CONSISTENCY, &CMainFrame::OnApplyConsistency);
+    on(ID_COMPARE_ALGORITHMS, &CMainFrame::OnCompareAlgorithms);
+    on(ID_SEARCH_TREE, &CMainFrame::OnSearchTree);
     on(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
-    on(ID_WINDOW_CASCADE, [this] { m_mdiArea->cascadeSubWindows(); });
+    on(ID_WINDOW_CASCADE, &CMainFrame::cascadeWindows);
     on(ID_WINDOW_TILE_HORZ, [this] { m_mdiArea->tileSubWindows(); });
     on(ID_WINDOW_ARRANGE, &CMainFrame::arrangeIcons);
     // Without split windows, the next and previous pane are the next and previous window.
@@ -147,6 +181,17 @@ void CMainFrame::createActions() {
 
     action(ID_VIEW_TOOLBAR)->setCheckable(true);
     action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+    // Line numbers are shown by default, in every editor alike.
+    QAction* lineNumbers = action(ID_VIEW_LINE_NUMBERS);
+    lineNumbers->setCheckable(true);
+    lineNumbers->setChecked(true);
+    connect(lineNumbers, &QAction::toggled, this, [this](bool shown) {
+        for (CChildFrame* child : childFrames()) child->view()->setLineNumbersVisible(shown);
+    });
+
+    m_examplesMenu = examples::createMenu(menuText(ID_FILE_EXAMPLES), examples::folder(),
+                                          [this](const QString& path) { openExample(path); }, this);
+    m_examplesMenu->menuAction()->setStatusTip(strings::commandPrompt(ID_FILE_EXAMPLES));
 
     // The placeholder that stands in the File menu while the recent-file list is empty.
     m_recentPlaceholder = new QAction(menuText(ID_FILE_MRU_FILE1), this);
@@ -167,6 +212,8 @@ QMenu* CMainFrame::createMenu(const commands::Menu& entries) {
     for (const commands::MenuItem& item : entries.items) {
         if (item.id == 0) {
             menu->addSeparator();
+        } else if (item.id == ID_FILE_EXAMPLES) {
+            menu->addMenu(m_examplesMenu);
         } else if (item.id == ID_FILE_MRU_FILE1) {
             menu->addAction(m_recentPlaceholder);
             for (QAction* recent : m_recentActions) menu->addAction(recent);
@@ -206,7 +253,10 @@ void CMainFrame::createToolBar() {
 
 void CMainFrame::createStatusBar() {
     QStatusBar* bar = statusBar();
-    bar->addWidget(new QLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar), 1);  // hidden while a prompt shows
+    m_idleLabel = new QLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar);
+    m_idleLabel->setObjectName(QStringLiteral("idle"));
+    bar->addWidget(m_idleLabel, 1);  // hidden while a prompt shows
+    m_editorStatus = new EditorStatus(*bar);  // the live check and the cursor's place
     for (const int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString::number(id));
@@ -262,7 +312,14 @@ void CMainFrame::updateFrame() {
         menuBar()->clear();
         for (QMenu* menu : documentMenus ? m_documentMenus : m_mainMenus) menuBar()->addMenu(menu);
     }
-    setWindowTitle(child ? strings::appTitle() + QStringLiteral(" - ") + child->windowTitle() : strings::appTitle());
+    // A maximised document window shares the frame's title bar: its title then stands in brackets.
+    QString title = strings::appTitle();
+    if (child) {
+        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(child->windowTitle())
+                                      : QStringLiteral(" - ") + child->windowTitle();
+    }
+    setWindowTitle(title);
+    m_editorStatus->follow(child ? child->view() : nullptr);
     updateCommandStates();
 }
 
@@ -272,6 +329,8 @@ void CMainFrame::OnUpdateProblemCommand() {
     const bool documentActive = activeChild() != nullptr;
     action(ID_SOLVE)->setEnabled(documentActive);
     action(ID_APPLY_CONSISTENCY)->setEnabled(documentActive);
+    action(ID_COMPARE_ALGORITHMS)->setEnabled(documentActive);
+    action(ID_SEARCH_TREE)->setEnabled(documentActive);
 }
 
 void CMainFrame::updateCommandStates() {
@@ -281,13 +340,14 @@ void CMainFrame::updateCommandStates() {
     const bool documentActive = child != nullptr;
     for (const int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
                          ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_NEXT_PANE,
-                         ID_PREV_PANE}) {
+                         ID_PREV_PANE, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_EDIT_REPLACE}) {
         action(id)->setEnabled(documentActive);
     }
     CTaviView* view = documentActive ? child->view() : nullptr;
     const bool selection = view && view->textCursor().hasSelection();
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     action(ID_EDIT_UNDO)->setEnabled(view && view->document()->isUndoAvailable());
+    action(ID_EDIT_REDO)->setEnabled(view && view->document()->isRedoAvailable());
     action(ID_EDIT_CUT)->setEnabled(selection);
     action(ID_EDIT_COPY)->setEnabled(selection);
     action(ID_EDIT_PASTE)->setEnabled(view && clipboard && clipboard->hasText());
@@ -340,22 +400,34 @@ void CMainFrame::updateLockPanes() {
 // ---- Documents ----
 
 CChildFrame* CMainFrame::createChildFrame(std::shared_ptr<CTaviDoc> document) {
+    // A step below and to the right of the window opened last, fully inside the workspace.
+    std::optional<QPoint> previous;
+    for (CChildFrame* frame : childFrames()) {
+        if (!frame->isMinimized() && !frame->isMaximized()) previous = frame->pos();
+    }
     auto* child = new CChildFrame(std::move(document), m_presenter);
+    child->installEventFilter(this);
     m_mdiArea->addSubWindow(child);
-    // Three quarters of the area, or of the frame while it is not laid out yet.
-    const QSize area = m_mdiArea->isVisible() ? m_mdiArea->viewport()->size() : size();
-    child->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 200));
+    const QSize area = workspaceSize();
+    child->resize(window_cascade::newWindowSize(area));
+    // Placed explicitly, the workspace does not move it to where it has the most room.
+    child->move(window_cascade::newWindowPosition(area, child->size(), previous, cascadeStep(*child)));
     connect(child, &CChildFrame::saved, this, &CMainFrame::addRecentFile);
     connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::updateFrame);
+    // Queued: the workspace puts its own title on the frame when a window is maximised or restored.
+    connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::updateFrame, Qt::QueuedConnection);
     // After the window is gone, the frame shows what remains.
     connect(child, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, &CMainFrame::updateFrame, Qt::QueuedConnection); });
     CTaviView* view = child->view();
     connect(view, &QPlainTextEdit::copyAvailable, this, &CMainFrame::updateCommandStates);
     connect(view, &QPlainTextEdit::undoAvailable, this, &CMainFrame::updateCommandStates);
+    connect(view, &QPlainTextEdit::redoAvailable, this, &CMainFrame::updateCommandStates);
+    view->setLineNumbersVisible(action(ID_VIEW_LINE_NUMBERS)->isChecked());
     child->show();
     m_mdiArea->setActiveSubWindow(child);
     view->setFocus();
     updateFrame();
+    emit childFrameCreated(child);
     return child;
 }
 
@@ -385,6 +457,21 @@ CChildFrame* CMainFrame::openDocument(const QString& path) {
     return child;
 }
 
+CChildFrame* CMainFrame::openExample(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_presenter.message(this, strings::openFailed(QDir::toNativeSeparators(path), file.errorString()));
+        return nullptr;
+    }
+    // Untitled, named after the example: saving asks where, and the installed file stays as it is.
+    auto document = std::make_shared<CTaviDoc>();
+    document->setTitle(QFileInfo(path).completeBaseName());
+    const QByteArray bytes = file.readAll();
+    document->setText(decodeBytes(bytes, detectEncoding(bytes)));
+    document->setModified(false);
+    return createChildFrame(std::move(document));
+}
+
 void CMainFrame::OnFileOpen() {
     const QString path = m_presenter.openFileName(this);
     if (!path.isEmpty()) openDocument(path);
@@ -400,7 +487,13 @@ void CMainFrame::OnFileClose() {
 }
 
 void CMainFrame::openRecentFile(int index) {
-    if (index < m_recentFiles.files().size()) openDocument(m_recentFiles.files()[index]);
+    if (index >= m_recentFiles.files().size()) return;
+    const QString path = m_recentFiles.files()[index];
+    if (openDocument(path)) return;
+    // Said why already; the entry goes, as it leads nowhere.
+    m_recentFiles.remove(path);
+    m_recentFiles.save();
+    updateRecentFileActions();
 }
 
 void CMainFrame::addRecentFile(const QString& path) {
@@ -413,6 +506,27 @@ void CMainFrame::OnWindowNew() {
     if (CChildFrame* child = activeChild()) createChildFrame(child->view()->sharedDocument());
 }
 
+QSize CMainFrame::workspaceSize() {
+    // Before the frame is first shown, its layout has not placed the workspace yet.
+    if (!m_mdiArea->isVisible() && layout()) layout()->activate();
+    return m_mdiArea->maximumViewportSize();
+}
+
+void CMainFrame::cascadeWindows() {
+    std::vector<CChildFrame*> windows;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (child && !child->isHidden() && !child->isMinimized()) windows.push_back(child);
+    }
+    if (windows.empty()) return;
+    for (CChildFrame* child : windows) {
+        if (child->isMaximized()) child->showNormal();
+    }
+    const std::vector<QRect> places =
+        window_cascade::cascade(workspaceSize(), static_cast<int>(windows.size()), cascadeStep(*windows.front()));
+    for (size_t index = 0; index < windows.size(); ++index) windows[index]->setGeometry(places[index]);
+}
+
 void CMainFrame::arrangeIcons() {
     // Minimised windows in a row along the bottom edge, as icons are arranged.
     int left = 0;
@@ -423,6 +537,35 @@ void CMainFrame::arrangeIcons() {
         left += child->width();
     }
 }
+
+// ---- Find, replace and the language guide ----
+
+FindDialog& CMainFrame::findDialog() {
+    if (!m_findDialog) {
+        m_findDialog = new FindDialog([this]() -> QPlainTextEdit* {
+            CChildFrame* child = activeChild();
+            return child ? child->view() : nullptr;
+        }, this);
+    }
+    return *m_findDialog;
+}
+
+void CMainFrame::OnFind(bool replacing) {
+    if (!activeChild()) return;
+    if (replacing) findDialog().showReplace();
+    else findDialog().showFind();
+}
+
+void CMainFrame::OnFindNext() {
+    if (!activeChild()) return;
+    if (!findDialog().hasSearchText()) {
+        findDialog().showFind();
+        return;
+    }
+    if (!findDialog().findNext()) statusBar()->showMessage(findDialog().note(), 4000);
+}
+
+void CMainFrame::OnLanguageGuide() { showLanguageGuide(this); }
 
 // ---- Printing ----
 
@@ -481,21 +624,47 @@ void CMainFrame::OnSolve() {
     if (!child || m_commandRunning) return;
     const std::string text = child->GetDocument().commandText();
     const SolveSettings settings = m_settings;
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
     SolveOutcome outcome;
-    if (!runCommand([&] { outcome = runSolveCommand(text, settings, &m_stopRequest); })) return;
+    SearchProgress progress;
+    CommandControl control;
+    control.stopRequest = &m_stopRequest;
+    control.progress = &progress;
+    if (!runCommand([&] { outcome = runSolveCommand(text, settings, control); }, &progress,
+                    search_texts::methodOf(settings))) {
+        return;
+    }
     switch (outcome.status) {
-        case CommandStatus::Done: {
+        case CommandStatus::Done:
+        case CommandStatus::Stopped: {
+            // Stopped from the progress window: what was found until then is shown as a result.
+            if (outcome.status == CommandStatus::Stopped && !m_stoppedByUser) break;
             SolDialog dialog(this);
             dialog.m_solutions = latin1(outcome.solutionsText());
             dialog.m_seconds = outcome.seconds;
             dialog.m_count = outcome.count;
+            if (outcome.status == CommandStatus::Stopped) dialog.m_note = search_texts::interrupted();
+            dialog.m_statistics = search_texts::counts(outcome.statistics);
+            setIdleText(search_texts::solveSummary(outcome));
             m_presenter.exec(dialog);
             break;
         }
         case CommandStatus::ReadingError:
+            m_presenter.message(this, latin1(outcome.errorText));
+            showReadingPlace(view, editCount, outcome.place);
+            break;
         case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
-        case CommandStatus::Stopped: break;
     }
+}
+
+void CMainFrame::showReadingPlace(CTaviView* view, quint64 editCount, const std::optional<TextPlace>& place) {
+    // Only while the window is still there and its text is the one that was read.
+    if (!view || !place || view->editCount() != editCount) return;
+    for (CChildFrame* child : childFrames()) {
+        if (child->view() == view && child != activeChild()) m_mdiArea->setActiveSubWindow(child);
+    }
+    view->goToReadingError(*place);
 }
 
 void CMainFrame::OnApplyConsistency() {
@@ -503,8 +672,16 @@ void CMainFrame::OnApplyConsistency() {
     if (!child || m_commandRunning) return;
     const std::string text = child->GetDocument().commandText();
     const QString sourceTitle = child->GetDocument().title();
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
     ReductionOutcome outcome;
-    if (!runCommand([&] { outcome = runApplyConsistencyCommand(text, &m_stopRequest); })) return;
+    SearchProgress progress;
+    CommandControl control;
+    control.stopRequest = &m_stopRequest;
+    control.progress = &progress;
+    if (!runCommand([&] { outcome = runApplyConsistencyCommand(text, control); }, &progress, search_texts::reduction())) {
+        return;
+    }
     switch (outcome.status) {
         case CommandStatus::Done: {
             auto reduced = std::make_shared<CTaviDoc>();
@@ -515,17 +692,83 @@ void CMainFrame::OnApplyConsistency() {
             break;
         }
         case CommandStatus::ReadingError:
+            m_presenter.message(this, latin1(outcome.errorText));
+            showReadingPlace(view, editCount, outcome.place);
+            break;
         case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
-        case CommandStatus::Stopped: break;
+        case CommandStatus::Stopped: setIdleText(search_texts::reductionInterrupted()); break;
     }
 }
 
-bool CMainFrame::runCommand(const std::function<void()>& work) {
+void CMainFrame::OnCompareAlgorithms() {
+    CChildFrame* child = activeChild();
+    if (!child) return;
+    if (!m_compareWindow) {
+        m_compareWindow = new CompareWindow(m_presenter, this);
+        connect(m_compareWindow, &CompareWindow::compareRequested, this, &CMainFrame::OnCompareAlgorithms);
+        m_compareWindow->addAction(action(ID_COMPARE_ALGORITHMS));  // its shortcut works there too
+    }
+    m_compareWindow->compare(child->GetDocument().title(), child->GetDocument().commandText(), m_settings);
+}
+
+void CMainFrame::OnSearchTree() {
+    CChildFrame* child = activeChild();
+    if (!child || m_commandRunning) return;
+    const std::string text = child->GetDocument().commandText();
+    // The window records a second tree the same way, for as long as the frame lives.
+    auto record = [this, text](const SolveSettings& settings) -> std::optional<SearchTreeOutcome> {
+        if (m_commandRunning) return std::nullopt;
+        SearchTreeOutcome outcome;
+        CommandControl control;
+        control.stopRequest = &m_stopRequest;
+        if (!runCommand([&] { outcome = recordSearchTree(text, settings, control, SearchTreeRecorder::kDefaultNodeBound); })) {
+            return std::nullopt;
+        }
+        const CommandStatus status = outcome.solve.status;
+        if (status == CommandStatus::ReadingError || status == CommandStatus::SolvingError) {
+            m_presenter.message(this, latin1(outcome.solve.errorText));
+            return std::nullopt;
+        }
+        // Stopped by the bound, the tree says so; stopped by the user, there is nothing to show.
+        if (status == CommandStatus::Stopped && outcome.tree.truncation() == TreeTruncation::None) return std::nullopt;
+        return outcome;
+    };
+    std::optional<SearchTreeOutcome> first = record(m_settings);
+    if (!first) return;
+    auto* window = new SearchTreeWindow(m_presenter, child->GetDocument().title(), m_settings, std::move(*first), record, this);
+    window->show();
+}
+
+bool CMainFrame::runCommand(const std::function<void()>& work, const SearchProgress* progress, const QString& what) {
     m_commandRunning = true;
     m_stopRequest = false;
+    m_stoppedByUser = false;
+    m_pendingChildCloses.clear();
+    setIdleText(QStringLiteral("Ricerca in corso..."));
     QString failure;
     {
         WaitCursor wait;
+        InputHold hold(*this);
+        // A search that lasts shows its progress and the button that stops it; a short one
+        // never does, so nothing flickers.
+        QElapsedTimer started;
+        started.start();
+        std::unique_ptr<ProgressWindow> window;
+        QTimer delay;
+        delay.setSingleShot(true);
+        if (progress != nullptr) {
+            connect(&delay, &QTimer::timeout, this, [&] {
+                window = std::make_unique<ProgressWindow>(this, what, *progress, started);
+                connect(window.get(), &ProgressWindow::stopRequested, this, [this] {
+                    m_stoppedByUser = true;
+                    stopCommand();
+                });
+                QApplication::changeOverrideCursor(Qt::BusyCursor);
+                window->show();
+                window->activateWindow();  // so that Escape reaches its button
+            });
+            delay.start(kProgressDelayMilliseconds);
+        }
         try {
             runInBackground(work, m_stopRequest);
         } catch (const std::exception& error) {
@@ -533,13 +776,22 @@ bool CMainFrame::runCommand(const std::function<void()>& work) {
         }
     }
     m_commandRunning = false;
+    setIdleText(QString());
     if (m_pendingExit) {
         finishSession(*m_pendingExit);
         return false;
     }
     if (m_closePending) {
         m_closePending = false;
+        m_pendingChildCloses.clear();
         close();  // asks about modified documents as any close does
+        return false;
+    }
+    if (!m_pendingChildCloses.empty()) {
+        const std::vector<QPointer<CChildFrame>> closing = std::exchange(m_pendingChildCloses, {});
+        for (const QPointer<CChildFrame>& child : closing) {
+            if (child) child->close();  // asks as any close does
+        }
         return false;
     }
     if (!failure.isEmpty()) {
@@ -547,6 +799,14 @@ bool CMainFrame::runCommand(const std::function<void()>& work) {
         return false;
     }
     return true;
+}
+
+void CMainFrame::stopCommand() {
+    if (m_commandRunning) m_stopRequest = true;
+}
+
+void CMainFrame::setIdleText(const QString& text) {
+    m_idleLabel->setText(text.isEmpty() ? strings::load(AFX_IDS_IDLEMESSAGE) : text);
 }
 
 // ---- Ending ----
@@ -571,7 +831,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_commandRunning) {
         // The search ends first; the window closes when it has.
         m_closePending = true;
-        m_stopRequest = true;
+        stopCommand();
         event->ignore();
         return;
     }
@@ -588,4 +848,17 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     for (CChildFrame* frame : frames) frame->closeWithoutAsking();
     event->accept();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && m_commandRunning) {
+        if (auto* child = qobject_cast<CChildFrame*>(watched)) {
+            // As with the main window: the command stops, then the window closes.
+            m_pendingChildCloses.emplace_back(child);
+            stopCommand();
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #include "app/presenter.h"
 
 #include <QDialog>
-#include <QFileDialog>
 
+#include "app/file_dialogs.h"
 #include "app/strings.h"
 
 void DesktopPresenter::message(QWidget* parent, const QString& text) {
@@ -17,11 +17,8 @@ QMessageBox::StandardButton DesktopPresenter::askToSave(QWidget* parent, const Q
 
 int DesktopPresenter::exec(QDialog& dialog) { return dialog.exec(); }
 
-// No filter and no default suffix: every file is shown and no extension is imposed.
-QString DesktopPresenter::openFileName(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Apri"));
-}
+QString DesktopPresenter::openFileName(QWidget* parent) { return file_dialogs::openFileName(parent); }
 
 QString DesktopPresenter::saveFileName(QWidget* parent, const QString& proposedName) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salva con nome"), proposedName);
+    return file_dialogs::saveFileName(parent, proposedName);
 }

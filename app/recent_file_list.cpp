@@ -49,6 +49,8 @@ void RecentFileList::add(const QString& path) {
     while (m_files.size() > m_capacity) m_files.removeLast();
 }
 
+void RecentFileList::remove(const QString& path) { m_files.removeAll(path); }
+
 QString RecentFileList::menuText(int index, const QString& path) {
     QString shown = QDir::toNativeSeparators(path);
     if (shown.size() > kMaxShownLength) {

@@ -15,6 +15,7 @@ public:
     void save() const;
 
     void add(const QString& path);  // to the top, without duplicates, the oldest dropping off
+    void remove(const QString& path);  // the entry with exactly this path
     const QStringList& files() const { return m_files; }
 
     // The menu text of entry index: "&1 " and the file's path, shortened and with '&' escaped.

@@ -15,8 +15,12 @@ const std::map<int, const char*>& table() {
             {IDR_TAVITYPE, "\nTavi\nTavi\n\n\nTavi.Document\nTavi Document"},
             {ID_SETTINGS, "Mostra la finestra di dialogo delle impostazioni\nImpostazioni"},
             {ID_SOLVE, "Risolve il problema corrente\nRisolvi"},
+            {ID_COMPARE_ALGORITHMS,
+             "Risolve il problema corrente con ogni metodo e algoritmo e ne confronta il lavoro\nConfronta algoritmi"},
             {ID_APPLY_CONSISTENCY,
              "Crea un nuovo problema ottenuto applicando l'arc-consistenza\nApplica arc-consistenza"},
+            {ID_SEARCH_TREE,
+             "Disegna l'albero della ricerca sul problema corrente, fino a 200000 nodi\nAlbero di ricerca"},
             {AFX_IDS_APP_TITLE, "Tavi"},
             {AFX_IDS_IDLEMESSAGE, "Pronto"},
             {ID_INDICATOR_EXT, "EST"},
@@ -62,6 +66,10 @@ const std::map<int, const char*>& table() {
 
             {ID_VIEW_TOOLBAR, "Mostra o nasconde la barra degli strumenti\nMostra/Nascondi barra degli strumenti"},
             {ID_VIEW_STATUS_BAR, "Mostra o nasconde la barra di stato\nMostra/Nascondi barra di stato"},
+            {ID_VIEW_LINE_NUMBERS, "Mostra o nasconde i numeri di riga accanto al testo\nMostra/Nascondi numeri di riga"},
+            {ID_HELP_LANGUAGE,
+             "Descrive il linguaggio dei problemi, con un esempio per ogni impostazione\nGuida al linguaggio"},
+            {ID_FILE_EXAMPLES, "Apre un problema di esempio come nuovo documento\nEsempi"},
         };
         // The places of the recent-file list share one prompt.
         for (int place = 0; place < kRecentFileCount; ++place) fixed.emplace(ID_FILE_MRU_FILE1 + place, "Apre questo documento");
@@ -114,8 +122,35 @@ QString integerOutOfRange(int low, int high) {
     return QStringLiteral("Immettere un numero intero compreso tra %1 e %2.").arg(low).arg(high);
 }
 
+QString cursorPlace(int line, int column) { return QStringLiteral("Riga %1, colonna %2").arg(line).arg(column); }
+
+QString problemChecked(qsizetype variables, qsizetype constraints) {
+    const QString variableWord = variables == 1 ? QStringLiteral("variabile") : QStringLiteral("variabili");
+    const QString constraintWord = constraints == 1 ? QStringLiteral("vincolo") : QStringLiteral("vincoli");
+    return QStringLiteral("Problema corretto: %1 %2, %3 %4").arg(variables).arg(variableWord).arg(constraints).arg(constraintWord);
+}
+
+QString readingErrorAt(int line, int column, const QString& message) {
+    return cursorPlace(line, column) + QStringLiteral(": ") + message;
+}
+
+QString notFound(const QString& text) { return QStringLiteral("Impossibile trovare \"%1\".").arg(text); }
+
+QString replaced(int count) {
+    return count == 1 ? QStringLiteral("1 sostituzione effettuata.")
+                      : QStringLiteral("%1 sostituzioni effettuate.").arg(count);
+}
+
+QString noExamples() { return QStringLiteral("Nessun esempio trovato"); }
+
 QString solvingFailed(const QString& reason) {
     return QStringLiteral("Errore durante la risoluzione del programma:\n%1").arg(reason);
+}
+
+QString savedAsUtf8(const QString& path) {
+    return QStringLiteral("Il file \"%1\" contiene ora caratteri che la codifica Latin-1, in cui era scritto, "
+                          "non può rappresentare: è stato salvato in UTF-8.")
+        .arg(path);
 }
 
 }  // namespace strings

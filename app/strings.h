@@ -25,5 +25,14 @@ QString saveFailed(const QString& path, const QString& reason);
 QString integerExpected();
 QString integerOutOfRange(int low, int high);
 QString solvingFailed(const QString& reason);  // a failure the command logic does not name
+QString savedAsUtf8(const QString& path);       // a Latin-1 file that had to become UTF-8
+
+// The editor's helps.
+QString cursorPlace(int line, int column);  // "Riga L, colonna C"
+QString problemChecked(qsizetype variables, qsizetype constraints);
+QString readingErrorAt(int line, int column, const QString& message);
+QString notFound(const QString& text);
+QString replaced(int count);
+QString noExamples();
 
 }  // namespace strings

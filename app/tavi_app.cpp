@@ -11,27 +11,34 @@
 #include "app/icons.h"
 #include "app/main_frame.h"
 #include "app/presenter.h"
+#include "app/qt_translations.h"
 #include "app/recent_file_list.h"
+#include "app/recovery_store.h"
 #include "app/signal_watcher.h"
-#include "app/strings.h"
 
 CTaviApp::CTaviApp(std::unique_ptr<Presenter> presenter)
-    : m_presenter(presenter ? std::move(presenter) : std::make_unique<DesktopPresenter>()) {}
+    : m_presenter(presenter ? std::move(presenter) : std::make_unique<DesktopPresenter>()),
+      m_renamedContexts(m_qtTranslator) {}
 
-CTaviApp::~CTaviApp() = default;
+CTaviApp::~CTaviApp() {
+    // Ended by the user, the documents were saved or given up on purpose; ended by a signal,
+    // the recovery file stays for the next start.
+    if (m_recovery && m_exitCode == 0) m_recovery->discard();
+}
 
 void CTaviApp::loadTranslations() {
     // The workbench speaks Italian whatever the system's language, and so do Qt's own dialogs.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     if (m_qtTranslator.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(&m_qtTranslator);
+        QCoreApplication::installTranslator(&m_renamedContexts);
     }
 }
 
 bool CTaviApp::InitInstance(const QStringList& arguments) {
     QCoreApplication::setOrganizationName(QString::fromLatin1(RecentFileList::kProfileKey));
     QCoreApplication::setApplicationName(QString::fromLatin1(RecentFileList::kProfileKey));
-    QGuiApplication::setApplicationDisplayName(strings::appTitle());
+    // No application display name: on X11, Qt would append it to every window title.
     QGuiApplication::setDesktopFileName(QStringLiteral("tavi"));
     QGuiApplication::setWindowIcon(icons::application());
     loadTranslations();
@@ -43,19 +50,22 @@ bool CTaviApp::InitInstance(const QStringList& arguments) {
         QCoreApplication::exit(code);
     });
     m_signals = std::make_unique<SignalWatcher>();
-    connect(m_signals.get(), &SignalWatcher::signalled, m_mainFrame.get(),
-            [this](int signalNumber) { m_mainFrame->endSession(128 + signalNumber); });
+    connect(m_signals.get(), &SignalWatcher::signalled, m_mainFrame.get(), [this](int signalNumber) {
+        if (m_recovery) m_recovery->writeNow();
+        m_mainFrame->endSession(128 + signalNumber);
+    });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         m_mainFrame->resize(screen->availableSize() * 3 / 4);
     }
-    // The first argument names the document; without one an empty document opens.
-    if (arguments.isEmpty()) {
-        m_mainFrame->OnFileNew();
-    } else if (!m_mainFrame->openDocument(arguments.front())) {
-        return false;
-    }
+    // The first argument names the document; without one (and nothing recovered) an empty
+    // document opens. Recovery comes after a failed open could end the program, so that the
+    // recovered documents are never dropped with it.
+    if (!arguments.isEmpty() && !m_mainFrame->openDocument(arguments.front())) return false;
     m_mainFrame->show();
+    m_recovery = std::make_unique<RecoveryStore>(*m_mainFrame);
+    const int recovered = m_recovery->offerRecovery(*m_presenter);
+    if (arguments.isEmpty() && recovered == 0) m_mainFrame->OnFileNew();
     return true;
 }
 

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "app/presenter.h"
+#include "app/qt_translations.h"
 
 class CMainFrame;
+class RecoveryStore;
 class SignalWatcher;
 
 class CTaviApp : public QObject {
@@ -21,7 +23,8 @@ public:
     ~CTaviApp() override;
 
     // Start-up. arguments are the program's arguments without its name: none opens one empty
-    // document, a file name opens that file. False when the program must end at once.
+    // document, a file name opens that file. Documents left unsaved by a session that did not
+    // end cleanly are offered back. False when the program must end at once.
     bool InitInstance(const QStringList& arguments);
 
     CMainFrame* mainFrame() const { return m_mainFrame.get(); }
@@ -36,7 +39,9 @@ private:
 
     std::unique_ptr<Presenter> m_presenter;
     QTranslator m_qtTranslator;
+    RenamedContextTranslator m_renamedContexts;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<RecoveryStore> m_recovery;  // follows the frame: goes before it
     std::unique_ptr<SignalWatcher> m_signals;
     int m_exitCode = 0;
 };

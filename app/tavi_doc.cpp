@@ -67,15 +67,19 @@ void CTaviDoc::setText(const QString& text) {
     m_views.front()->setPlainText(text);  // the other views follow through viewEdited
 }
 
+TextEncoding CTaviDoc::savingEncoding() const {
+    // A character the file's encoding cannot hold is never dropped: the file becomes UTF-8.
+    const QString current = text();
+    return current == m_fileText || canEncode(current, m_encoding) ? m_encoding : TextEncoding::Utf8;
+}
+
 QByteArray CTaviDoc::fileBytes() const {
     const QString current = text();
     if (current == m_fileText) return m_fileBytes;
-    return encodeText(current, m_lineEnd);
+    return encodeText(current, m_lineEnd, savingEncoding());
 }
 
-std::string CTaviDoc::commandText() const {
-    return encodeText(text(), LineEnd::CrLf).toStdString();
-}
+std::string CTaviDoc::commandText() const { return commandBytes(text()); }
 
 bool CTaviDoc::load(const QString& path, QString* reason) {
     const QFileInfo info(path);
@@ -91,8 +95,9 @@ bool CTaviDoc::load(const QString& path, QString* reason) {
     }
     m_fileBytes = std::move(bytes);
     m_lineEnd = dominantLineEnd(m_fileBytes);
+    m_encoding = detectEncoding(m_fileBytes);
     m_path = info.absoluteFilePath();
-    m_pendingText = decodeBytes(m_fileBytes);
+    m_pendingText = decodeBytes(m_fileBytes, m_encoding);
     m_fileText = m_pendingText;  // in the editor's own form once the first view holds it
     setTitle(info.fileName());
     setModified(false);
@@ -106,6 +111,7 @@ bool CTaviDoc::save(const QString& path, QString* reason) {
         return false;
     }
     const QByteArray bytes = fileBytes();
+    const TextEncoding encoding = savingEncoding();
     // Written beside the old file and renamed over it: a failure leaves the old file whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -122,6 +128,7 @@ bool CTaviDoc::save(const QString& path, QString* reason) {
     }
     m_fileBytes = bytes;
     m_fileText = text();
+    m_encoding = encoding;
     m_path = QFileInfo(path).absoluteFilePath();
     setTitle(info.fileName());
     setModified(false);

@@ -1,7 +1,8 @@
 #pragma once
 // A problem document: its title, its file, its modified state and the editor views that show
 // it. The text lives in the views, which the document keeps in step with each other; the file's
-// own bytes are kept so that a document saved without edits is written back byte for byte.
+// own bytes are kept so that a document saved without edits is written back byte for byte, and
+// its encoding so that one saved after edits keeps it wherever the text allows.
 
 #include <QByteArray>
 #include <QObject>
@@ -30,6 +31,12 @@ public:
     void setText(const QString& text);  // into every view, as an edit of the document
     QByteArray fileBytes() const;      // what saving would write
     std::string commandText() const;   // the text as the commands read it: CRLF line ends
+    // The encoding of the document's file: the one it was read or last written in; UTF-8 for a
+    // new document.
+    TextEncoding encoding() const { return m_encoding; }
+    // The one the next save writes: the file's own, or UTF-8 when the text holds a character
+    // the file's own cannot.
+    TextEncoding savingEncoding() const;
 
     // Files. Each returns false with an Italian reason when it fails, and then changes nothing.
     // A document is loaded before its first view is made.
@@ -54,6 +61,7 @@ private:
     QString m_path;
     bool m_modified = false;
     LineEnd m_lineEnd = LineEnd::CrLf;  // new documents end lines as the editor does
+    TextEncoding m_encoding = TextEncoding::Utf8;
     QByteArray m_fileBytes;  // the bytes last read or written
     QString m_fileText;      // those bytes as the editor holds them
     QString m_pendingText;   // loaded text waiting for the first view

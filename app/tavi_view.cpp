@@ -8,7 +8,7 @@
 #include "app/tavi_doc.h"
 
 CTaviView::CTaviView(std::shared_ptr<CTaviDoc> document, QWidget* parent)
-    : QPlainTextEdit(parent), m_document(std::move(document)) {
+    : ProblemEditor(parent), m_document(std::move(document)) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -26,7 +26,9 @@ CTaviView::~CTaviView() {
 
 QString CTaviView::rawText() const { return QPlainTextEdit::document()->toRawText(); }
 
-void CTaviView::print(QPagedPaintDevice& device) const { QPlainTextEdit::print(&device); }
+void CTaviView::print(QPagedPaintDevice& device) const { printText(device); }
+
+std::string CTaviView::problemText() const { return m_document->commandText(); }
 
 bool CTaviView::event(QEvent* event) {
     // The editor claims keys such as Ctrl+A for itself before shortcuts are looked up;
@@ -36,5 +38,5 @@ bool CTaviView::event(QEvent* event) {
         event->ignore();
         return true;
     }
-    return QPlainTextEdit::event(event);
+    return ProblemEditor::event(event);
 }

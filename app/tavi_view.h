@@ -1,15 +1,17 @@
 #pragma once
 // The editor of a document: plain text in one font, long lines wrapped at the window's edge,
 // no horizontal scroll bar. Keys that belong to the frame's commands (Ctrl+A applies arc
-// consistency) reach the frame even while the editor has the focus.
+// consistency) reach the frame even while the editor has the focus. The helps to writing
+// (line numbers, colours, the live check, the error's place) come from ProblemEditor.
 
-#include <QPlainTextEdit>
 #include <memory>
+
+#include "app/problem_editor.h"
 
 class CTaviDoc;
 class QPagedPaintDevice;
 
-class CTaviView : public QPlainTextEdit {
+class CTaviView : public ProblemEditor {
     Q_OBJECT
 public:
     explicit CTaviView(std::shared_ptr<CTaviDoc> document, QWidget* parent = nullptr);
@@ -23,6 +25,9 @@ public:
 
     // Prints the text, wrapped to the page.
     void print(QPagedPaintDevice& device) const;
+
+    // The document's text as the commands read it.
+    std::string problemText() const override;
 
 protected:
     bool event(QEvent* event) override;

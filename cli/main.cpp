@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/compare_output.h"
 #include "cli/exit_codes.h"
 #include "cli/input.h"
 #include "cli/options.h"
@@ -44,8 +45,10 @@ int run(const std::vector<std::string>& arguments) {
         printError("tavi-solve: " + input.error + "\n");
         return kExitNoInput;
     }
-    if (options.action == Action::Reduce) return reduceProblem(input.text);
-    return solveProblem(input.text, options.settings, options.statistics, options.threads);
+    const std::string source = sourceName(options.file);
+    if (options.action == Action::Reduce) return reduceProblem(input.text, source, options);
+    if (options.action == Action::Compare) return compareProblem(input.text, options);
+    return solveProblem(input.text, source, options);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "search/search_statistics.h"
+#include "search/search_tree_recorder.h"
 #include "search/strategy_catalog.h"
 
 namespace tavi::cli {
@@ -81,6 +83,24 @@ std::string statisticsHelp() {
     return lines;
 }
 
+// A decimal number of seconds: digits with an optional fraction, above zero. As with counts,
+// signs, blanks and exponents are refused.
+std::optional<double> timeLimit(std::string_view value) {
+    const std::size_t point = value.find('.');
+    const std::string_view whole = value.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+    auto digitsOnly = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digitsOnly(whole) || !digitsOnly(fraction)) return std::nullopt;
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+    if (whole.size() > 10) return std::nullopt;
+    const double seconds = std::stod(std::string(value.front() == '.' ? "0" : "") + std::string(value));
+    if (seconds <= 0 || seconds > kMaxTimeLimit) return std::nullopt;
+    return seconds;
+}
+
 ParsedOptions failure(std::string message) {
     ParsedOptions parsed;
     parsed.error = std::move(message);
@@ -93,6 +113,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     std::vector<std::string> files;
     bool reduce = false;
+    bool compare = false;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -105,14 +126,42 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             optionsEnded = true;
             continue;
         }
-        if (!argument.starts_with("--")) return failure("unknown option '" + argument + "'");
+        if (!argument.starts_with("--")) {
+            // The short forms of the options people type most.
+            if (argument == "-a") {
+                options.settings.solutionCount = -1;
+            } else if (argument == "-s") {
+                options.statistics = true;
+            } else if (argument.starts_with("-n")) {
+                std::string value;
+                if (argument.size() > 2) {
+                    value = argument.substr(2);
+                } else if (i + 1 < arguments.size()) {
+                    value = arguments[++i];
+                } else {
+                    return failure("option '-n' needs a value");
+                }
+                const auto count = solutionCount(value);
+                if (!count) return failure("invalid value '" + value + "' for option '-n'");
+                options.settings.solutionCount = *count;
+            } else {
+                return failure("unknown option '" + argument + "'");
+            }
+            continue;
+        }
 
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         std::optional<std::string> inlineValue;
         if (equals != std::string::npos) inlineValue = argument.substr(equals + 1);
 
-        if (name == "--help" || name == "--version" || name == "--reduce" || name == "--stats") {
+        if (name == "--compare" || name == "--csv") {
+            if (inlineValue) return failure("option '" + name + "' takes no value");
+            (name == "--compare" ? compare : options.csv) = true;
+            continue;
+        }
+        if (name == "--help" || name == "--version" || name == "--reduce" || name == "--stats" ||
+            name == "--progress" || name == "--json") {
             if (inlineValue) return failure("option '" + name + "' takes no value");
             if (name == "--help") {
                 options.action = Action::Help;
@@ -124,15 +173,19 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             }
             if (name == "--stats") {
                 options.statistics = true;
+            } else if (name == "--progress") {
+                options.progress = true;
+            } else if (name == "--json") {
+                options.json = true;
             } else {
                 reduce = true;
             }
             continue;
         }
 
-        const bool known = name == "--method" || name == "--propagation" ||
-                           name == "--variables" || name == "--values" || name == "--solutions" ||
-                           name == "--threads";
+        const bool known = name == "--method" || name == "--propagation" || name == "--variables" ||
+                           name == "--values" || name == "--solutions" || name == "--time-limit" ||
+                           name == "--tree" || name == "--threads";
         if (!known) return failure("unknown option '" + name + "'");
 
         std::string value;
@@ -146,7 +199,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
 
         SolveSettings& settings = options.settings;
         bool valid = false;
-        if (name == "--method") {
+        if (name == "--tree") {
+            valid = !value.empty();
+            options.treeFile = value;
+        } else if (name == "--method") {
             valid = setChoice(searchMethods(), value, settings.methodIndex);
         } else if (name == "--propagation") {
             valid = setChoice(propagationAlgorithms(), value, settings.propagationIndex);
@@ -158,6 +214,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             const auto count = threadCount(value);
             if (count) options.threads = *count;
             valid = count.has_value();
+        } else if (name == "--time-limit") {
+            options.timeLimit = timeLimit(value);
+            valid = options.timeLimit.has_value();
         } else if (const auto count = solutionCount(value)) {
             settings.solutionCount = *count;
             valid = true;
@@ -168,7 +227,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     if (files.empty()) return failure("missing FILE (use '-' for standard input)");
     if (files.size() > 1) return failure("only one FILE may be given, found '" + files[1] + "'");
     options.file = files.front();
-    options.action = reduce ? Action::Reduce : Action::Solve;
+    if (reduce && compare) return failure("options '--reduce' and '--compare' exclude each other");
+    if (options.csv && !compare) return failure("option '--csv' needs '--compare'");
+    if (options.csv && options.json) return failure("options '--csv' and '--json' exclude each other");
+    options.action = reduce ? Action::Reduce : compare ? Action::Compare : Action::Solve;
     return ParsedOptions{true, options, {}};
 }
 
@@ -191,7 +253,10 @@ std::string usageText() {
            "        value ordering (default " + std::string(valueOrderings().front().name) + ")\n"
            "  --solutions all|N\n"
            "        how many solutions to look for: all, or N from 1 to 2147483647\n"
-           "        (default 1)\n"
+           "        (default 1); -a is --solutions all, -n N is --solutions N\n"
+           "  --time-limit SECONDS\n"
+           "        stop the search once SECONDS (a decimal number) have passed; the\n"
+           "        solutions found until then are printed, and the exit status is 3\n"
            "  --threads N\n"
            "        search on N threads, from 1 to 1024, with the same solutions in the same\n"
            "        order, the same error and the same counts as on one (default: one per\n"
@@ -200,24 +265,50 @@ std::string usageText() {
            "  --reduce\n"
            "        print the arc-consistent reduction of the problem instead of solving\n"
            "        it; the search options are then accepted and ignored\n"
+           "  --compare\n"
+           "        solve with standard backtracking and with propagation under each\n"
+           "        algorithm, with the heuristics and the count given, and print a\n"
+           "        table of each run's solutions found, counts and seconds instead of\n"
+           "        the solutions; --method, --propagation and --stats are then ignored,\n"
+           "        a time limit holds for each run, and with --json each run is a record\n"
+           "  --csv\n"
+           "        print the comparison as CSV, each run's line as the run ends\n"
            "  --stats\n"
            "        after the summary, print the search's counts on standard error, one\n"
            "        'name: value' line each:\n" + statisticsHelp() +
            "        search-seconds  the search's time in seconds, to the microsecond\n"
+           "        (-s is --stats)\n"
+           "  --progress\n"
+           "        while the search runs, keep a status line on standard error when it is\n"
+           "        a terminal (elapsed time, nodes, failures, solutions)\n"
+           "  --json\n"
+           "        write one JSON object per line on standard output: each solution as\n"
+           "        {\"solution\": {\"x\": 1, ...}}, then one with the status, the count, the\n"
+           "        seconds and the counts; an error as {\"error\": ..., \"phase\": ...}\n"
+           "  --tree FILE.dot\n"
+           "        also write the search tree to FILE.dot in Graphviz's dot language: one\n"
+           "        node per tentative assignment, edges labelled x=v, each node's class its\n"
+           "        outcome (inner, solution, failure, open, pending); the first " + std::to_string(SearchTreeRecorder::kDefaultNodeBound) + "\n"
+           "        nodes are recorded, the search goes on past them; written when the\n"
+           "        search ends without error\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "\n"
            "A value may be given as '--option value' or '--option=value'.\n"
            "The file is read up to its first zero byte. After a search, the line\n"
-           "'N solutions in S s' goes to standard error.\n"
+           "'N solutions in S s' goes to standard error. A reading error ends with a\n"
+           "line 'FILE:LINE:COLUMN: message' that names where reading stopped.\n"
            "\n"
            "Exit status:\n"
            "  0    done, also when there is no solution\n"
            "  1    the problem cannot be read (a lexical or syntax error, an undeclared name)\n"
            "  2    error while solving or reducing (for example a division by zero)\n"
+           "  3    the time limit stopped the search or the reduction\n"
            "  64   bad command line\n"
            "  66   FILE cannot be read\n"
-           "  70   internal error (for example memory exhausted)\n"
+           "  70   internal error (for example memory exhausted, or the runs of --compare\n"
+           "       not all finding the same solutions)\n"
+           "  73   the --tree file cannot be written\n"
            "  74   standard output cannot be written\n"
            "  130  stopped by SIGINT, 143 stopped by SIGTERM\n";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of tavi-solve, parsed into a plain record.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace tavi::cli {
 enum class Action {
     Solve,    // search the problem and print its solutions
     Reduce,   // print the arc-consistent reduction of the problem
+    Compare,  // solve with every method and print what each run did
     Help,     // print the usage text
     Version,  // print the version
 };
@@ -21,6 +23,11 @@ struct Options {
     std::string file;        // a path, or "-" for standard input
     bool statistics = false; // print the search's counts after the summary
     unsigned threads = 0;    // --threads; 0: the default, by the search (see run.cpp)
+    std::optional<double> timeLimit;  // seconds; the search stops once they have passed
+    bool progress = false;   // a status line on standard error while the search runs
+    bool json = false;       // one JSON object per line on standard output
+    bool csv = false;        // print the comparison as CSV
+    std::string treeFile;    // where to write the search tree in dot form; empty for nowhere
 };
 
 struct ParsedOptions {
@@ -39,6 +46,9 @@ std::string usageText();
 
 // The first line of the help text, for error messages.
 std::string usageLine();
+
+// The largest time limit accepted, in seconds: far beyond any wait, and still exact on the clock.
+inline constexpr double kMaxTimeLimit = 1e9;
 
 // The largest solution count accepted: the search counts solutions in 32 bits.
 inline constexpr long long kMaxSolutionCount = 2147483647;

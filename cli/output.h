@@ -2,15 +2,28 @@
 // Buffered, signal-aware writing of whole lines to a file descriptor.
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <string_view>
 
 namespace tavi::cli {
 
+// How long output that has been asked to stop may still wait for a reader: a stop must not
+// hang on a pipe nobody drains.
+inline constexpr std::chrono::milliseconds kStopGrace{100};
+
 // Writes all of data to descriptor, retrying short and interrupted writes. When stop is
-// given and becomes set, the write ends at the next line boundary of data, so a reader
-// never sees half a line. Returns 0, or the errno of a failed write.
+// given and becomes set, writing goes on while the descriptor takes the data within kStopGrace
+// of the first write after the stop (one grace for the whole run), so that what was found
+// still reaches a reader who keeps reading; then the line in progress is finished if the
+// descriptor takes it within a further kStopGrace, so that such a reader never sees half a
+// line, and what follows is dropped. Returns 0, or the errno of a failed write.
 int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop);
+
+// Writes all of a message, retrying short and interrupted writes; once stop is set, a
+// descriptor that does not take it within kStopGrace makes it dropped instead. Returns 0, or
+// the errno of a failed write.
+int writeMessage(int descriptor, std::string_view text, const std::atomic<bool>* stop);
 
 // Collects lines and writes them in large blocks: printing thousands of solutions costs a
 // few system calls, not one per line.

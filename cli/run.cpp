@@ -2,17 +2,24 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "commands/problem_commands.h"
 #include "search/parallel_search.h"
 #include "search/search_statistics.h"
-#include "search/solution_table.h"
 #include "cli/exit_codes.h"
+#include "cli/json_lines.h"
 #include "cli/output.h"
+#include "cli/progress_line.h"
+#include "cli/solution_printer.h"
 #include "cli/stop_signals.h"
+#include "cli/tree_file.h"
+#include "cli/tree_file.h"
 
 namespace tavi::cli {
 namespace {
@@ -20,12 +27,6 @@ namespace {
 int outputFailed(int error) {
     printError(std::string("tavi-solve: cannot write standard output: ") + std::strerror(error) + "\n");
     return kExitOutputError;
-}
-
-// The command's own message, heading included, for the two failures of the problem itself.
-int commandFailed(CommandStatus status, const std::string& errorText) {
-    printError(errorText + "\n");
-    return status == CommandStatus::ReadingError ? kExitReadingError : kExitSolvingError;
 }
 
 std::string summary(std::int32_t count, double seconds) {
@@ -45,93 +46,130 @@ std::string statisticsLines(const SolveOutcome& outcome) {
     return lines + "search-seconds: " + seconds + "\n";
 }
 
-// Prints each solution as it is found when no error can follow it. Otherwise keeps them
-// compactly and prints them once the search has ended without an error, so that an error
-// still leaves standard output empty.
-class SolutionPrinter final : public SolutionSink {
-public:
-    explicit SolutionPrinter(LineWriter& out) : out_(out) {}
+// The deadline of a time limit counted from now.
+std::optional<std::chrono::steady_clock::time_point> deadlineOf(const Options& options) {
+    if (!options.timeLimit) return std::nullopt;
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*options.timeLimit));
+}
 
-    void begin(const std::vector<std::string>& names, bool evaluationCanFail) override {
-        names_ = names;
-        live_ = !evaluationCanFail;
-        held_.begin(names, evaluationCanFail);
-    }
-    void accept(std::span<const std::int32_t> values) override {
-        if (!live_) {
-            held_.accept(values);
-            return;
+// An error of the problem itself: the command's own message (heading included), or its JSON
+// record. A reading error then names its place as compilers do, "FILE:LINE:COLUMN: message",
+// so that editors can jump there; the lines before it stay as they were for the scripts that
+// read them.
+template <class Outcome>
+int problemFailed(const Options& options, const Outcome& outcome, const std::string& source) {
+    const bool reading = outcome.status == CommandStatus::ReadingError;
+    const TextPlace* place = reading && outcome.place ? &*outcome.place : nullptr;
+    if (options.json) {
+        LineWriter out(STDOUT_FILENO, &stopRequest());
+        out.writeLine(place ? jsonError(outcome.message, reading, place->line, place->column)
+                            : jsonError(outcome.message, reading));
+        out.flush();
+    } else {
+        std::string text = outcome.errorText + "\n";
+        if (place) {
+            text += source + ":" + std::to_string(place->line) + ":" + std::to_string(place->column) + ": " +
+                    outcome.message + "\n";
         }
-        if (stopRequested()) return;
-        line_.clear();
-        appendSolutionText(line_, names_, values);
-        out_.writeLine(line_);
+        printError(text);
     }
-    // Prints the solutions held back.
-    void finish() {
-        for (std::size_t i = 0; i < held_.size() && !stopRequested(); ++i) {
-            if (!out_.writeLine(held_.text(i))) break;
-        }
-    }
+    return reading ? kExitReadingError : kExitSolvingError;
+}
 
-private:
-    LineWriter& out_;
-    std::vector<std::string> names_;
-    bool live_ = false;
-    SolutionTable held_;
-    std::string line_;
-};
+void printTimeLimitNote() { printError("tavi-solve: time limit reached\n"); }
 
 }  // namespace
 
-void printError(const std::string& text) { writeWholeLines(STDERR_FILENO, text, nullptr); }
+void printError(const std::string& text) { writeMessage(STDERR_FILENO, text, &stopRequest()); }
 
 int stoppedBySignal() {
-    const int signalNumber = stopSignal();
-    const char* name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGTERM ? "SIGTERM" : "a signal";
-    printError(std::string("tavi-solve: stopped by ") + name + "\n");
-    return kExitSignalBase + signalNumber;
+    if (claimStopReport()) printError(stopReport());
+    return kExitSignalBase + stopSignal();
 }
 
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics, unsigned threads) {
+std::string sourceName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+int solveProblem(const std::string& text, const std::string& source, const Options& options) {
     LineWriter out(STDOUT_FILENO, &stopRequest());
-    SolutionPrinter printer(out);
+    SolutionPrinter printer(out, options.json);
+    SearchProgress progress;
     CommandControl control;
     control.stopRequest = &stopRequest();
+    control.deadline = deadlineOf(options);
+    control.progress = &progress;
     control.sink = &printer;
     // Threads asked for work from the start. By default a short search stays on one, and so
     // does a search for the first solution: it nearly always lies in the first branches, and
     // the other threads would mostly search branches it never needs, slowing the first on a
-    // busy machine.
-    if (threads != 0) {
-        control.threads = threads;
-    } else if (settings.solutionCount != 1) {
+    // busy machine. The tree is recorded by one thread, in search order.
+    if (!options.treeFile.empty()) {
+        control.threads = 1;
+    } else if (options.threads != 0) {
+        control.threads = options.threads;
+    } else if (options.settings.solutionCount != 1) {
         control.threads = availableThreads();
         control.parallelAfter = kDefaultParallelAfter;
     }
-    const SolveOutcome outcome = runSolveCommand(text, settings, control);
-    if (outcome.status == CommandStatus::Stopped || stopRequested()) {
-        out.flush();
-        return stoppedBySignal();
+    std::optional<TreeFile> tree;
+    if (!options.treeFile.empty()) control.observer = tree.emplace(options.treeFile).observer();
+    SolveOutcome outcome;
+    {
+        ProgressLine progressLine(progress, options.progress);
+        outcome = runSolveCommand(text, options.settings, control);
     }
-    if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
+    if (outcome.status == CommandStatus::ReadingError || outcome.status == CommandStatus::SolvingError) {
+        return problemFailed(options, outcome, source);
+    }
 
+    // What was found stands, however the search ended: a stop keeps the first solutions.
+    const bool byTimeLimit = outcome.status == CommandStatus::Stopped && outcome.stopCause == StopCause::TimeLimit;
+    const bool bySignal = stopRequested() || (outcome.status == CommandStatus::Stopped && !byTimeLimit);
     printer.finish();
+    if (options.json) {
+        const RunEnd end = bySignal ? RunEnd::Stopped : byTimeLimit ? RunEnd::TimeLimit : RunEnd::Done;
+        out.writeLine(jsonSummary(end, outcome.count, outcome.seconds, outcome.searchSeconds, outcome.statistics));
+    }
     out.flush();
+    if (bySignal) return stoppedBySignal();
     if (out.error() != 0) return outputFailed(out.error());
-    if (stopRequested()) return stoppedBySignal();
+    if (tree) {
+        if (const int error = tree->write(options.settings, outcome); error != 0) {
+            printError("tavi-solve: cannot write " + tree->path() + ": " + std::strerror(error) + "\n");
+            return kExitCannotCreate;
+        }
+    }
 
-    printError(summary(outcome.count, outcome.seconds) + (statistics ? statisticsLines(outcome) : ""));
+    if (!options.json) {
+        printError(summary(outcome.count, outcome.seconds) + (options.statistics ? statisticsLines(outcome) : ""));
+    }
+    if (byTimeLimit) {
+        if (!options.json) printTimeLimitNote();
+        return kExitTimeLimit;
+    }
     return kExitDone;
 }
 
-int reduceProblem(const std::string& text) {
-    const ReductionOutcome outcome = runApplyConsistencyCommand(text, &stopRequest());
-    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
-    if (outcome.status != CommandStatus::Done) return commandFailed(outcome.status, outcome.errorText);
+int reduceProblem(const std::string& text, const std::string& source, const Options& options) {
+    CommandControl control;
+    control.stopRequest = &stopRequest();
+    control.deadline = deadlineOf(options);
+    const ReductionOutcome outcome = runApplyConsistencyCommand(text, control);
+    if (stopRequested()) return stoppedBySignal();
+    if (outcome.status == CommandStatus::Stopped) {
+        printTimeLimitNote();
+        return kExitTimeLimit;
+    }
+    if (outcome.status != CommandStatus::Done) {
+        return problemFailed(options, outcome, source);
+    }
 
     LineWriter out(STDOUT_FILENO, &stopRequest());
-    out.write(outcome.problemText);
+    if (options.json) {
+        out.writeLine(jsonReduction(outcome.problemText));
+    } else {
+        out.write(outcome.problemText);
+    }
     out.flush();
     if (out.error() != 0) return outputFailed(out.error());
     if (stopRequested()) return stoppedBySignal();

@@ -9,17 +9,22 @@
 namespace tavi::cli {
 
 // Solves and prints one solution per line on standard output, then the summary
-// "N solutions in S s" on standard error, followed by the search's counts when asked.
-// threads: as --threads gives it, 0 for the default.
-int solveProblem(const std::string& text, const SolveSettings& settings, bool statistics, unsigned threads);
+// "N solutions in S s" on standard error, followed by the search's counts when asked; or,
+// with --json, one record per line on standard output. source names the input in the place
+// line of a reading error. With a tree file, writes the search tree there before the summary.
+int solveProblem(const std::string& text, const std::string& source, const Options& options);
 
 // Prints the arc-consistent reduction of the problem on standard output.
-int reduceProblem(const std::string& text);
+int reduceProblem(const std::string& text, const std::string& source, const Options& options);
+
+// What a reading error's place line calls the input: the path, or "<stdin>" for "-".
+std::string sourceName(const std::string& path);
 
 // Writes to standard error, whole, ignoring failures: there is nowhere left to report them.
+// After a stop, a standard error nobody reads drops it instead of holding the program.
 void printError(const std::string& text);
 
-// The note and the exit status for a run that a stop signal ended.
+// The report and the exit status for a run that a stop signal ended.
 int stoppedBySignal();
 
 }  // namespace tavi::cli

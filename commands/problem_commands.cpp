@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "commands/problem_reading.h"
 #include "model/csp.h"
 #include "model/csp_exception.h"
 #include "search/propagation_algorithm.h"
@@ -32,6 +33,7 @@ SearchControl searchControl(const CommandControl& control, SolutionSink& sink) {
     search.progress = control.progress;
     search.threads = control.threads;
     search.parallelAfter = control.parallelAfter;
+    search.observer = control.observer;
     return search;
 }
 
@@ -47,13 +49,11 @@ Outcome failure(CommandStatus status, const char* heading, const std::string& me
 // Reads the text into problem; on failure fills outcome and returns false.
 template <class Outcome>
 bool readProblem(CSP& problem, const std::string& editorText, Outcome& outcome) {
-    try {
-        problem.parse(commandText(editorText));
-        return true;
-    } catch (const ParserException& e) {
-        outcome = failure<Outcome>(CommandStatus::ReadingError, kReadingErrorHeading, e.message());
-        return false;
-    }
+    const std::optional<ReadingError> error = readProblemText(problem, editorText);
+    if (!error) return true;
+    outcome = failure<Outcome>(CommandStatus::ReadingError, kReadingErrorHeading, error->message);
+    outcome.place = error->place;
+    return false;
 }
 
 }  // namespace

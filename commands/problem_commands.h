@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/solve_settings.h"
+#include "language/text_place.h"
 #include "search/search_control.h"
 #include "search/search_statistics.h"
 #include "search/solution_table.h"
@@ -33,6 +34,7 @@ struct CommandControl {
     // Threads the search may use, after running on one for parallelAfter (same results).
     unsigned threads = 1;
     std::chrono::steady_clock::duration parallelAfter{};
+    SearchObserver* observer = nullptr;  // told of every node of the search
 };
 
 struct SolveOutcome {
@@ -45,6 +47,7 @@ struct SolveOutcome {
     StopCause stopCause = StopCause::Request;  // when Stopped
     std::string message;    // the core's message, on an error
     std::string errorText;  // Italian heading + message, on an error
+    std::optional<TextPlace> place;  // where reading stopped, on a reading error
 
     // Each solution followed by "\r\n", as the solutions dialog shows them.
     std::string solutionsText() const { return solutions.joinedText("\r\n"); }
@@ -55,6 +58,7 @@ struct ReductionOutcome {
     std::string problemText;  // the reduced problem, lines ended by "\n"
     std::string message;
     std::string errorText;
+    std::optional<TextPlace> place;  // where reading stopped, on a reading error
 };
 
 // The text as a command reads it: up to the first zero byte.

@@ -8,7 +8,9 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-LexException notAToken(char c) { return LexException("Not a Token : '" + quotedByte(c) + "'"); }
+LexException notAToken(char c, std::size_t at) {
+    return LexException("Not a Token : '" + quotedByte(c) + "'", TextSpan{at, 1});
+}
 
 // Longer runs are shown shortened: the message must stay readable.
 constexpr std::size_t kMaxQuotedDigits = 40;
@@ -38,6 +40,7 @@ std::string Lexer::keywordOf(std::string_view word) {
 std::unique_ptr<Token> Lexer::nextToken() {
     while (true) {
         while (position_ < text_.size() && isBlank(text_[position_])) ++position_;
+        tokenStart_ = position_;
         if (position_ >= text_.size()) return std::make_unique<EmptyToken>();
 
         const char c = text_[position_];
@@ -50,14 +53,14 @@ std::unique_ptr<Token> Lexer::nextToken() {
         case '\n': ++position_; return std::make_unique<EOLToken>();
         case '!':
             if (following == '=') return take(2, "!=");
-            throw notAToken(c);
+            throw notAToken(c, position_);
         case '*': return take(1, "*");
         case '+': return take(1, "+");
         case ',': return take(1, ",");
         case '-': return take(1, "-");
         case '.':
             if (following == '.') return take(2, "..");
-            throw notAToken(c);
+            throw notAToken(c, position_);
         case '/': return take(1, "/");
         case ':': return following == ':' ? take(2, "::") : take(1, ":");
         case ';':
@@ -74,13 +77,13 @@ std::unique_ptr<Token> Lexer::nextToken() {
         }
         if (isDigit(c)) return readNumber();
         if (isLetter(c)) return readIdentifier();
-        throw notAToken(c);
+        throw notAToken(c, position_);
     }
 }
 
 std::unique_ptr<Token> Lexer::readNumber() {
     const char c = byteAt(position_);
-    if (!isDigit(c)) throw LexException("Lexer : '" + quotedByte(c) + "'not a Number");
+    if (!isDigit(c)) throw LexException("Lexer : '" + quotedByte(c) + "'not a Number", TextSpan{position_, 1});
     const std::size_t start = position_;
     while (isDigit(byteAt(position_))) ++position_;
 
@@ -100,7 +103,7 @@ std::unique_ptr<Token> Lexer::readNumber() {
 
 std::unique_ptr<Token> Lexer::readIdentifier() {
     const char c = byteAt(position_);
-    if (!isLetter(c)) throw LexException("Lexer : '" + quotedByte(c) + "'not an Identifier");
+    if (!isLetter(c)) throw LexException("Lexer : '" + quotedByte(c) + "'not an Identifier", TextSpan{position_, 1});
     const std::size_t start = position_;
     ++position_;
     while (isLetter(byteAt(position_)) || isDigit(byteAt(position_))) ++position_;

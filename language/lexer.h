@@ -7,13 +7,24 @@
 #include <string_view>
 
 #include "language/token.h"
+#include "model/csp_exception.h"
 
 class Lexer {
 public:
     explicit Lexer(std::string text) : text_(std::move(text)) {}
 
-    // The next token (an EmptyToken at the end, every time); throws LexException.
+    // The next token (an EmptyToken at the end, every time); throws LexException, whose span
+    // is the refused byte.
     std::unique_ptr<Token> nextToken();
+    // Where the token that nextToken last returned stands in the text.
+    TextSpan tokenSpan() const { return {tokenStart_, position_ - tokenStart_}; }
+    // After a LexException, steps over the refused byte so that the tokens after it can be read
+    // (the editor's colouring does; reading a problem stops at the first error).
+    void skipRefusedByte() {
+        if (position_ < text_.size()) ++position_;
+    }
+    // The bytes of a span of the text.
+    std::string_view slice(TextSpan span) const { return std::string_view(text_).substr(span.offset, span.length); }
 
     // "Variables" or "Constraints" for a keyword in any letter case, else empty.
     static std::string keywordOf(std::string_view word);
@@ -25,6 +36,7 @@ private:
 
     std::string text_;
     std::size_t position_ = 0;
+    std::size_t tokenStart_ = 0;
 };
 
 // The byte as a lexer message quotes it: itself when printable, \xNN for control bytes.

@@ -1,7 +1,9 @@
 #include "language/parser.h"
 
 #include <algorithm>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "model/compound_domain.h"
@@ -18,11 +20,21 @@ void CSP::parse(const std::string& text) {
 Parser::Parser(std::string text) : lexer_(std::make_unique<Lexer>(std::move(text))) {
     try {
         current_ = lexer_->nextToken();
-    } catch (const LexException&) {
-        // A text that starts with a lexical error fails on its missing keyword.
+        currentSpan_ = lexer_->tokenSpan();
+    } catch (const LexException& e) {
+        // A text that starts with a lexical error fails on its missing keyword, at that byte.
         current_ = std::make_unique<EmptyToken>();
+        currentSpan_ = e.span().value_or(TextSpan{});
+        firstByteRefused_ = true;
     }
 }
+
+TextSpan Parser::errorSpan() const {
+    if (!firstByteRefused_ && (currentIs<EOLToken>() || currentIs<EmptyToken>())) return TextSpan{previousEnd_, 0};
+    return currentSpan_;
+}
+
+void Parser::fail(std::string message) const { throw ParserException(std::move(message), errorSpan()); }
 
 template <class Kind>
 bool Parser::currentIs() const {
@@ -30,12 +42,15 @@ bool Parser::currentIs() const {
 }
 
 void Parser::advance() {
+    previousEnd_ = currentSpan_.offset + currentSpan_.length;
     current_.reset();
     try {
         current_ = lexer_->nextToken();
+        currentSpan_ = lexer_->tokenSpan();
     } catch (const LexException& e) {
         current_ = std::make_unique<EmptyToken>();
-        throw ParserException(e.message());
+        currentSpan_ = e.span().value_or(currentSpan_);
+        throw ParserException(e.message(), currentSpan_);
     }
 }
 
@@ -45,11 +60,11 @@ void Parser::skipEndOfLines() {
 
 void Parser::parseProgram(CSP& problem) {
     skipEndOfLines();
-    if (text() != "Variables") throw ParserException("Expected keyword \"Variables\".");
+    if (text() != "Variables") fail("Expected keyword \"Variables\".");
     advance();
-    if (text() != ":") throw ParserException("Expected ':' after \"Variables\".");
+    if (text() != ":") fail("Expected ':' after \"Variables\".");
     advance();
-    if (!currentIs<EOLToken>()) throw ParserException("Expected end of line after \"Variables:\".");
+    if (!currentIs<EOLToken>()) fail("Expected end of line after \"Variables:\".");
     skipEndOfLines();
     do {
         problem.addVariable(parseVariableDeclaration());
@@ -57,32 +72,44 @@ void Parser::parseProgram(CSP& problem) {
     } while (text() != "Constraints");
 
     advance();
-    if (text() != ":") throw ParserException("Expected ':' after \"Constraints\".");
+    if (text() != ":") fail("Expected ':' after \"Constraints\".");
     advance();
-    if (!currentIs<EOLToken>()) throw ParserException("Expected end of line after \"Constraints:\".");
+    if (!currentIs<EOLToken>()) fail("Expected end of line after \"Constraints:\".");
     skipEndOfLines();
     do {
+        relationNames_.clear();
         auto constraint = std::make_unique<Constraint>(parseRelation());
         try {
             problem.addConstraint(std::move(constraint));
         } catch (const VarException& e) {
-            throw ParserException(e.message());
+            throw ParserException(e.message(), undeclaredNameSpan(problem));
         }
         skipEndOfLines();
     } while (!currentIs<EmptyToken>());
 }
 
+TextSpan Parser::undeclaredNameSpan(const CSP& problem) const {
+    std::unordered_set<std::string_view> declared;
+    for (const auto& variable : *problem.variables) declared.insert(variable->getName());
+    const TextSpan* first = nullptr;
+    for (const TextSpan& span : relationNames_) {
+        const std::string_view name = lexer_->slice(span);
+        if (declared.count(name) == 0 && (first == nullptr || name < lexer_->slice(*first))) first = &span;
+    }
+    return first != nullptr ? *first : currentSpan_;
+}
+
 std::unique_ptr<Variable> Parser::parseVariableDeclaration() {
-    if (!currentIs<VariableToken>()) throw ParserException("Not valid identifier: " + text() + ".");
+    if (!currentIs<VariableToken>()) fail("Not valid identifier: " + text() + ".");
     std::string name = text();
     advance();
-    if (text() != "::") throw ParserException("Missing \"::\" operator after " + name + ".");
+    if (text() != "::") fail("Missing \"::\" operator after " + name + ".");
     advance();
     return std::make_unique<Variable>(std::move(name), parseDomain());
 }
 
 CompoundDomain Parser::parseDomain() {
-    if (text() != "[") throw ParserException("Missing opening [.");
+    if (text() != "[") fail("Missing opening [.");
     std::vector<Interval> items;
     advance();
     if (text() != "]") {
@@ -92,7 +119,7 @@ CompoundDomain Parser::parseDomain() {
             parseDomainItems(items);
         }
     }
-    if (text() != "]") throw ParserException("Missing closing ].");
+    if (text() != "]") fail("Missing closing ].");
     advance();
     // The set is the union of the items in any order. Added in ascending order, each item lands
     // at the end of the interval list; in the order written, a long list in descending order
@@ -112,7 +139,7 @@ void Parser::parseDomainItems(std::vector<Interval>& items) {
 }
 
 void Parser::parseDomainItem(std::vector<Interval>& items) {
-    if (currentIs<EmptyToken>()) throw ParserException("Eof reached.");
+    if (currentIs<EmptyToken>()) fail("Eof reached.");
     const std::int32_t first = parseNumber();
     std::int32_t second = first;
     if (text() == "..") {
@@ -129,11 +156,12 @@ std::int32_t Parser::parseNumber() {
         negative = true;
         advance();
     }
-    if (!currentIs<IntToken>()) throw ParserException("Number expected.");
+    if (!currentIs<IntToken>()) fail("Number expected.");
     const auto& token = static_cast<const IntToken&>(*current_);
     if (token.isOutOfRange() && !(negative && token.isMinimumMagnitude())) {
         throw NumberRangeException("Number out of range: " + std::string(negative ? "-" : "") +
-                                   token.toString() + ".");
+                                       token.toString() + ".",
+                                   currentSpan_);
     }
     // The one out-of-range run that reads, 2147483648 after a minus, already holds the smallest integer.
     const std::int32_t value = token.isOutOfRange() ? token.value() : (negative ? -token.value() : token.value());
@@ -143,7 +171,7 @@ std::int32_t Parser::parseNumber() {
 
 std::unique_ptr<Exp> Parser::parseRelation() {
     auto left = parseSum();
-    if (!isRelationalOperator()) throw ParserException("Relational operator expected.");
+    if (!isRelationalOperator()) fail("Relational operator expected.");
     std::string op = text();
     advance();
     auto right = parseSum();
@@ -174,8 +202,9 @@ std::unique_ptr<Exp> Parser::parseProduct() {
 }
 
 std::unique_ptr<Exp> Parser::parseFactor() {
-    if (currentIs<EmptyToken>()) throw ParserException("Eof reached.");
+    if (currentIs<EmptyToken>()) fail("Eof reached.");
     if (currentIs<VariableToken>()) {
+        relationNames_.push_back(currentSpan_);
         auto identifier = std::make_unique<IdentExp>(text());
         advance();
         return identifier;
@@ -184,7 +213,8 @@ std::unique_ptr<Exp> Parser::parseFactor() {
         return std::make_unique<IntExp>(parseNumber());
     } catch (const NumberRangeException&) {
         throw;
-    } catch (const ParserException&) {
-        throw ParserException("Expected factor.");
+    } catch (const ParserException& e) {
+        // The place stays where the number's reading failed.
+        throw ParserException("Expected factor.", e.span().value_or(currentSpan_));
     }
 }

@@ -24,10 +24,18 @@ public:
 class Parser {
 public:
     explicit Parser(std::string text);
-    // Reads the whole text into problem; throws ParserException at the first error.
+    // Reads the whole text into problem; throws ParserException at the first error, its span
+    // the token at which reading stopped.
     void parseProgram(CSP& problem);
 
 private:
+    [[noreturn]] void fail(std::string message) const;
+    // Where an error at the current token stands. A line end or the end of the text is taken
+    // right after the token before it, where the missing piece belongs, past blanks and comments.
+    TextSpan errorSpan() const;
+    // The place of the name that addConstraint refused: the first mention, in the relation just
+    // read, of the undeclared name its message gives (the first in byte order).
+    TextSpan undeclaredNameSpan(const CSP& problem) const;
     void advance();
     void skipEndOfLines();
     std::string text() const { return current_->toString(); }
@@ -47,4 +55,8 @@ private:
 
     std::unique_ptr<Lexer> lexer_;
     std::unique_ptr<Token> current_;
+    TextSpan currentSpan_;                // where current_ stands in the text
+    std::size_t previousEnd_ = 0;         // where the token before current_ ends
+    bool firstByteRefused_ = false;       // current_ stands in for a refused first lexeme
+    std::vector<TextSpan> relationNames_;  // the identifiers of the relation being read
 };

@@ -1,5 +1,6 @@
 #include "model/expression.h"
 
+#include <iterator>
 #include <typeinfo>
 #include <variant>
 #include <vector>
@@ -13,14 +14,12 @@ namespace {
 
 using Operator = OpExp::Operator;
 
+// The ten operator texts, in the order of the codes.
+const std::string kOperatorTexts[] = {"+", "-", "*", "=", "<", ">", "<=", ">=", "!=", "/"};
+
 Operator decode(const std::string& op) {
-    static const std::pair<const char*, Operator> kTexts[] = {
-        {"+", Operator::Add},         {"-", Operator::Subtract},      {"*", Operator::Multiply},
-        {"=", Operator::Equal},       {"<", Operator::Less},          {">", Operator::Greater},
-        {"<=", Operator::LessEqual},  {">=", Operator::GreaterEqual}, {"!=", Operator::NotEqual},
-        {"/", Operator::Divide}};
-    for (const auto& [text, code] : kTexts) {
-        if (op == text) return code;
+    for (std::size_t k = 0; k < std::size(kOperatorTexts); ++k) {
+        if (op == kOperatorTexts[k]) return static_cast<Operator>(k);
     }
     return Operator::Unknown;
 }
@@ -32,24 +31,8 @@ const OpExp* asOp(const Exp& node) {
 ExpValue truth(bool value) { return ExpValue{value ? 1 : 0, true}; }
 
 ExpValue apply(const OpExp& node, ExpValue a, ExpValue b) {
-    const std::int32_t x = a.number;
-    const std::int32_t y = b.number;
-    switch (node.code()) {
-    case Operator::Add: return ExpValue{arithmetic::add(x, y), false};
-    case Operator::Subtract: return ExpValue{arithmetic::subtract(x, y), false};
-    case Operator::Multiply: return ExpValue{arithmetic::multiply(x, y), false};
-    case Operator::Equal: return truth(x == y);
-    case Operator::Less: return truth(x < y);
-    case Operator::Greater: return truth(x > y);
-    case Operator::LessEqual: return truth(x <= y);
-    case Operator::GreaterEqual: return truth(x >= y);
-    case Operator::NotEqual: return truth(x != y);
-    case Operator::Divide:
-        if (y == 0) throw VarException("Division by zero error.");
-        return ExpValue{arithmetic::divide(x, y), false};
-    case Operator::Unknown: break;
-    }
-    throw VarException("Unknown operator " + node.op() + ".");
+    if (node.code() == Operator::Unknown) throw VarException("Unknown operator " + node.op() + ".");
+    return applyOperator(node.code(), a, b);
 }
 
 ExpValue leafValue(const Exp& leaf, const Environment& env) {
@@ -87,6 +70,32 @@ void forEachLeaf(const Exp& root, Visit visit) {
 }
 
 }  // namespace
+
+ExpValue applyOperator(Operator code, ExpValue a, ExpValue b) {
+    const std::int32_t x = a.number;
+    const std::int32_t y = b.number;
+    switch (code) {
+    case Operator::Add: return ExpValue{arithmetic::add(x, y), false};
+    case Operator::Subtract: return ExpValue{arithmetic::subtract(x, y), false};
+    case Operator::Multiply: return ExpValue{arithmetic::multiply(x, y), false};
+    case Operator::Equal: return truth(x == y);
+    case Operator::Less: return truth(x < y);
+    case Operator::Greater: return truth(x > y);
+    case Operator::LessEqual: return truth(x <= y);
+    case Operator::GreaterEqual: return truth(x >= y);
+    case Operator::NotEqual: return truth(x != y);
+    case Operator::Divide:
+        if (y == 0) throw VarException("Division by zero error.");
+        return ExpValue{arithmetic::divide(x, y), false};
+    case Operator::Unknown: break;
+    }
+    throw VarException("Unknown operator.");
+}
+
+const std::string& operatorText(Operator code) {
+    static const std::string kNone;
+    return code == Operator::Unknown ? kNone : kOperatorTexts[static_cast<std::size_t>(code)];
+}
 
 ExpValue evaluateValue(const Exp& root, const Environment& env) {
     // Post-order walk: a node is applied once both operand values are on the value stack.

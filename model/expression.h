@@ -39,7 +39,7 @@ public:
     std::string toString() const override;
 
     // The ten operator texts, decoded once so evaluation compares no strings.
-    enum class Operator { Add, Subtract, Multiply, Equal, Less, Greater, LessEqual, GreaterEqual,
+    enum class Operator : std::uint8_t { Add, Subtract, Multiply, Equal, Less, Greater, LessEqual, GreaterEqual,
                           NotEqual, Divide, Unknown };
 
     const std::string& op() const { return op_; }

@@ -9,12 +9,7 @@
 #include "search/variable_heuristic.h"
 
 SolutionList CSP::searchWithBacktracking() {
-    SolutionList solutions;
-    SolutionListSink sink(solutions);
-    SearchControl control;
-    control.sink = &sink;
-    searchWithBacktracking(control);
-    return solutions;
+    return collectSolutions([this](SearchControl& control) { searchWithBacktracking(control); });
 }
 
 void CSP::searchWithBacktracking(SearchControl& control) {

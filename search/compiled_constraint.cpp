@@ -1,6 +1,7 @@
 #include "search/compiled_constraint.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <typeinfo>
 
@@ -8,6 +9,7 @@
 #include "model/constraint.h"
 #include "model/csp_exception.h"
 #include "model/expression.h"
+#include "model/flat_relation.h"
 
 namespace {
 
@@ -19,23 +21,93 @@ constexpr std::int64_t kMaxCoefficient = std::int64_t{1} << 32;
 }  // namespace
 
 CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotTable& slots) {
-    compile(constraint.relation(), slots);
-    for (const Instruction& instruction : program_) {
-        if (instruction.code == Code::Load) slots_.push_back(static_cast<Slot>(instruction.operand));
+    // Scratch reused from one constraint to the next.
+    thread_local std::vector<Instruction> program;
+    thread_local std::vector<Term> terms;
+    thread_local std::vector<Slot> named;
+    program.clear();
+    terms.clear();
+    named.clear();
+    if (constraint.flat() != nullptr) {
+        compileFlat(constraint, slots, program);
+    } else {
+        compileTree(constraint.relation(), slots, program);
     }
-    std::sort(slots_.begin(), slots_.end());
-    slots_.erase(std::unique(slots_.begin(), slots_.end()), slots_.end());
-    extractLinearForm();
+    scanProgram(program);
+    for (const Instruction& instruction : program) {
+        if (instruction.code == Code::Load) named.push_back(static_cast<Slot>(instruction.operand));
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    extractLinearForm(program, terms);
+    store(program, terms, named);
+    // A relation of a million terms must not leave its scratch behind for the life of the thread.
+    constexpr std::size_t kKeptScratch = std::size_t{1} << 16;
+    if (program.capacity() > kKeptScratch) std::vector<Instruction>().swap(program);
+    if (terms.capacity() > kKeptScratch) std::vector<Term>().swap(terms);
+    if (named.capacity() > kKeptScratch) std::vector<Slot>().swap(named);
 }
 
-void CompiledConstraint::compile(const Exp& root, const SlotTable& slots) {
+CompiledConstraint::Code CompiledConstraint::codeOf(std::uint8_t op) {
+    switch (static_cast<OpExp::Operator>(op)) {
+    case OpExp::Operator::Add: return Code::Add;
+    case OpExp::Operator::Subtract: return Code::Subtract;
+    case OpExp::Operator::Multiply: return Code::Multiply;
+    case OpExp::Operator::Divide: return Code::Divide;
+    case OpExp::Operator::Equal: return Code::Equal;
+    case OpExp::Operator::NotEqual: return Code::NotEqual;
+    case OpExp::Operator::Less: return Code::Less;
+    case OpExp::Operator::Greater: return Code::Greater;
+    case OpExp::Operator::LessEqual: return Code::LessEqual;
+    case OpExp::Operator::GreaterEqual: return Code::GreaterEqual;
+    case OpExp::Operator::Unknown: break;
+    }
+    return Code::Unknown;
+}
+
+void CompiledConstraint::store(const std::vector<Instruction>& program, const std::vector<Term>& terms,
+                               const std::vector<Slot>& slots) {
+    programSize_ = static_cast<std::uint32_t>(program.size());
+    termCount_ = static_cast<std::uint32_t>(terms.size());
+    slotCount_ = static_cast<std::uint32_t>(slots.size());
+    const std::size_t termBytes = terms.size() * sizeof(Term);
+    const std::size_t programBytes = program.size() * sizeof(Instruction);
+    static_assert(alignof(Term) >= alignof(Instruction) && alignof(Instruction) >= alignof(Slot),
+                  "each part must stay aligned after the one before it");
+    storage_ = std::make_unique<std::byte[]>(termBytes + programBytes + slots.size() * sizeof(Slot));
+    // An empty part has no data to copy from (and memcpy must not be given a null source).
+    if (termBytes != 0) std::memcpy(storage_.get(), terms.data(), termBytes);
+    if (programBytes != 0) std::memcpy(storage_.get() + termBytes, program.data(), programBytes);
+    if (!slots.empty()) std::memcpy(storage_.get() + termBytes + programBytes, slots.data(), slots.size() * sizeof(Slot));
+}
+
+void CompiledConstraint::compileFlat(const Constraint& constraint, const SlotTable& slots,
+                                     std::vector<Instruction>& program) {
+    // The flat steps are already in evaluation order; names become the slots they have here.
+    thread_local std::vector<Slot> slotOfName;
+    slotOfName.clear();
+    for (std::string_view name : constraint.variableNames()) slotOfName.push_back(slots.at(std::string(name)));
+    using Kind = RelationStep::Kind;
+    for (const RelationStep& step : constraint.flat()->steps) {
+        switch (step.kind) {
+        case Kind::Number:
+        case Kind::Truth: program.push_back({Code::Constant, step.operand}); break;
+        case Kind::Name:
+            program.push_back({Code::Load, static_cast<std::int32_t>(slotOfName[static_cast<std::size_t>(step.operand)])});
+            break;
+        case Kind::Operator: program.push_back({codeOf(static_cast<std::uint8_t>(step.code)), 0}); break;
+        }
+    }
+}
+
+void CompiledConstraint::compileTree(const Exp& root, const SlotTable& slots, std::vector<Instruction>& program) {
+    // Unknown codes: operand 0 for an operator, -1 for a leaf.
     // Post-order, left operand first: the order in which the tree itself is evaluated.
     struct Step {
         const Exp* node;
         bool operandsDone;
     };
     std::vector<Step> steps{{&root, false}};
-    std::size_t depth = 0;
     while (!steps.empty()) {
         const Step step = steps.back();
         steps.pop_back();
@@ -48,53 +120,55 @@ void CompiledConstraint::compile(const Exp& root, const SlotTable& slots) {
                 steps.push_back({&op.left(), false});
                 continue;
             }
-            Code code = Code::Unknown;
-            switch (op.code()) {
-            case OpExp::Operator::Add: code = Code::Add; break;
-            case OpExp::Operator::Subtract: code = Code::Subtract; break;
-            case OpExp::Operator::Multiply: code = Code::Multiply; break;
-            case OpExp::Operator::Divide: code = Code::Divide; canFail_ = true; break;
-            case OpExp::Operator::Equal: code = Code::Equal; break;
-            case OpExp::Operator::NotEqual: code = Code::NotEqual; break;
-            case OpExp::Operator::Less: code = Code::Less; break;
-            case OpExp::Operator::Greater: code = Code::Greater; break;
-            case OpExp::Operator::LessEqual: code = Code::LessEqual; break;
-            case OpExp::Operator::GreaterEqual: code = Code::GreaterEqual; break;
-            case OpExp::Operator::Unknown:
-                canFail_ = true;
-                if (unknownOperator_.empty()) unknownOperator_ = op.op();
-                break;
+            program.push_back({codeOf(static_cast<std::uint8_t>(op.code())), 0});
+            if (op.code() == OpExp::Operator::Unknown && !unknownOperator_) {
+                unknownOperator_ = std::make_unique<std::string>(op.op());
             }
-            program_.push_back({code, 0});
-            --depth;
         } else if (typeid(node) == typeid(IdentExp)) {
-            program_.push_back({Code::Load, static_cast<std::int32_t>(slots.at(static_cast<const IdentExp&>(node).name()))});
-            stackDepth_ = std::max(stackDepth_, ++depth);
+            program.push_back({Code::Load, static_cast<std::int32_t>(slots.at(static_cast<const IdentExp&>(node).name()))});
         } else if (typeid(node) == typeid(IntExp)) {
-            program_.push_back({Code::Constant, static_cast<const IntExp&>(node).value()});
-            stackDepth_ = std::max(stackDepth_, ++depth);
+            program.push_back({Code::Constant, static_cast<const IntExp&>(node).value()});
         } else if (typeid(node) == typeid(BoolExp)) {
-            program_.push_back({Code::Constant, static_cast<const BoolExp&>(node).value() ? 1 : 0});
-            stackDepth_ = std::max(stackDepth_, ++depth);
+            program.push_back({Code::Constant, static_cast<const BoolExp&>(node).value() ? 1 : 0});
         } else {
             // No other leaf comes from problem text; evaluating one is left to the tree.
-            program_.push_back({Code::Unknown, 0});
-            canFail_ = true;
-            stackDepth_ = std::max(stackDepth_, ++depth);
+            program.push_back({Code::Unknown, -1});
         }
     }
+}
+
+void CompiledConstraint::scanProgram(const std::vector<Instruction>& program) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    for (const Instruction& instruction : program) {
+        switch (instruction.code) {
+        case Code::Constant:
+        case Code::Load: deepest = std::max(deepest, ++depth); break;
+        case Code::Divide: canFail_ = true; --depth; break;
+        case Code::Unknown:
+            canFail_ = true;
+            if (instruction.operand < 0) {
+                deepest = std::max(deepest, ++depth);  // an unknown leaf
+            } else {
+                --depth;  // an unknown operator
+            }
+            break;
+        default: --depth; break;
+        }
+    }
+    stackDepth_ = static_cast<std::uint32_t>(deepest);
 }
 
 bool CompiledConstraint::holds(const std::int32_t* values, std::vector<std::int32_t>& stack) const {
     if (stack.size() < stackDepth_ + 1) stack.resize(stackDepth_ + 1);
     std::int32_t* top = stack.data();  // one past the top value
-    for (const Instruction& instruction : program_) {
+    for (const Instruction& instruction : program()) {
         switch (instruction.code) {
         case Code::Constant: *top++ = instruction.operand; continue;
         case Code::Load: *top++ = values[instruction.operand]; continue;
         case Code::Unknown:
-            throw VarException(unknownOperator_.empty() ? "Expression has no value."
-                                                         : "Unknown operator " + unknownOperator_ + ".");
+            throw VarException(!unknownOperator_ ? "Expression has no value."
+                                                  : "Unknown operator " + *unknownOperator_ + ".");
         default: break;
         }
         const std::int32_t b = *--top;
@@ -129,7 +203,8 @@ bool isRelational(std::uint8_t code, std::uint8_t first, std::uint8_t last) { re
 Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange) const {
     // Interval evaluation of everything below the root relation; the root's two operands are
     // left on the stack and combined into the bounds of left - right.
-    boundsStack_.clear();
+    thread_local std::vector<Bounds> boundsStack;  // scratch, shared by every constraint
+    boundsStack.clear();
     auto clampToRange = [&](Bounds b) {
         if (b.low < kMin32 || b.high > kMax32) {
             if (inRange != nullptr) *inRange = false;
@@ -138,17 +213,18 @@ Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange) con
         }
         return b;
     };
-    const std::size_t count = program_.size() - 1;
+    const std::span<const Instruction> program = this->program();
+    const std::size_t count = program.size() - 1;
     for (std::size_t k = 0; k < count; ++k) {
-        const Instruction& instruction = program_[k];
+        const Instruction& instruction = program[k];
         switch (instruction.code) {
-        case Code::Constant: boundsStack_.push_back({instruction.operand, instruction.operand}); continue;
-        case Code::Load: boundsStack_.push_back(slotBounds[instruction.operand]); continue;
+        case Code::Constant: boundsStack.push_back({instruction.operand, instruction.operand}); continue;
+        case Code::Load: boundsStack.push_back(slotBounds[instruction.operand]); continue;
         default: break;
         }
-        const Bounds b = boundsStack_.back();
-        boundsStack_.pop_back();
-        const Bounds a = boundsStack_.back();
+        const Bounds b = boundsStack.back();
+        boundsStack.pop_back();
+        const Bounds a = boundsStack.back();
         Bounds r{};
         switch (instruction.code) {
         case Code::Add: r = {a.low + b.low, a.high + b.high}; break;
@@ -160,20 +236,20 @@ Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange) con
         }
         default: r = {0, 1}; break;  // a comparison used as an operand
         }
-        boundsStack_.back() = clampToRange(r);
+        boundsStack.back() = clampToRange(r);
     }
-    const Bounds right = boundsStack_.back();
-    const Bounds left = boundsStack_[boundsStack_.size() - 2];
+    const Bounds right = boundsStack.back();
+    const Bounds left = boundsStack[boundsStack.size() - 2];
     return {left.low - right.high, left.high - right.low};
 }
 
 void CompiledConstraint::checkWrapAround(const Bounds* slotBounds) {
     exact_ = false;
-    const auto root = static_cast<std::uint8_t>(program_.back().code);
+    const auto root = static_cast<std::uint8_t>(program().back().code);
     if (canFail_ || !isRelational(root, static_cast<std::uint8_t>(Code::Equal), static_cast<std::uint8_t>(Code::GreaterEqual))) {
         return;
     }
-    for (Slot slot : slots_) {
+    for (Slot slot : slots()) {
         if (slotBounds[slot].low > slotBounds[slot].high) return;  // an empty domain: nothing to reason about
     }
     bool inRange = true;
@@ -194,8 +270,8 @@ bool CompiledConstraint::mayHold(const Bounds* slotBounds) const {
     return true;
 }
 
-void CompiledConstraint::extractLinearForm() {
-    switch (program_.back().code) {
+void CompiledConstraint::extractLinearForm(const std::vector<Instruction>& program, std::vector<Term>& terms) {
+    switch (program.back().code) {
     case Code::Equal: relation_ = Relation::Equal; break;
     case Code::NotEqual: relation_ = Relation::NotEqual; break;
     case Code::Less: relation_ = Relation::Less; break;
@@ -213,8 +289,8 @@ void CompiledConstraint::extractLinearForm() {
     };
     std::vector<Form> stack;
     auto tooLarge = [](std::int64_t v) { return v > kMaxCoefficient || v < -kMaxCoefficient; };
-    for (std::size_t k = 0; k + 1 < program_.size(); ++k) {
-        const Instruction& instruction = program_[k];
+    for (std::size_t k = 0; k + 1 < program.size(); ++k) {
+        const Instruction& instruction = program[k];
         if (instruction.code == Code::Constant) {
             stack.push_back(Form{{}, instruction.operand});
             continue;
@@ -256,24 +332,24 @@ void CompiledConstraint::extractLinearForm() {
     left.constant -= right.constant;
     std::sort(left.terms.begin(), left.terms.end(), [](const Term& x, const Term& y) { return x.slot < y.slot; });
     for (const Term& t : left.terms) {
-        if (!terms_.empty() && terms_.back().slot == t.slot) {
-            terms_.back().coefficient += t.coefficient;
+        if (!terms.empty() && terms.back().slot == t.slot) {
+            terms.back().coefficient += t.coefficient;
         } else {
-            terms_.push_back(t);
+            terms.push_back(t);
         }
-        if (tooLarge(terms_.back().coefficient)) {
-            terms_.clear();
+        if (tooLarge(terms.back().coefficient)) {
+            terms.clear();
             return;
         }
     }
-    terms_.erase(std::remove_if(terms_.begin(), terms_.end(), [](const Term& t) { return t.coefficient == 0; }),
-                 terms_.end());
+    terms.erase(std::remove_if(terms.begin(), terms.end(), [](const Term& t) { return t.coefficient == 0; }),
+                 terms.end());
     constant_ = left.constant;
     linear_ = true;
     // |coefficient| <= 2^30 and |value| <= 2^31 give terms below 2^61: three of them and a
     // constant below 2^33 stay below 2^63.
-    fitsIn64Bits_ = terms_.size() <= 3 && constant_ <= (std::int64_t{1} << 33) && constant_ >= -(std::int64_t{1} << 33);
-    for (const Term& t : terms_) {
+    fitsIn64Bits_ = terms.size() <= 3 && constant_ <= (std::int64_t{1} << 33) && constant_ >= -(std::int64_t{1} << 33);
+    for (const Term& t : terms) {
         if (t.coefficient > (std::int64_t{1} << 30) || t.coefficient < -(std::int64_t{1} << 30)) fitsIn64Bits_ = false;
     }
 }

@@ -6,7 +6,10 @@
 // Slots number the distinct variable names in ascending byte order, so a list of slots in
 // ascending order is a list of names in ascending order.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,7 +37,7 @@ public:
 
     // ---- Structure ----
     // The slots named, ascending.
-    const std::vector<Slot>& slots() const { return slots_; }
+    std::span<const Slot> slots() const { return {slotData(), slotCount_}; }
     // Evaluation can raise an error (a division): support tests must then enumerate exactly
     // as the plain definition does, so that the same tuples are evaluated in the same order.
     bool canFail() const { return canFail_; }
@@ -57,7 +60,7 @@ public:
     };
     // Valid when isLinear() and exact(): no product of two variables, no division.
     bool isLinear() const { return linear_; }
-    const std::vector<Term>& terms() const { return terms_; }
+    std::span<const Term> terms() const { return {termData(), termCount_}; }
     std::int64_t constant() const { return constant_; }
     // Every partial sum of the linear form fits in 64 bits for 32-bit values.
     bool fitsIn64Bits() const { return fitsIn64Bits_; }
@@ -73,20 +76,34 @@ private:
         std::int32_t operand;  // the constant, or the slot
     };
 
-    void compile(const Exp& root, const SlotTable& slots);
-    void extractLinearForm();
+    // Millions of constraints can be compiled at once: the program, the linear terms and the
+    // slots share one exact allocation instead of three growing vectors.
+    static Code codeOf(std::uint8_t op);  // of an OpExp::Operator
+    void compileTree(const Exp& root, const SlotTable& slots, std::vector<Instruction>& program);
+    static void compileFlat(const Constraint& constraint, const SlotTable& slots, std::vector<Instruction>& program);
+    void scanProgram(const std::vector<Instruction>& program);
+    void extractLinearForm(const std::vector<Instruction>& program, std::vector<Term>& terms);
+    void store(const std::vector<Instruction>& program, const std::vector<Term>& terms, const std::vector<Slot>& slots);
     Bounds boundsOf(const Bounds* slotBounds, bool* inRange) const;
 
-    std::vector<Instruction> program_;
-    std::vector<Slot> slots_;
-    std::size_t stackDepth_ = 0;
-    std::string unknownOperator_;
+    std::span<const Instruction> program() const {
+        return {reinterpret_cast<const Instruction*>(storage_.get() + termCount_ * sizeof(Term)), programSize_};
+    }
+    const Term* termData() const { return reinterpret_cast<const Term*>(storage_.get()); }
+    const Slot* slotData() const {
+        return reinterpret_cast<const Slot*>(storage_.get() + termCount_ * sizeof(Term) + programSize_ * sizeof(Instruction));
+    }
+
+    std::unique_ptr<std::byte[]> storage_;  // the terms, then the program, then the slots
+    std::uint32_t programSize_ = 0;
+    std::uint32_t termCount_ = 0;
+    std::uint32_t slotCount_ = 0;
+    std::uint32_t stackDepth_ = 0;
+    std::int64_t constant_ = 0;
+    std::unique_ptr<std::string> unknownOperator_;  // the text of the first unknown operator, if any
     bool canFail_ = false;
     bool exact_ = false;
     bool linear_ = false;
     bool fitsIn64Bits_ = false;
-    std::vector<Term> terms_;
-    std::int64_t constant_ = 0;
     Relation relation_ = Relation::Equal;
-    mutable std::vector<Bounds> boundsStack_;  // scratch of mayHold
 };

@@ -67,6 +67,17 @@ void reviseAgainstPartners(SearchEngine& engine, Variable& x, const std::vector<
     engine.removeRanges(x, removed);
 }
 
+// Does the domain hold more than count values? Reads only as many intervals as it takes.
+bool hasMoreValuesThan(const CompoundDomain& domain, std::size_t count) {
+    if (domain.isCompact()) return static_cast<std::size_t>(domain.size()) > count;
+    std::uint64_t seen = 0;
+    for (const Interval& i : domain.intervals()) {
+        seen += static_cast<std::uint64_t>(std::int64_t{i.high} - std::int64_t{i.low} + 1);
+        if (seen > count) return true;
+    }
+    return false;
+}
+
 // A partner linked only by differences, each naming it, forbids at most one of its values per
 // value tried; with more values than constraints it supports everything.
 bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& group, const Variable& partner) {
@@ -76,7 +87,7 @@ bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& g
         if (engine.compiled(constraint).relation() != CompiledConstraint::Relation::NotEqual) return false;
         if (engine.coefficientOf(constraint, slot) == 0) return false;
     }
-    return static_cast<std::size_t>(partner.domain().size()) > group.constraints.size();
+    return hasMoreValuesThan(partner.domain(), group.constraints.size());
 }
 
 // One look-ahead pass after forward checking; `all` pairs each unassigned variable with every

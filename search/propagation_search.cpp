@@ -12,12 +12,7 @@
 #include "search/variable_heuristic.h"
 
 SolutionList CSP::searchWithPropagation() {
-    SolutionList solutions;
-    SolutionListSink sink(solutions);
-    SearchControl control;
-    control.sink = &sink;
-    searchWithPropagation(control);
-    return solutions;
+    return collectSolutions([this](SearchControl& control) { searchWithPropagation(control); });
 }
 
 namespace {

@@ -14,6 +14,8 @@
 
 #include "search/search_statistics.h"
 
+class SearchObserver;
+
 // Receives the solutions of a search as they are found.
 class SolutionSink {
 public:
@@ -78,6 +80,7 @@ struct SearchControl {
     // intervals and evaluations throughout (the same results and counts, more slowly), for
     // comparisons.
     bool bitsets = true;
+    SearchObserver* observer = nullptr;               // told of every node; null for none
 
     // ---- Filled in by the run, also when it ends by an error or a stop ----
     SearchStatistics statistics;

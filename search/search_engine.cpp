@@ -6,6 +6,7 @@
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
+#include "search/search_observer.h"
 #include "search/search_run.h"
 #include "search/variable_heuristic.h"
 
@@ -16,12 +17,19 @@ using Wide = __int128;  // linear sums of 32-bit values with 33-bit coefficients
 constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
-std::uint64_t countWithin(const CompoundDomain& domain, std::int64_t low, std::int64_t high) {
+// The members within low..high, counted until the count reaches atLeast: the walk starts at the
+// first interval that reaches low, so a support test that needs one value (or one more than it
+// excludes) does not rescan a domain of thousands of intervals.
+std::uint64_t countWithin(const CompoundDomain& domain, std::int64_t low, std::int64_t high,
+                          std::uint64_t atLeast = std::numeric_limits<std::uint64_t>::max()) {
     if (domain.isCompact()) return static_cast<std::uint64_t>(bitCount(domain.bits() & domain.windowMask(low, high)));
+    const auto& intervals = domain.intervals();
+    auto it = std::partition_point(intervals.begin(), intervals.end(),
+                                   [&](const Interval& i) { return i.high < low; });
     std::uint64_t total = 0;
-    for (const Interval& i : domain.intervals()) {
-        const std::int64_t a = std::max<std::int64_t>(low, i.low);
-        const std::int64_t b = std::min<std::int64_t>(high, i.high);
+    for (; it != intervals.end() && it->low <= high && total < atLeast; ++it) {
+        const std::int64_t a = std::max<std::int64_t>(low, it->low);
+        const std::int64_t b = std::min<std::int64_t>(high, it->high);
         if (a <= b) total += static_cast<std::uint64_t>(b - a + 1);
     }
     return total;
@@ -72,7 +80,7 @@ bool compareWide(CompiledConstraint::Relation relation, Wide sum) {
 }  // namespace
 
 SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic* ordering)
-    : problem_(problem), run_(run), statistics_(run.statistics()), ordering_(ordering) {
+    : problem_(problem), run_(run), statistics_(run.statistics()), observer_(run.observer()), ordering_(ordering) {
     // Positions and slots.
     const VariableList& variables = *problem.variables;
     byPosition_.reserve(variables.size());
@@ -243,6 +251,7 @@ std::uint64_t SearchEngine::removeValue(Variable& variable, std::int32_t value, 
     variable.domain().removeValue(value);
     noteChange(variable);
     if (countAsRemoval) ++statistics().removals;
+    if (observer_ != nullptr) observer_->onRemoval(variable, value, value);
     return 1;
 }
 
@@ -256,6 +265,9 @@ std::uint64_t SearchEngine::removeRange(Variable& variable, std::int64_t low, st
     variable.domain().removeRange(static_cast<std::int32_t>(low), static_cast<std::int32_t>(high));
     noteChange(variable);
     statistics().removals += removed;
+    if (observer_ != nullptr) {
+        observer_->onRemoval(variable, static_cast<std::int32_t>(low), static_cast<std::int32_t>(high));
+    }
     return removed;
 }
 
@@ -269,6 +281,9 @@ std::uint64_t SearchEngine::removeRanges(Variable& variable, const std::vector<I
     variable.domain().removeRanges(ranges);
     noteChange(variable);
     statistics().removals += removed;
+    if (observer_ != nullptr) {
+        for (const Interval& range : ranges) observer_->onRemoval(variable, range.low, range.high);
+    }
     return removed;
 }
 
@@ -294,22 +309,33 @@ Variable* SearchEngine::orderedChoice() const {
 }
 
 std::uint32_t SearchEngine::internGroup(std::vector<std::uint32_t> constraints) {
+    // A group of one constraint is its singleton, made once and kept out of the map: its lists
+    // are the constraint's own slots and its entry in a list of all the constraint numbers.
+    if (constraints.size() == 1 && constraints.front() < singletons_.size()) return singletons_[constraints.front()];
     auto found = groupIds_.find(constraints);
     if (found != groupIds_.end()) return found->second;
     Group group;
     group.allLinear = true;
-    std::set<Slot> slots;
     for (std::uint32_t c : constraints) {
         const CompiledConstraint& compiled = compiled_[c];
-        slots.insert(compiled.slots().begin(), compiled.slots().end());
         group.canFail = group.canFail || compiled.canFail();
         group.allLinear = group.allLinear && compiled.isLinear() && compiled.exact();
     }
-    group.slots.assign(slots.begin(), slots.end());
-    group.constraints = constraints;
     const auto id = static_cast<std::uint32_t>(groups_.size());
-    groups_.push_back(std::move(group));
-    groupIds_.emplace(std::move(constraints), id);
+    if (constraints.size() == 1) {
+        if (constraintNumbers_.empty()) {
+            constraintNumbers_.resize(compiled_.size());
+            for (std::uint32_t c = 0; c < compiled_.size(); ++c) constraintNumbers_[c] = c;
+        }
+        group.constraints = std::span<const std::uint32_t>(&constraintNumbers_[constraints.front()], 1);
+        group.slots = compiled_[constraints.front()].slots();
+    } else {
+        std::set<Slot> slots;
+        for (std::uint32_t c : constraints) slots.insert(compiled_[c].slots().begin(), compiled_[c].slots().end());
+        group.slots = groupSlots_.emplace_back(slots.begin(), slots.end());
+        group.constraints = groupIds_.emplace(std::move(constraints), id).first->first;
+    }
+    groups_.push_back(group);
     return id;
 }
 
@@ -482,7 +508,9 @@ bool SearchEngine::linearGroupSupport(const Group& group, Slot free) {
     const bool open = linearAllowed(group, free, low, high, examined);
     statistics().checks += examined;
     if (!open) return false;
-    std::uint64_t available = countWithin(domain, static_cast<std::int64_t>(low), static_cast<std::int64_t>(high));
+    // Enough values to outnumber the excluded ones answer as well as the exact count.
+    std::uint64_t available = countWithin(domain, static_cast<std::int64_t>(low), static_cast<std::int64_t>(high),
+                                          excluded_.size() + 1);
     if (available == 0 || excluded_.empty()) return available != 0;
     std::sort(excluded_.begin(), excluded_.end());
     excluded_.erase(std::unique(excluded_.begin(), excluded_.end()), excluded_.end());

@@ -23,6 +23,7 @@
 #include "search/variable_order.h"
 
 class CSP;
+class SearchObserver;
 class SearchRun;
 class Variable;
 class VariableHeuristic;
@@ -30,9 +31,10 @@ class VariableHeuristic;
 class SearchEngine {
 public:
     // The constraints taken together by a support test, with the slots they name (ascending).
+    // Its lists live in the engine (a problem can have millions of one-constraint groups).
     struct Group {
-        std::vector<std::uint32_t> constraints;  // indexes into the problem's constraints, in order
-        std::vector<Slot> slots;
+        std::span<const std::uint32_t> constraints;  // indexes into the problem's constraints, in order
+        std::span<const Slot> slots;
         bool canFail = false;
         bool allLinear = false;  // every constraint linear and exact
     };
@@ -57,7 +59,8 @@ public:
     // The variable a name designates: the first declared with it.
     Variable& variableOfSlot(Slot slot) const { return *byPosition_[firstOfSlot_[slot]]; }
 
-    // ---- Changes: saved by the problem's trail, counted, reflected in the ordering ----
+    // ---- Changes: saved by the problem's trail, counted, reflected in the ordering, and
+    // told to the run's observer ----
     // Each returns the number of values removed.
     std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true);
     std::uint64_t removeRange(Variable& variable, std::int64_t low, std::int64_t high);
@@ -207,6 +210,7 @@ private:
     CSP& problem_;
     SearchRun& run_;
     SearchStatistics& statistics_;
+    SearchObserver* observer_;  // told of each removal; null for none
     const VariableHeuristic* ordering_;
     int orderKind_ = 0;
     std::vector<Variable*> byPosition_;
@@ -216,7 +220,9 @@ private:
     std::vector<CompiledConstraint> compiled_;
     std::vector<std::vector<std::uint32_t>> onSlot_;
     std::deque<Group> groups_;  // references to a group stay valid as more are made
-    std::map<std::vector<std::uint32_t>, std::uint32_t> groupIds_;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> groupIds_;  // groups of several: their lists are the keys
+    std::vector<std::uint32_t> constraintNumbers_;  // 0, 1, 2, ...: the list of each one-constraint group
+    std::deque<std::vector<Slot>> groupSlots_;      // the slots of the groups of several
     std::vector<std::uint32_t> singletons_;
     std::vector<std::vector<Link>> links_;
     std::vector<bool> linksReady_;
@@ -241,7 +247,7 @@ private:
     ArcConsistencyLists arcConsistencyLists_;
     std::unique_ptr<SupportTables> tables_;
     std::vector<std::uint8_t> groupTabled_;  // by group: revisions so far, then whether it has tables
-    std::vector<GroupTables> groupTables_;
+    std::vector<std::unique_ptr<GroupTables>> groupTables_;  // by group: null until tabled
     std::vector<Word> bitsBefore_;
     std::vector<Word> bitsAfter_;
     std::vector<Interval> keptIntervals_;

@@ -1,6 +1,10 @@
 #include "search/search_run.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "model/csp.h"
+#include "search/search_observer.h"
 
 SearchStatistics SearchProgress::statistics() const {
     SearchStatistics counts;
@@ -17,8 +21,18 @@ SearchRun::SearchRun(CSP& problem, SearchControl& control, const VariableHeurist
       control_(control),
       stopRequest_(control.stopRequest),
       started_(std::chrono::steady_clock::now()) {
+    if (control_.deadline) {
+        timer_ = std::jthread([this, deadline = *control_.deadline](std::stop_token stop) {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            wake.wait_until(lock, stop, deadline, [] { return false; });
+            if (!stop.stop_requested()) timeIsUp_ = true;
+        });
+    }
     engine_ = std::make_unique<SearchEngine>(problem, *this, ordering);
     if (control_.sink != nullptr) control_.sink->begin(engine_->slotNames(), engine_->evaluationCanFail());
+    if (control_.observer != nullptr) control_.observer->onBegin(problem_);
     problem_.attachRun(this);
 }
 
@@ -61,7 +75,10 @@ bool SearchRun::recordSolution() {
     }
     ++control_.solutions;
     // A negative limit is never reached: every solution is collected.
-    return problem_.solutionLimit >= 0 && control_.solutions == static_cast<std::uint64_t>(problem_.solutionLimit);
+    const bool limitReached =
+        problem_.solutionLimit >= 0 && control_.solutions == static_cast<std::uint64_t>(problem_.solutionLimit);
+    if (control_.observer != nullptr) control_.observer->onSolution(limitReached);
+    return limitReached;
 }
 
 void RunScope::makeOwnRun(CSP& problem) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/csp.h"
@@ -29,12 +30,14 @@ public:
     SearchEngine& engine() { return *engine_; }
     SearchStatistics& statistics() { return control_.statistics; }
     bool usesBitsets() const { return control_.bitsets; }
+    SearchObserver* observer() const { return control_.observer; }
 
     // ---- Stopping and progress ----
     // Called in the loops of the searches and passes: throws SearchStopped once the stop
     // request is set or the time limit has passed, and publishes the counts now and then.
     void pollStop() {
         if (stopRequest_ != nullptr && stopRequest_->load(std::memory_order_relaxed)) throw SearchStopped(StopCause::Request);
+        if (timeIsUp_.load(std::memory_order_relaxed)) throw SearchStopped(StopCause::TimeLimit);
         if (++polls_ >= kPollsPerCheckpoint) checkpoint();
     }
 
@@ -55,6 +58,10 @@ private:
     const std::atomic<bool>* stopRequest_;
     std::chrono::steady_clock::time_point started_;
     std::uint32_t polls_ = 0;
+    // Raised by a timer thread at the deadline, so that a poll costs one load whatever the
+    // time limit; the thread lives only while the run does.
+    std::atomic<bool> timeIsUp_{false};
+    std::jthread timer_;
     std::unique_ptr<SearchEngine> engine_;
     std::vector<std::int32_t> row_;  // the solution being handed over
 };

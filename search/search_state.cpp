@@ -3,6 +3,7 @@
 
 #include "model/csp.h"
 #include "model/environment.h"
+#include "search/search_observer.h"
 #include "search/search_run.h"
 #include "search/solution.h"
 
@@ -55,13 +56,19 @@ bool holdsAsAssigned(SearchEngine& engine, std::uint32_t constraint) {
     return holds;
 }
 
+// A check has failed on the constraint: the run's observer learns which. Returns false.
+bool failedCheck(const SearchRun& run, std::uint32_t constraint) {
+    if (run.observer() != nullptr) run.observer()->onCheckFailed(constraint);
+    return false;
+}
+
 }  // namespace
 
 bool CSP::checkAssignedConstraints() {
     RunScope scope(*this);
     SearchEngine& engine = scope.engine();
     for (std::uint32_t c = 0; c < engine.constraintCount(); ++c) {
-        if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return false;
+        if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return failedCheck(scope.run(), c);
     }
     return true;
 }
@@ -72,7 +79,7 @@ bool CSP::checkCompletedBy(std::uint32_t position) {
     SearchEngine& engine = run_->engine();
     if (!engine.designates(position)) return true;
     for (std::uint32_t c : engine.constraintsOnSlot(engine.slotOf(position))) {
-        if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return false;
+        if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return failedCheck(*run_, c);
     }
     return true;
 }

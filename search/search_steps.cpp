@@ -5,6 +5,7 @@
 #include "model/csp.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_branch.h"
+#include "search/search_observer.h"
 #include "search/search_run.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
@@ -35,6 +36,7 @@ void CSP::explore(SearchRun& run, bool withPropagation, SearchBranch* branch) {
     SearchBranch& part = branch != nullptr ? *branch : whole;
     std::vector<SearchFrame>& frames = part.frames;
     enum class Step { EnterNode, TryValue, ValueFailed } step = part.startAtValue ? Step::TryValue : Step::EnterNode;
+    SearchObserver* const observer = run.observer();
 
     // Backtracking checks every constraint complete at the root, the ones without names among them.
     if (frames.empty() && !withPropagation && !checkAssignedConstraints()) return;
@@ -57,7 +59,10 @@ void CSP::explore(SearchRun& run, bool withPropagation, SearchBranch* branch) {
             // Catches a wipe-out left by propagation and a variable whose values are all tried.
             if (anyDomainEmpty()) {
                 // Before any value of its own, an empty domain is a wipe-out by the assignment above.
-                if (!frames.back().tried && frames.size() > 1) ++statistics.failures;
+                if (!frames.back().tried && frames.size() > 1) {
+                    ++statistics.failures;
+                    if (observer != nullptr) observer->onWipeOut();
+                }
                 frames.pop_back();
                 step = Step::ValueFailed;
                 break;
@@ -67,6 +72,7 @@ void CSP::explore(SearchRun& run, bool withPropagation, SearchBranch* branch) {
             frame.value = valueHeuristic->selectValue(variable.domain());
             frame.tried = true;
             run.pollStop();
+            if (observer != nullptr) observer->onNode(frame.position, frame.value, savedVariables.size() + 1);
 
             saveVariables();
             ++statistics.nodes;
@@ -89,6 +95,7 @@ void CSP::explore(SearchRun& run, bool withPropagation, SearchBranch* branch) {
             // The values left below the floor are another branch's.
             if (frames.size() <= part.floor) return;
             const SearchFrame& frame = frames.back();
+            if (observer != nullptr) observer->onBacktrack();
             restoreVariables();
             Variable& variable = engine.variableAt(frame.position);
             currentVariable = &variable;

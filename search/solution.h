@@ -37,3 +37,14 @@ private:
     SolutionList& solutions_;
     std::vector<std::string> names_;
 };
+
+// Runs a search under a control whose sink collects the solutions as a list.
+template <class Search>
+SolutionList collectSolutions(Search search) {
+    SolutionList solutions;
+    SolutionListSink sink(solutions);
+    SearchControl control;
+    control.sink = &sink;
+    search(control);
+    return solutions;
+}

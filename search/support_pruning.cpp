@@ -1,9 +1,27 @@
 // Forward checking by support tables: the engine's side of search/support_table.h.
 
 #include <algorithm>
+#include <bit>
 
 #include "model/csp.h"
 #include "search/search_engine.h"
+#include "search/search_observer.h"
+
+namespace {
+
+// Tells an observer of each value a word of bits removed, as runs of consecutive values.
+void tellRemovedBits(SearchObserver& observer, Variable& variable, std::int64_t base, std::uint64_t removed) {
+    while (removed != 0) {
+        const int first = std::countr_zero(removed);
+        const int length = std::countr_one(removed >> first);
+        observer.onRemoval(variable, static_cast<std::int32_t>(base + first),
+                           static_cast<std::int32_t>(base + first + length - 1));
+        if (first + length >= 64) break;
+        removed &= ~((length == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << length) - 1)) << first);
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -21,17 +39,23 @@ const SearchEngine::GroupTables* SearchEngine::tablesOfGroup(std::uint32_t group
         groupTables_.resize(groups_.size());
     }
     std::uint8_t& state = groupTabled_[group];
-    if (state == kTabled) return &groupTables_[group];
+    if (state == kTabled) return groupTables_[group].get();
     if (state == kNotTabled) return nullptr;
     if (++state < kRevisionsBeforeTable) return nullptr;
     state = kNotTabled;
     const Group& g = groups_[group];
-    if (g.slots.size() != 2) return nullptr;
-    GroupTables& tables = groupTables_[group];
+    // A pair named by many constraints keeps its intervals: a table per constraint would cost
+    // more memory than the constraints themselves, for a revision that the linear reasoning
+    // already makes cheap.
+    constexpr std::size_t kMostTabledConstraints = 16;
+    if (g.slots.size() != 2 || g.constraints.size() > kMostTabledConstraints) return nullptr;
+    // Made only for the groups that get tables: most groups never do.
+    groupTables_[group] = std::make_unique<GroupTables>();
+    GroupTables& tables = *groupTables_[group];
     for (std::uint32_t c : g.constraints) {
         const SupportTable* table = tables_->of(c);
         if (table == nullptr) {
-            tables.tables.clear();
+            groupTables_[group].reset();
             return nullptr;
         }
         tables.tables.push_back(table);
@@ -102,6 +126,11 @@ std::uint64_t SearchEngine::keepBits(Variable& variable, std::int32_t base, std:
     variable.domain().restoreIntervals(keptIntervals_.data(), keptIntervals_.size());
     noteChange(variable);
     statistics().removals += removed;
+    if (observer_ != nullptr) {
+        for (std::size_t w = 0; w < kept.size(); ++w) {
+            tellRemovedBits(*observer_, variable, std::int64_t{base} + 64 * static_cast<std::int64_t>(w), before[w] & ~kept[w]);
+        }
+    }
     return removed;
 }
 
@@ -136,6 +165,7 @@ bool SearchEngine::pruneByTables(std::uint32_t group, Slot given, std::int32_t v
             domain.setBits(kept);
             noteChange(target);
             statistics().removals += static_cast<std::uint64_t>(::bitCount(before & ~kept));
+            if (observer_ != nullptr) tellRemovedBits(*observer_, target, base, before & ~kept);
         }
         return true;
     }

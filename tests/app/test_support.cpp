@@ -33,6 +33,18 @@ QString TestPresenter::saveFileName(QWidget*, const QString& proposedName) {
 ProfileFolder::ProfileFolder() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
+    // The workbench keeps its recovery files there: a test must never meet the user's own.
+    m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    m_savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", m_folder.filePath(QStringLiteral("data")).toLocal8Bit());
+}
+
+ProfileFolder::~ProfileFolder() {
+    if (m_hadDataHome) {
+        qputenv("XDG_DATA_HOME", m_savedDataHome);
+    } else {
+        qunsetenv("XDG_DATA_HOME");
+    }
 }
 
 QString ProfileFolder::profileFile() const { return m_folder.path() + QStringLiteral("/Tavi/Tavi.conf"); }

@@ -32,15 +32,19 @@ public:
     QString saveFileName(QWidget* parent, const QString& proposedName) override;
 };
 
-// Points QSettings at a fresh temporary folder for as long as it lives.
+// Points QSettings and the application's data folder (XDG_DATA_HOME) at a fresh temporary
+// folder for as long as it lives.
 class ProfileFolder {
 public:
     ProfileFolder();
+    ~ProfileFolder();
     QString path() const { return m_folder.path(); }
     QString profileFile() const;  // where the "Tavi" profile is kept
 
 private:
     QTemporaryDir m_folder;
+    QByteArray m_savedDataHome;
+    bool m_hadDataHome = false;
 };
 
 QByteArray readFile(const QString& path);

@@ -1,14 +1,22 @@
 // The three problem commands on the active window: what the solutions dialog shows, the two
 // error boxes, the reduced document, and ending the program while a long search runs.
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QtTest>
 #include <csignal>
 
 #include "app/child_frame.h"
+#include "app/input_hold.h"
 #include "app/main_frame.h"
+#include "app/progress_window.h"
+#include "app/sol_dialog.h"
 #include "app/signal_watcher.h"
 #include "app/tavi_app.h"
 #include "app/tavi_doc.h"
@@ -26,6 +34,7 @@ struct Shown {
 std::optional<Shown> solve(CMainFrame& frame, TestPresenter& presenter) {
     std::optional<Shown> shown;
     presenter.onDialog = [&](QDialog& dialog) {
+        if (dialog.objectName() != QStringLiteral("133")) return int(QDialog::Rejected);
         shown = Shown{dialog.findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText(),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1006"))->text(),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1007"))->text()};
@@ -56,6 +65,25 @@ QString endlessProblem() {
     return text;
 }
 
+// Should a search not stop as it must, this stops it after a while, so the test fails instead
+// of running forever.
+class Watchdog {
+public:
+    explicit Watchdog(CMainFrame& frame) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &frame, [this, &frame] {
+            m_fired = true;
+            frame.stopCommand();
+        });
+        m_timer.start(30'000);
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    QTimer m_timer;
+    bool m_fired = false;
+};
+
 const QString kSmallProblem = QStringLiteral("Variables:\nx::[1..3]\ny::[1..3]\nConstraints:\nx<y\n");
 
 }  // namespace
@@ -72,7 +100,13 @@ private slots:
     void applyConsistencyErrorsOpenNoWindow();
     void startupOpensOneDocument();
     void closingDuringASearchStopsItAndStillAsks();
+    void closingADocumentWindowDuringASearchStopsIt();
+    void inputWaitsWhileASearchRuns();
+    void inputHoldLetsThroughWhatOnlyMovesOrClosesWindows();
     void signalDuringASearchEndsWithoutAsking();
+    void interruptingASearchShowsWhatWasFound();
+    void interruptingAReductionOpensNothing();
+    void aShortSearchShowsNoProgressWindow();
 
 private:
     ProfileFolder m_profile;
@@ -85,6 +119,9 @@ void CommandsTest::solvingShowsSolutionsTimeAndCount_data() {
     QTest::newRow("first solution") << kSmallProblem << "x=1, y=2\n" << "1";
     QTest::newRow("none") << "Variables:\nx::[1..2]\nConstraints:\nx>5\n" << "" << "0";
     QTest::newRow("CR-only text") << "Variables:\rx::[4]\ry::[1..9]\rConstraints:\ry=x*2\r" << "x=4, y=8\n" << "1";
+    QTest::newRow("comments in any script")
+        << QStringLiteral("; prova \u20AC \u00E8 perch\u00E9 \U0001F600\nVariables:\nx::[1..3] ; \u00E8\ny::[1..3]\nConstraints:\nx<y ; \u20AC\n")
+        << "x=1, y=2\n" << "1";
 }
 
 void CommandsTest::solvingShowsSolutionsTimeAndCount() {
@@ -114,15 +151,23 @@ void CommandsTest::solvingShowsSolutionsTimeAndCount() {
 void CommandsTest::errorsShowTheirBoxAndNoDialog_data() {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("heading");
-    QTest::newRow("syntax") << "Variables:\nx::[1..3\n" << "Errore durante la lettura del programma:";
-    QTest::newRow("undeclared") << "Variables:\nx::[1]\nConstraints:\nx<z\n" << "Errore durante la lettura del programma:";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("syntax") << "Variables:\nx::[1..3\n" << "Errore durante la lettura del programma:"
+                            << "Missing closing ].";
+    QTest::newRow("undeclared") << "Variables:\nx::[1]\nConstraints:\nx<z\n" << "Errore durante la lettura del programma:"
+                                << "Variable z not declared in constraint x<z.";
     QTest::newRow("division by zero") << "Variables:\nx::[1]\ny::[0..1]\nConstraints:\nx/y>0\n"
-                                      << "Errore durante la risoluzione del programma:";
+                                      << "Errore durante la risoluzione del programma:" << "Division by zero error.";
+    // The message quotes the character as the user typed it.
+    QTest::newRow("accented letter outside a comment") << QStringLiteral("Variables:\nx::[1] \u00E8\n")
+                                                       << "Errore durante la lettura del programma:"
+                                                       << QStringLiteral("Not a Token : '\u00E8'");
 }
 
 void CommandsTest::errorsShowTheirBoxAndNoDialog() {
     QFETCH(QString, problem);
     QFETCH(QString, heading);
+    QFETCH(QString, message);
     TestPresenter presenter;
     CMainFrame frame(presenter);
     CChildFrame* child = documentWith(frame, problem);
@@ -133,7 +178,7 @@ void CommandsTest::errorsShowTheirBoxAndNoDialog() {
     const QStringList lines = presenter.messages.front().split(u'\n');
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], heading);
-    QVERIFY(!lines[1].isEmpty());
+    QCOMPARE(lines[1], message);
     QCOMPARE(child->view()->rawText(), QString(problem).replace(u'\n', QChar::ParagraphSeparator));
     QVERIFY(!child->GetDocument().isModified());
 
@@ -254,6 +299,119 @@ void CommandsTest::closingDuringASearchStopsItAndStillAsks() {
     QVERIFY(!frame.isVisible());
 }
 
+void CommandsTest::closingADocumentWindowDuringASearchStopsIt() {
+    const struct {
+        const char* name;
+        bool searchedWindow;  // the window of the search, or another one
+        QMessageBox::StandardButton answer;
+        bool closes;
+    } cases[] = {
+        {"the searched window, not saved", true, QMessageBox::No, true},
+        {"the searched window, cancelled", true, QMessageBox::Cancel, false},
+        {"another window", false, QMessageBox::No, true},
+    };
+    for (const auto& test : cases) {
+        TestPresenter presenter;
+        CMainFrame frame(presenter);
+        frame.show();
+        CChildFrame* other = documentWith(frame, kSmallProblem);
+        other->GetDocument().setModified(true);
+        CChildFrame* searched = documentWith(frame, endlessProblem());
+        searched->GetDocument().setModified(true);
+        QPointer<CChildFrame> closing = test.searchedWindow ? searched : other;
+        presenter.saveAnswers = {test.answer};
+        const Watchdog watchdog(frame);
+        bool closedAtOnce = true;
+        QTimer::singleShot(0, &frame, [&] {
+            closing->close();  // its close box, while the search runs
+            closedAtOnce = closing->isHidden();
+        });
+
+        QVERIFY2(!solve(frame, presenter), test.name);
+
+        QVERIFY2(!watchdog.fired(), test.name);
+        QVERIFY2(!closedAtOnce, test.name);  // the window waited for the search to stop
+        QVERIFY(!frame.isCommandRunning());
+        QVERIFY2(presenter.dialogs.isEmpty(), test.name);
+        const QString title = test.searchedWindow ? QStringLiteral("Tavi2") : QStringLiteral("Tavi1");
+        QCOMPARE(presenter.saveQuestions, QStringList{QStringLiteral("Salvare le modifiche a %1?").arg(title)});
+        settle();
+        QCOMPARE(closing.isNull(), test.closes);
+        QCOMPARE(frame.childFrames().size(), size_t(test.closes ? 1 : 2));
+        QVERIFY(frame.isVisible());
+    }
+}
+
+void CommandsTest::inputWaitsWhileASearchRuns() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    CChildFrame* child = documentWith(frame, endlessProblem());
+    const QString text = child->view()->rawText();
+    size_t windows = 0;
+    QTimer::singleShot(0, &frame, [&] {
+        QTest::keyClicks(child->view(), QStringLiteral("abc"));
+        QTest::keyClick(child->view(), Qt::Key_N, Qt::ControlModifier);  // Nuovo
+        QTest::mouseClick(frame.toolBar()->widgetForAction(frame.action(57600)), Qt::LeftButton);
+        QTest::mouseClick(frame.toolBar()->widgetForAction(frame.action(32771)), Qt::LeftButton);  // Impostazioni
+        windows = frame.childFrames().size();
+        frame.stopCommand();
+    });
+
+    QVERIFY(!solve(frame, presenter));
+
+    QCOMPARE(windows, size_t(1));
+    QCOMPARE(child->view()->rawText(), text);
+    QVERIFY(!child->GetDocument().isModified());
+    QVERIFY(presenter.dialogs.isEmpty());
+    QVERIFY(presenter.messages.isEmpty());
+    // Once the search is over, the same input acts again.
+    QTest::keyClick(child->view(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(frame.childFrames().size(), size_t(2));
+    QTest::keyClicks(frame.activeChild()->view(), QStringLiteral("abc"));
+    QCOMPARE(frame.activeChild()->view()->toPlainText(), QStringLiteral("abc"));
+}
+
+void CommandsTest::inputHoldLetsThroughWhatOnlyMovesOrClosesWindows() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.OnFileNew();
+    QDialog dialog(&frame);  // a window of its own, such as one opened during the command
+    auto* button = new QPushButton(QStringLiteral("Interrompi"), &dialog);
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QWheelEvent wheel(at, at, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QShortcutEvent shortcut(QKeySequence(QStringLiteral("Ctrl+N")), false);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QCloseEvent close;
+    QEvent paint(QEvent::Paint);
+
+    const InputHold hold(frame);
+    const struct {
+        const char* what;
+        QObject* receiver;
+        QEvent* event;
+        bool held;
+    } cases[] = {
+        {"a click in the editor", child->view()->viewport(), &press, true},
+        {"a key in the editor", child->view(), &key, true},
+        {"the wheel over the editor", child->view()->viewport(), &wheel, true},
+        {"the editor's context menu", child->view()->viewport(), &menu, true},
+        {"a click on the toolbar", frame.toolBar(), &release, true},
+        {"a frame's accelerator", frame.action(57600), &shortcut, true},
+        {"a click on a document window's frame", child, &press, false},
+        {"the close request of the window manager", &frame, &close, false},
+        {"a document window's close", child, &close, false},
+        {"painting", child->view()->viewport(), &paint, false},
+        {"a click in another window", button, &press, false},
+        {"a key in another window", button, &key, false},
+    };
+    for (const auto& test : cases) QVERIFY2(hold.holds(test.receiver, test.event) == test.held, test.what);
+}
+
 void CommandsTest::signalDuringASearchEndsWithoutAsking() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
@@ -277,3 +435,120 @@ void CommandsTest::signalDuringASearchEndsWithoutAsking() {
 
 QTEST_MAIN(CommandsTest)
 #include "tst_commands.moc"
+
+namespace {
+
+// The progress window open over frame, if any.
+ProgressWindow* progressWindow(CMainFrame& frame) { return frame.findChild<ProgressWindow*>(); }
+
+// Asks for all solutions through the settings dialog.
+void askForAllSolutions(CMainFrame& frame, TestPresenter& presenter) {
+    presenter.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QWidget*>(QStringLiteral("1003"))->setProperty("checked", true);
+        dialog.accept();
+        return dialog.result();
+    };
+    frame.OnSettings();
+    presenter.onDialog = nullptr;
+}
+
+// Far more solutions than any test waits for: every tuple of twenty free variables.
+QString endlessEnumeration() {
+    QString text = QStringLiteral("Variables:\n");
+    for (int v = 0; v < 20; ++v) text += QStringLiteral("v%1::[1..9]\n").arg(v);
+    return text + QStringLiteral("Constraints:\nv0>0\n");
+}
+
+}  // namespace
+
+void CommandsTest::interruptingASearchShowsWhatWasFound() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    askForAllSolutions(frame, presenter);
+    documentWith(frame, endlessEnumeration());
+    QString shownWhileRunning;
+    // Once the window is up and has counted some solutions, the user presses Interrompi.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &frame, [&] {
+        ProgressWindow* window = progressWindow(frame);
+        if (window == nullptr || !window->isVisible()) return;
+        window->refresh();
+        const QString found = window->findChild<QLabel*>(QStringLiteral("solutions"))->text();
+        if (found.isEmpty() || found == QStringLiteral("0")) return;
+        shownWhileRunning = window->windowTitle();
+        window->findChild<QPushButton*>()->click();
+        poll.stop();
+    });
+    poll.start(50);
+    QString note, statistics;
+    std::optional<Shown> shown;
+    presenter.onDialog = [&](QDialog& dialog) {
+        shown = Shown{dialog.findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText(),
+                      dialog.findChild<QLineEdit*>(QStringLiteral("1006"))->text(),
+                      dialog.findChild<QLineEdit*>(QStringLiteral("1007"))->text()};
+        note = static_cast<SolDialog&>(dialog).m_note;
+        statistics = dialog.findChild<QLabel*>(QStringLiteral("details"))->text();
+        return int(QDialog::Accepted);
+    };
+    frame.OnSolve();
+
+    QCOMPARE(shownWhileRunning, QStringLiteral("Ricerca in corso"));
+    QVERIFY(!frame.isCommandRunning());
+    QVERIFY(progressWindow(frame) == nullptr);  // gone with the search
+    QVERIFY(shown);
+    // The solutions found until the stop: the first ones of the enumeration, as many as counted.
+    const QStringList lines = shown->solutions.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(QString::number(lines.size()), shown->count);
+    QCOMPARE(lines.front(), QStringLiteral("v0=1, v1=1, v10=1, v11=1, v12=1, v13=1, v14=1, v15=1, v16=1, v17=1, "
+                                           "v18=1, v19=1, v2=1, v3=1, v4=1, v5=1, v6=1, v7=1, v8=1, v9=1"));
+    QVERIFY(!note.isEmpty());
+    QVERIFY(statistics.contains(note));
+    QVERIFY(statistics.contains(QStringLiteral("nodi ")));
+    // The status bar keeps the counts until the next command.
+    const QString idle = frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text();
+    QVERIFY2(idle.startsWith(shown->count + QStringLiteral(" soluzioni in ")), qPrintable(idle));
+    QVERIFY(idle.contains(QStringLiteral("fallimenti ")));
+}
+
+void CommandsTest::interruptingAReductionOpensNothing() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    // A chain of squares that arc consistency narrows by one value a pass.
+    QString text = QStringLiteral("Variables:\n");
+    for (int v = 0; v < 60; ++v) text += QStringLiteral("v%1::[1..3000]\n").arg(v);
+    text += QStringLiteral("Constraints:\n");
+    for (int v = 0; v + 1 < 60; ++v) text += QStringLiteral("v%1*v%1<v%2*v%2\n").arg(v).arg(v + 1);
+    documentWith(frame, text);
+    const int windows = frame.findChild<QMdiArea*>()->subWindowList().size();
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &frame, [&] {
+        if (ProgressWindow* window = progressWindow(frame); window != nullptr && window->isVisible()) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            poll.stop();
+        }
+    });
+    poll.start(50);
+    frame.OnApplyConsistency();
+    QVERIFY(!frame.isCommandRunning());
+    QCOMPARE(frame.findChild<QMdiArea*>()->subWindowList().size(), windows);
+    QVERIFY(presenter.messages.isEmpty());
+    QCOMPARE(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text(),
+             QStringLiteral("Applicazione della consistenza interrotta: nessun documento aperto."));
+}
+
+void CommandsTest::aShortSearchShowsNoProgressWindow() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    documentWith(frame, kSmallProblem);
+    bool appeared = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &frame, [&] { appeared = appeared || progressWindow(frame) != nullptr; });
+    poll.start(1);
+    QVERIFY(solve(frame, presenter));
+    QVERIFY(!appeared);
+    QVERIFY(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text().contains(QStringLiteral(" in ")));
+}

@@ -2,17 +2,24 @@
 // copying in and out, the validation of the number box on every OK, and Annulla.
 
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "app/about_dialog.h"
+#include "app/file_dialogs.h"
 #include "app/imp_dialog.h"
 #include "app/main_frame.h"
 #include "app/sol_dialog.h"
@@ -64,7 +71,7 @@ int pressOk(QDialog& dialog) {
 void checkLayout(QDialog& dialog) {
     std::vector<QWidget*> controls;
     for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!qobject_cast<QGroupBox*>(child)) controls.push_back(child);
+        if (!qobject_cast<QGroupBox*>(child) && !child->isHidden()) controls.push_back(child);
     }
     for (QWidget* one : controls) {
         const QString name = one->objectName() + QStringLiteral(" ") + one->property("text").toString();
@@ -91,10 +98,14 @@ private slots:
     void allIsStoredAsMinusOneAndReopensWithOne();
     void cancelAndCloseBoxChangeNothing();
     void settingsControlsAndTabOrder();
+    void tabEntersTheRadioGroupAtTheCheckedButton();
     void dialogLayoutsFitTheirTexts();
     void solutionsDialogShowsItsMembers();
+    void solutionsDialogGrowsWithItsList();
+    void solutionsDialogShowsAHugeLineInPieces();
     void aboutDialog();
     void qtDialogsSpeakItalian();
+    void fileDialogsSpeakItalianAndTheirColumnsFit();
 
 private:
     ProfileFolder m_profile;
@@ -267,15 +278,50 @@ void DialogsTest::settingsControlsAndTabOrder() {
     QCOMPARE(labels, (QStringList{"Algoritmo di propagazione:", "Euristica per i valori:", "Euristica per le variabili:",
                                   "Metodo di risoluzione:", "Soluzioni richieste:"}));
 
-    // Tab order is template order: the method list, first on screen, comes last.
+    // Tab order is template order: the method list, first on screen, comes last. The radio
+    // group is one stop, its first button while none is checked.
     QStringList order;
     QWidget* widget = control<QPushButton>(dialog, 1);
     do {
         if (widget->focusPolicy() & Qt::TabFocus) order.append(widget->objectName());
         widget = widget->nextInFocusChain();
     } while (widget != control<QPushButton>(dialog, 1));
-    QCOMPARE(order, (QStringList{"1", "2", "1000", "1001", "1002", "1003", "1004", "1005", "1010"}));
+    QCOMPARE(order, (QStringList{"1", "2", "1000", "1001", "1002", "1003", "1005", "1010"}));
+}
 
+void DialogsTest::tabEntersTheRadioGroupAtTheCheckedButton() {
+    for (const int choice : {1, 0}) {
+        TestPresenter presenter;
+        ImpDialog dialog(presenter);
+        dialog.m_solutionsChoice = choice;
+        dialog.m_solutionCount = 1;
+        dialog.m_method = 0;
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QWidget* checked = control<QRadioButton>(dialog, choice == 1 ? 1004 : 1003);
+        QWidget* other = control<QRadioButton>(dialog, choice == 1 ? 1003 : 1004);
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        };
+
+        control<QComboBox>(dialog, 1002)->setFocus();
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), checked);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(dialog, 1005));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), checked);
+
+        // An arrow key moves to the other button and checks it, which becomes the stop.
+        press(choice == 1 ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), other);
+        QVERIFY(other->property("checked").toBool());
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), control<QComboBox>(dialog, 1002));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), other);
+    }
 }
 
 void DialogsTest::dialogLayoutsFitTheirTexts() {
@@ -314,6 +360,72 @@ void DialogsTest::solutionsDialogShowsItsMembers() {
     }
 }
 
+void DialogsTest::solutionsDialogGrowsWithItsList() {
+    // Eleven variables make a solution longer than the dialog is wide.
+    QStringList pairs;
+    for (int variable = 1; variable <= 11; ++variable) pairs.append(QStringLiteral("q%1=%2").arg(variable).arg(1000 + variable));
+    const QString solution = pairs.join(QStringLiteral(", "));
+    SolDialog dialog;
+    dialog.m_solutions = solution + QStringLiteral("\r\n");
+    dialog.m_count = 1;
+    // The lines under the solutions take room of their own and move with the list.
+    dialog.m_note = QStringLiteral("Ricerca interrotta.");
+    dialog.m_statistics = QStringLiteral("nodi 1, fallimenti 0, verifiche 0, rimozioni 0");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = control<QPlainTextEdit>(dialog, 1005);
+    auto* ok = control<QPushButton>(dialog, 1);
+    auto* seconds = control<QLineEdit>(dialog, 1006);
+    auto* count = control<QLineEdit>(dialog, 1007);
+    const QSize opened = dialog.size();
+    const QRect listAt = list->geometry(), okAt = ok->geometry(), secondsAt = seconds->geometry(), countAt = count->geometry();
+    QCOMPARE(dialog.minimumSize(), opened);
+    QVERIFY(list->fontMetrics().horizontalAdvance(solution) > list->viewport()->width());
+
+    dialog.resize(opened + QSize(600, 200));
+    QTRY_COMPARE(dialog.size(), opened + QSize(600, 200));
+    QCOMPARE(list->geometry(), listAt.adjusted(0, 0, 600, 200));
+    QCOMPARE(ok->geometry(), okAt.translated(300, 200));
+    QCOMPARE(seconds->geometry(), secondsAt.adjusted(0, 0, 600, 0));
+    QCOMPARE(count->geometry(), countAt.adjusted(0, 0, 600, 0));
+    QVERIFY(list->fontMetrics().horizontalAdvance(solution) <= list->viewport()->width());
+    checkLayout(dialog);
+    QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("details"))->geometry().top() > list->geometry().bottom());
+
+    // Never smaller than it opens.
+    dialog.resize(100, 80);
+    QTRY_COMPARE(dialog.size(), opened);
+    QCOMPARE(list->geometry(), listAt);
+    QCOMPARE(ok->geometry(), okAt);
+}
+
+// One solution of a million variables is an 11 MB line: Qt cannot lay it out as one paragraph
+// (seconds of work, and glyph positions past what it can hold: drawn garbled). It is shown in
+// wrapped pieces that end after a whole name=value, and a copy still gives the line itself.
+void DialogsTest::solutionsDialogShowsAHugeLineInPieces() {
+    QString huge;
+    for (int k = 0; k < 1000000; ++k) huge += QStringLiteral("v%1=%2, ").arg(k).arg(k % 7);
+    huge.chop(2);
+    SolDialog dialog;
+    dialog.m_solutions = huge + QStringLiteral("\r\nx=1\r\n");
+    dialog.m_count = 2;
+    dialog.show();
+    auto* solutions = control<QPlainTextEdit>(dialog, 1005);
+    QCOMPARE(solutions->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    const QTextDocument& shown = *solutions->document();
+    QVERIFY(shown.blockCount() > 1000);
+    for (QTextBlock block = shown.firstBlock(); block.isValid(); block = block.next()) {
+        QVERIFY(block.length() - 1 <= SolDialog::kPieceLength);
+        const QString text = block.text();
+        QVERIFY2(text.isEmpty() || text == QStringLiteral("x=1") || text.endsWith(QLatin1String(", ")) ||
+                     text.endsWith(QStringLiteral("v999999=%1").arg(999999 % 7)),
+                 qPrintable(text.right(20)));
+    }
+    solutions->selectAll();
+    solutions->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), huge + QStringLiteral("\nx=1\n"));
+}
+
 void DialogsTest::aboutDialog() {
     CAboutDlg dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Informazioni su Tavi"));
@@ -338,6 +450,54 @@ void DialogsTest::qtDialogsSpeakItalian() {
     // The About command shows dialog 100.
     app.mainFrame()->action(57664)->trigger();
     QCOMPARE(presenter.dialogs, QStringList{QStringLiteral("100")});
+}
+
+void DialogsTest::fileDialogsSpeakItalianAndTheirColumnsFit() {
+    CTaviApp app(std::make_unique<TestPresenter>());
+    QVERIFY(app.InitInstance({}));
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("cartella")));
+    writeFile(folder.filePath(QStringLiteral("piccolo")), QByteArray(20, 'x'));
+    writeFile(folder.filePath(QStringLiteral("grande")), QByteArray(3000, 'x'));
+    const QDateTime december(QDate(2024, 12, 3), QTime(10, 15));
+    {
+        QFile small(folder.filePath(QStringLiteral("piccolo")));
+        QVERIFY(small.open(QIODevice::ReadWrite));
+        QVERIFY(small.setFileTime(december, QFileDevice::FileModificationTime));
+    }
+
+    QFileDialog dialog(nullptr, QStringLiteral("Apri"), folder.path());
+    file_dialogs::prepare(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    details->setVisible(true);
+    const QAbstractItemModel& model = *details->model();
+    QTRY_COMPARE(model.rowCount(details->rootIndex()), 3);
+    const auto cell = [&](const QString& name, int column) {
+        for (int row = 0; row < model.rowCount(details->rootIndex()); ++row) {
+            if (model.index(row, 0, details->rootIndex()).data().toString() == name) {
+                return model.index(row, column, details->rootIndex()).data().toString();
+            }
+        }
+        return QStringLiteral("(missing)");
+    };
+    QCOMPARE(cell(QStringLiteral("piccolo"), 1), QStringLiteral("20 byte"));
+    QVERIFY2(cell(QStringLiteral("grande"), 1).startsWith(QStringLiteral("2,93 ")), qPrintable(cell(QStringLiteral("grande"), 1)));
+    QCOMPARE(cell(QStringLiteral("cartella"), 1), QString());
+    QCOMPARE(cell(QStringLiteral("cartella"), 2), QStringLiteral("Cartella"));
+    QVERIFY2(cell(QStringLiteral("piccolo"), 3).startsWith(QStringLiteral("03/12/24")), qPrintable(cell(QStringLiteral("piccolo"), 3)));
+
+    // Every heading fits its column; the names take what the dialog gains.
+    QHeaderView* header = details->header();
+    for (int column = 1; column < header->count(); ++column) {
+        const QString heading = model.headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(heading), qPrintable(heading));
+    }
+    const int names = header->sectionSize(0);
+    dialog.resize(dialog.width() + 300, dialog.height());
+    QTRY_VERIFY(header->sectionSize(0) >= names + 250);
 }
 
 QTEST_MAIN(DialogsTest)

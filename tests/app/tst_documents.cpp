@@ -69,6 +69,9 @@ private slots:
     void unchangedFilesAreWrittenBackByteForByte();
     void editedFilesKeepTheirLineEnds_data();
     void editedFilesKeepTheirLineEnds();
+    void encodingIsKeptAndNoCharacterIsLost_data();
+    void encodingIsKeptAndNoCharacterIsLost();
+    void everyCharacterOfAUtf8FileSurvivesAnEdit();
     void titlesOfNewAndOpenedDocuments();
     void secondWindowStaysInStep();
     void closingAsksOnceForAModifiedDocument();
@@ -106,6 +109,9 @@ void DocumentsTest::unchangedFilesAreWrittenBackByteForByte_data() {
     QTest::newRow("bytes 1-255") << everyNonZeroByte();
     QTest::newRow("zero bytes") << QByteArray("x\0y\r\n\0", 6);
     QTest::newRow("trailing blanks and tabs") << QByteArray("x \t\r\n\t\r\n  ");
+    QTest::newRow("UTF-8") << QByteArray("; perch\xC3\xA9 caff\xC3\xA8 \xE2\x82\xAC \xF0\x9F\x98\x80\r\n");
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBFVariables:\n");
+    QTest::newRow("UTF-8 line separator") << QByteArray("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\n");
 }
 
 void DocumentsTest::unchangedFilesAreWrittenBackByteForByte() {
@@ -139,7 +145,6 @@ void DocumentsTest::editedFilesKeepTheirLineEnds_data() {
     QTest::newRow("high bytes survive an edit") << QByteArray("\xE0\xFF\xA0\x80\n") << QString(QChar(0xE8))
                                                << QByteArray("\xE0\xFF\xA0\x80\n\xE8");
     QTest::newRow("zero bytes survive an edit") << QByteArray("x\0y", 3) << "z" << QByteArray("x\0yz", 4);
-    QTest::newRow("outside Latin-1") << QByteArray("x") << "\u20AC" << QByteArray("x?");
 }
 
 void DocumentsTest::editedFilesKeepTheirLineEnds() {
@@ -156,6 +161,106 @@ void DocumentsTest::editedFilesKeepTheirLineEnds() {
     QVERIFY(child->save());
     QCOMPARE(readFile(file("problem")), saved);
     QVERIFY(!child->GetDocument().isModified());
+}
+
+void DocumentsTest::encodingIsKeptAndNoCharacterIsLost_data() {
+    QTest::addColumn<QByteArray>("bytes");   // the file as it was; empty for a new document
+    QTest::addColumn<QString>("shown");      // what the editor shows of it
+    QTest::addColumn<QString>("typed");      // added at the end
+    QTest::addColumn<QByteArray>("saved");   // the file after saving
+    QTest::addColumn<bool>("told");          // the user is told the file became UTF-8
+    QTest::newRow("UTF-8 stays UTF-8") << QByteArray("; perch\xC3\xA9\n") << QStringLiteral("; perché\u2029")
+                                       << QStringLiteral("caffè €") << QByteArray("; perch\xC3\xA9\ncaff\xC3\xA8 \xE2\x82\xAC") << false;
+    QTest::newRow("ASCII takes UTF-8") << QByteArray("x") << QStringLiteral("x") << QStringLiteral("\u20AC")
+                                       << QByteArray("x\xE2\x82\xAC") << false;
+    QTest::newRow("new document") << QByteArray() << QString() << QStringLiteral("; prova \u20AC \u00E8")
+                                  << QByteArray("; prova \xE2\x82\xAC \xC3\xA8") << false;
+    QTest::newRow("Latin-1 stays Latin-1") << QByteArray("; caff\xE8\n") << QStringLiteral("; caffè\u2029")
+                                           << QStringLiteral("perché") << QByteArray("; caff\xE8\nperch\xE9") << false;
+    QTest::newRow("Latin-1 that cannot hold a character becomes UTF-8")
+        << QByteArray("; caff\xE8\r\n") << QStringLiteral("; caffè\u2029") << QStringLiteral("\u20AC")
+        << QByteArray("; caff\xC3\xA8\r\n\xE2\x82\xAC") << true;
+    QTest::newRow("invalid UTF-8 is Latin-1") << QByteArray("\xC3\xA9\xC3") << QStringLiteral("Ã©Ã") << QStringLiteral("!")
+                                              << QByteArray("\xC3\xA9\xC3!") << false;
+    QTest::newRow("overlong UTF-8 is Latin-1") << QByteArray("\xC0\xAF") << QStringLiteral("À¯") << QStringLiteral("!")
+                                               << QByteArray("\xC0\xAF!") << false;
+    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx") << QStringLiteral("è")
+                                          << QByteArray("\xEF\xBB\xBFx\xC3\xA8") << false;
+    // The editor would take these for line breaks or frame marks: such a file is read byte by byte.
+    QTest::newRow("Unicode separator read as Latin-1")
+        << QByteArray("a\xE2\x80\xA8" "b") << QStringLiteral("a\u00E2\u0080\u00A8" "b") << QStringLiteral("c")
+        << QByteArray("a\xE2\x80\xA8" "bc") << false;
+    QTest::newRow("frame mark read as Latin-1")
+        << QByteArray("a\xEF\xB7\x91") << QStringLiteral("a\u00EF\u00B7\u0091") << QStringLiteral("c")
+        << QByteArray("a\xEF\xB7\x91" "c") << false;
+}
+
+void DocumentsTest::encodingIsKeptAndNoCharacterIsLost() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, told);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = nullptr;
+    if (bytes.isEmpty()) {
+        child = frame.OnFileNew();
+    } else {
+        writeFile(file("problem"), bytes);
+        child = frame.openDocument(file("problem"));
+    }
+    QVERIFY(child);
+    QCOMPARE(child->view()->rawText(), shown);
+    typeAtEnd(*child, typed);
+    presenter.saveName = file("problem");
+    QVERIFY(child->save());
+    QCOMPARE(readFile(file("problem")), saved);
+    if (told) {
+        QCOMPARE(presenter.messages.size(), 1);
+        QVERIFY2(presenter.messages.front().contains(QStringLiteral("UTF-8")), qPrintable(presenter.messages.front()));
+        // Said once: the file is UTF-8 from now on.
+        typeAtEnd(*child, QStringLiteral("\u20AC"));
+        QVERIFY(child->save());
+        QVERIFY(readFile(file("problem")).endsWith("\xE2\x82\xAC\xE2\x82\xAC"));
+        QCOMPARE(presenter.messages.size(), 1);
+    } else {
+        QVERIFY2(presenter.messages.isEmpty(), qPrintable(presenter.messages.join(u'|')));
+    }
+    // Read again, the file shows what was typed.
+    child->closeWithoutAsking();
+    settle();
+    CChildFrame* again = frame.openDocument(file("problem"));
+    QVERIFY(again);
+    QVERIFY(again->view()->rawText().endsWith(told ? typed + typed : typed));
+}
+
+// Every character a file can hold, other than the four the editor keeps for itself, comes back
+// from the editor unchanged, so an edited UTF-8 file is written back with only the edit changed.
+void DocumentsTest::everyCharacterOfAUtf8FileSurvivesAnEdit() {
+    QString text;
+    int column = 0;
+    for (char32_t code = 1; code <= 0x10FFFF; ++code) {
+        if ((code >= 0xD800 && code <= 0xDFFF) || code == 0x2028 || code == 0x2029 || code == 0xFDD0 || code == 0xFDD1 ||
+            code == u'\n' || code == u'\r') {
+            continue;
+        }
+        text += QString::fromUcs4(&code, 1);
+        if (++column == 200) {
+            text += u'\n';
+            column = 0;
+        }
+    }
+    const QByteArray bytes = text.toUtf8();
+    writeFile(file("unicode"), bytes);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("unicode"));
+    QVERIFY(child);
+    QCOMPARE(child->GetDocument().encoding(), TextEncoding::Utf8);
+    typeAtEnd(*child, QStringLiteral("!"));
+    QVERIFY(child->save());
+    QVERIFY(readFile(file("unicode")) == bytes + "!");
 }
 
 void DocumentsTest::titlesOfNewAndOpenedDocuments() {
@@ -433,14 +538,25 @@ void DocumentsTest::unreadableFileChangesNothing() {
     const QStringList recent = frame.recentFiles().files();
 
     // Through the File menu's list for the vanished file, directly for the others.
-    if (name == QStringLiteral("vanished")) frame.action(57617)->trigger();
+    const bool fromList = name == QStringLiteral("vanished");
+    if (fromList) frame.action(57617)->trigger();
     else QVERIFY(!frame.openDocument(file(name)));
     QCOMPARE(presenter.messages.size(), 1);
     QVERIFY2(presenter.messages.front().startsWith(QStringLiteral("Impossibile aprire il file \"%1\"").arg(QDir::toNativeSeparators(file(name)))), qPrintable(presenter.messages.front()));
     QVERIFY2(presenter.messages.front().contains(reason), qPrintable(presenter.messages.front()));
     QCOMPARE(frame.childFrames().size(), size_t(1));
     QCOMPARE(frame.activeChild()->windowTitle(), QStringLiteral("kept"));
-    QCOMPARE(frame.recentFiles().files(), recent);
+    if (!fromList) {
+        QCOMPARE(frame.recentFiles().files(), recent);
+        return;
+    }
+    // The entry that led nowhere leaves the list, the menu and the profile.
+    QCOMPARE(frame.recentFiles().files(), QStringList{file("kept")});
+    QVERIFY(!frame.action(57617)->isVisible());
+    QCOMPARE(frame.action(57616)->text(), QStringLiteral("&1 %1").arg(QDir::toNativeSeparators(file("kept"))));
+    RecentFileList stored(4);
+    stored.load();
+    QCOMPARE(stored.files(), QStringList{file("kept")});
 }
 
 void DocumentsTest::printingWritesThePages() {

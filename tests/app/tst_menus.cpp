@@ -10,7 +10,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <set>
+
 #include "app/child_frame.h"
+#include "app/command_table.h"
+#include "app/lock_state.h"
 #include "app/main_frame.h"
 #include "app/tavi_doc.h"
 #include "app/tavi_view.h"
@@ -67,10 +71,10 @@ void MenusTest::noDocumentMenu() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     const std::vector<QStringList> expected = {
-        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "-", "Imposta s&tampante...", "-", "~Ultimo file usato",
-         "-", "&Esci"},
-        {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato"},
-        {"&?", "Infor&mazioni su Tavi..."},
+        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "Esemp&i", "-", "Imposta s&tampante...", "-",
+         "~Ultimo file usato", "-", "&Esci"},
+        {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato", "&Numeri di riga"},
+        {"&?", "&Guida al linguaggio", "Infor&mazioni su Tavi..."},
     };
     QCOMPARE(menuBarEntries(frame), expected);
 }
@@ -80,15 +84,18 @@ void MenusTest::documentMenu() {
     CMainFrame frame(presenter);
     frame.OnFileNew();
     const std::vector<QStringList> expected = {
-        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "&Chiudi", "&Salva\tCtrl+S", "Sa&lva con nome...", "-",
-         "Stam&pa...\tCtrl+P", "Antepri&ma di stampa", "Imposta s&tampante...", "-", "~Ultimo file usato", "-",
+        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "Esemp&i", "&Chiudi", "&Salva\tCtrl+S", "Sa&lva con nome...",
+         "-", "Stam&pa...\tCtrl+P", "Antepri&ma di stampa", "Imposta s&tampante...", "-", "~Ultimo file usato", "-",
          "&Esci"},
-        {"&Modifica", "&Annulla\tCtrl+Z", "-", "Tag&lia\tCtrl+X", "&Copia\tCtrl+C", "&Incolla\tCtrl+V"},
-        {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato"},
-        {"&Risoluzione", "&Impostazioni\tCtrl+I", "-", "&Risolvi\tCtrl+R", "&Applica Consistenza\tCtrl+A"},
+        {"&Modifica", "&Annulla\tCtrl+Z", "&Ripristina\tCtrl+Y", "-", "Tag&lia\tCtrl+X", "&Copia\tCtrl+C",
+         "&Incolla\tCtrl+V", "-", "Sele&ziona tutto", "-", "&Trova…\tCtrl+F", "Trova &successivo\tF3",
+         "S&ostituisci…\tCtrl+H"},
+        {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato", "&Numeri di riga"},
+        {"&Risoluzione", "&Impostazioni\tCtrl+I", "-", "&Risolvi\tCtrl+R", "&Confronta algoritmi\tCtrl+Maiusc+R",
+         "&Applica Consistenza\tCtrl+A", "Al&bero di ricerca"},
         // The window list that follows is filled when the menu opens.
         {"Fi&nestra", "&Nuova finestra", "&Sovrapponi", "&Affianca", "&Disponi icone", "-"},
-        {"&?", "Infor&mazioni su Tavi..."},
+        {"&?", "&Guida al linguaggio", "Infor&mazioni su Tavi..."},
     };
     std::vector<QStringList> actual = menuBarEntries(frame);
     for (QStringList& menu : actual) menu = withoutMarks(menu);
@@ -105,12 +112,16 @@ void MenusTest::acceleratorTable() {
         {QKeySequence(Qt::CTRL | Qt::Key_A), 32773}, {QKeySequence(Qt::CTRL | Qt::Key_C), 57634},
         {QKeySequence(Qt::CTRL | Qt::Key_I), 32771}, {QKeySequence(Qt::CTRL | Qt::Key_N), 57600},
         {QKeySequence(Qt::CTRL | Qt::Key_O), 57601}, {QKeySequence(Qt::CTRL | Qt::Key_P), 57607},
-        {QKeySequence(Qt::CTRL | Qt::Key_R), 32772}, {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), 32772}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), 32784},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
         {QKeySequence(Qt::CTRL | Qt::Key_V), 57637}, {QKeySequence(Qt::ALT | Qt::Key_Backspace), 57643},
         {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 57635}, {QKeySequence(Qt::Key_F6), 57680},
         {QKeySequence(Qt::SHIFT | Qt::Key_F6), 57681}, {QKeySequence(Qt::CTRL | Qt::Key_Insert), 57634},
         {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 57637}, {QKeySequence(Qt::CTRL | Qt::Key_X), 57635},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), 57643},
+        // The editor's: find, find next, replace, redo. Select all keeps no key (Ctrl+A is above).
+        {QKeySequence(Qt::CTRL | Qt::Key_F), 57636}, {QKeySequence(Qt::Key_F3), 57640},
+        {QKeySequence(Qt::CTRL | Qt::Key_H), 57641}, {QKeySequence(Qt::CTRL | Qt::Key_Y), 57644},
     };
     // Every key of the table reaches its command, and no other action of the frame claims it.
     for (const auto& row : table) {
@@ -124,6 +135,23 @@ void MenusTest::acceleratorTable() {
     int bound = 0;
     for (QAction* candidate : frame.findChildren<QAction*>()) bound += candidate->shortcuts().size();
     QCOMPARE(bound, int(std::size(table)));
+
+    // No key of the table stands twice, and each menu entry's key is its command's.
+    std::set<int> keys;
+    for (const commands::Accelerator& accelerator : commands::accelerators()) {
+        QVERIFY2(keys.insert(accelerator.key.toCombined()).second, qPrintable(QKeySequence(accelerator.key).toString()));
+    }
+    frame.OnFileNew();
+    for (QAction* top : frame.menuBar()->actions()) {
+        for (QAction* entry : top->menu()->actions()) {
+            const qsizetype tab = entry->text().indexOf(u'\t');
+            if (tab < 0) continue;
+            // The menus name Shift in Italian.
+            const QKeySequence shown(entry->text().mid(tab + 1).replace(QStringLiteral("Maiusc"), QStringLiteral("Shift")));
+            QVERIFY2(entry->shortcuts().contains(shown), qPrintable(entry->text()));
+        }
+    }
+    QVERIFY(frame.action(57642)->shortcuts().isEmpty());
 }
 
 void MenusTest::toolbarSlots() {
@@ -135,7 +163,7 @@ void MenusTest::toolbarSlots() {
         if (!button->isSeparator()) QVERIFY2(!button->icon().isNull(), qPrintable(button->text()));
     }
     const QStringList expected = {"57600", "57601", "57603", "-", "57607", "-", "57635", "57634",
-                                  "57637", "-", "32771", "32772", "32773", "-", "57664"};
+                                  "57637", "-", "32771", "32772", "32784", "32773", "-", "57664"};
     QCOMPARE(slotIds, expected);
     QVERIFY(frame.toolBar()->isMovable());
 }
@@ -152,6 +180,7 @@ void MenusTest::promptsAndTooltips() {
         {32771, "Mostra la finestra di dialogo delle impostazioni", "Impostazioni"},
         {32772, "Risolve il problema corrente", "Risolvi"},
         {32773, "Crea un nuovo problema ottenuto applicando l'arc-consistenza", "Applica arc-consistenza"},
+        {32784, "Risolve il problema corrente con ogni metodo e algoritmo e ne confronta il lavoro", "Confronta algoritmi"},
         {57600, "Crea un nuovo documento", "Nuovo"},
         {57665, "Esce dall'applicazione e chiede di salvare i documenti", "Esci"},
     };
@@ -167,12 +196,18 @@ void MenusTest::promptsAndTooltips() {
     }
     // Every command has an Italian prompt, the standard ones included.
     for (QAction* command : frame.actions()) QVERIFY2(!command->statusTip().isEmpty(), qPrintable(command->text()));
-    // The lock panes show a lock's name only when it is known to be on: never a guess.
-    for (const char* pane : {"59137", "59138", "59139"}) {
-        auto* label = bar->findChild<QLabel*>(QString::fromLatin1(pane));
+    // Each lock pane shows its own lock's name exactly when that lock is known to be on, and is
+    // empty when it is off or cannot be read (offscreen it never can): never a guess.
+    const LockState lock = queryLockState();
+    const struct {
+        const char* pane;
+        std::optional<bool> on;
+        const char* name;
+    } panes[] = {{"59137", lock.capsLock, "MA"}, {"59138", lock.numLock, "NUM"}, {"59139", lock.scrollLock, "BS"}};
+    for (const auto& pane : panes) {
+        auto* label = bar->findChild<QLabel*>(QString::fromLatin1(pane.pane));
         QVERIFY(label != nullptr);
-        QVERIFY(label->text().isEmpty() || label->text() == QStringLiteral("MA") ||
-                label->text() == QStringLiteral("NUM") || label->text() == QStringLiteral("BS"));
+        QCOMPARE(label->text(), pane.on.value_or(false) ? QString::fromLatin1(pane.name) : QString());
     }
 }
 
@@ -180,7 +215,7 @@ void MenusTest::enablingFollowsTheActiveWindow() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     frame.show();
-    const int documentCommands[] = {32772, 32773, 57602, 57603, 57604, 57607, 57609, 57648};
+    const int documentCommands[] = {32772, 32773, 32784, 32820, 57602, 57603, 57604, 57607, 57609, 57648};
     auto check = [&](bool documentOpen) {
         QVERIFY(frame.action(32771)->isEnabled());
         QVERIFY(frame.action(57600)->isEnabled());

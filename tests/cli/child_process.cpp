@@ -49,7 +49,8 @@ const bool kSigpipeIgnored = [] {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments, StdinMode mode, std::string input)
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, StdinMode mode, std::string input,
+                           StderrMode errors)
     : input_(std::move(input)) {
     (void)kSigpipeIgnored;
     std::array<int, 2> in = makePipe();
@@ -60,7 +61,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, StdinMode 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors == StderrMode::Own ? err[1] : out[1], STDERR_FILENO);
 
     // The child starts with default dispositions and no blocked signal, whatever the
     // harness has set for itself.
@@ -92,6 +93,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, StdinMode 
     stdin_ = in[1];
     stdout_ = out[0];
     stderr_ = err[0];
+    if (errors == StderrMode::SharedWithStdout) closeDescriptor(stderr_);
     if (spawned != 0) {
         errno = spawned;
         closeDescriptor(stdin_);
@@ -146,14 +148,38 @@ void ChildProcess::signal(int signalNumber) const { ::kill(pid_, signalNumber); 
 
 int ChildProcess::stdoutCapacity() const { return ::fcntl(stdout_, F_GETPIPE_SZ); }
 
+bool ChildProcess::waitForExitWithoutReading(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    std::array<char, 4096> chunk{};
+    while (!reaped_) {
+        const pid_t ended = ::waitpid(pid_, &status_, WNOHANG);
+        if (ended == pid_) {
+            reaped_ = true;
+            break;
+        }
+        if (Clock::now() >= deadline) return false;
+        if (stderr_ >= 0) {
+            pollfd watched{stderr_, POLLIN, 0};
+            if (::poll(&watched, 1, 2) > 0) {
+                const ssize_t n = ::read(stderr_, chunk.data(), chunk.size());
+                if (n > 0) earlyErr_.append(chunk.data(), static_cast<std::size_t>(n));
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return true;
+}
+
 ProcessResult ChildProcess::finish(std::chrono::milliseconds timeout) {
     ProcessResult result;
+    result.err = earlyErr_;
     const auto deadline = Clock::now() + timeout;
     std::size_t written = 0;
     std::array<char, 1 << 16> chunk{};
 
     while (stdout_ >= 0 || stderr_ >= 0) {
-        if (!result.timedOut && Clock::now() >= deadline) {
+        if (!result.timedOut && !reaped_ && Clock::now() >= deadline) {
             result.timedOut = true;
             ::kill(pid_, SIGKILL);
         }
@@ -186,10 +212,10 @@ ProcessResult ChildProcess::finish(std::chrono::milliseconds timeout) {
     }
     closeDescriptor(stdin_);
 
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    while (!reaped_ && ::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
     }
     reaped_ = true;
+    const int status = status_;
     result.exited = WIFEXITED(status);
     result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
     result.termSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

@@ -24,11 +24,16 @@ enum class StdinMode {
     HeldOpen,  // a pipe that is never written and stays open until finish() returns
 };
 
+enum class StderrMode {
+    Own,               // a pipe of its own
+    SharedWithStdout,  // the standard output pipe, as with 2>&1
+};
+
 class ChildProcess {
 public:
     // Starts tavi-solve with the arguments (program name excluded).
     explicit ChildProcess(const std::vector<std::string>& arguments, StdinMode mode = StdinMode::Data,
-                          std::string input = {});
+                          std::string input = {}, StderrMode errors = StderrMode::Own);
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess();  // kills and reaps a child still running
@@ -46,6 +51,11 @@ public:
     // How many bytes the standard output pipe holds before a write blocks.
     int stdoutCapacity() const;
 
+    // Waits for the child to end while nobody reads its standard output, as behind a reader
+    // that sleeps; its standard error is collected meanwhile. False when it is still running
+    // at the timeout. finish() then collects the rest.
+    bool waitForExitWithoutReading(std::chrono::milliseconds timeout);
+
     // Feeds the input, collects both outputs to their end and reaps the child. After the
     // timeout the child is killed and the result is marked timedOut.
     ProcessResult finish(std::chrono::milliseconds timeout = std::chrono::seconds(120));
@@ -58,6 +68,8 @@ private:
     std::string input_;
     bool heldOpen_ = false;
     bool reaped_ = false;
+    int status_ = 0;  // of waitpid, once reaped
+    std::string earlyErr_;
 };
 
 // Runs tavi-solve to its end.

@@ -52,7 +52,7 @@ TEST(Input, TextEndsAtTheFirstZeroByte) {
     const std::string cut = std::string("Variables:\nx::[1..3]\nConstraints:\nx<") + '\0' + "3\n";
     const ProcessResult run = runTaviSolve({"-"}, cut);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, kReading + "Eof reached.\n");
+    EXPECT_EQ(run.err, kReading + "Eof reached.\n<stdin>:4:3: Eof reached.\n");
 }
 
 TEST(Input, UnreadableFilesExitWith66NamingTheFileAndTheReason) {
@@ -73,16 +73,18 @@ TEST(Input, UnreadableFilesExitWith66NamingTheFileAndTheReason) {
     }
 }
 
-TEST(Input, ReadingErrorsExitWith1AndTheReadingMessage) {
+TEST(Input, ReadingErrorsExitWith1AndTheReadingMessageThenItsPlace) {
     struct Case {
         std::string text;
         std::string message;
+        std::string place;  // LINE:COLUMN
     };
     for (const Case& c : std::vector<Case>{
-             {"", "Expected keyword \"Variables\"."},
-             {"Variables:\nx::[1..3]\nConstraints:\nx<", "Eof reached."},
-             {"Variables:\nx::[1..3]\nConstraints:\nx<y\n", "Variable y not declared in constraint x<y."},
-             {"Variables:\nx::[1..3]\nConstraints:\nx!<5\n", "Not a Token : '!'"}}) {
+             {"", "Expected keyword \"Variables\".", "1:1"},
+             {"Variables:\nx::[1..3]\nConstraints:\nx<", "Eof reached.", "4:3"},
+             {"Variables:\nx::[1..3]\nConstraints:\nx<y\n", "Variable y not declared in constraint x<y.", "4:3"},
+             {"Variables:\r\nx::[1..3\r\nConstraints:\r\nx<1\r\n", "Missing closing ].", "2:9"},
+             {"Variables:\nx::[1..3]\nConstraints:\nx!<5\n", "Not a Token : '!'", "4:2"}}) {
         SCOPED_TRACE(c.text);
         for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--reduce"}}) {
             std::vector<std::string> arguments = options;
@@ -90,9 +92,14 @@ TEST(Input, ReadingErrorsExitWith1AndTheReadingMessage) {
             const ProcessResult run = runTaviSolve(arguments, c.text);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, kReading + c.message + "\n");
+            EXPECT_EQ(run.err, kReading + c.message + "\n<stdin>:" + c.place + ": " + c.message + "\n");
         }
     }
+    // A file is named as it was given.
+    const TemporaryFile file("Variables:\nx::[1 2]\n");
+    const ProcessResult run = runTaviSolve({file.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, kReading + "Missing closing ].\n" + file.path() + ":2:7: Missing closing ].\n");
 }
 
 TEST(Input, SolvingErrorsExitWith2AndShowNoSolution) {

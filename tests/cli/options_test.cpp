@@ -142,7 +142,11 @@ TEST(SolutionCount, AllListsEverySolutionAndNListsTheFirstN) {
                                            {{"--solutions=3"}, "x=1\nx=2\nx=3\n", 3},
                                            {{"--solutions", "007"}, all, 5},
                                            {{"--solutions", "all"}, all, 5},
-                                           {{"--solutions", "2147483647"}, all, 5}}) {
+                                           {{"--solutions", "2147483647"}, all, 5},
+                                           {{"-a"}, all, 5},
+                                           {{"-n", "3"}, "x=1\nx=2\nx=3\n", 3},
+                                           {{"-n2"}, "x=1\nx=2\n", 2},
+                                           {{"-a", "-n", "1"}, "x=1\n", 1}}) {
         std::vector<std::string> arguments = c.arguments;
         arguments.push_back(file.path());
         SCOPED_TRACE(arguments.size() > 1 ? arguments[arguments.size() - 2] : "no option");
@@ -196,7 +200,19 @@ TEST(CommandLine, BadCommandLinesExitWith64AndTheUsageOnStderr) {
              {"--threads", "1025", path},                 // past the most threads accepted
              {"--threads", "two", path},
              {"--threads", "-2", path},
-             {"--threads=", path}}) {
+             {"--threads=", path},
+
+             {"-n", "0", path},
+             {path, "-n"},
+             {"-as", path},                               // short options stand alone
+             {"--time-limit", "0", path},
+             {"--time-limit", "-1", path},
+             {"--time-limit", "1e3", path},
+             {"--time-limit", "1.", path},
+             {"--time-limit", "1,5", path},
+             {"--time-limit", "99999999999", path},      // past any useful wait
+             {"--json=yes", path},
+             {"--progress=1", path}}) {
         std::string shown;
         for (const std::string& argument : arguments) shown += argument + " ";
         SCOPED_TRACE("tavi-solve " + shown);
@@ -212,8 +228,8 @@ TEST(CommandLine, HelpAndVersionGoToStdoutAndNeedNoFile) {
     const ProcessResult help = runTaviSolve({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: tavi-solve [OPTIONS] FILE\n", 0), 0u);
-    for (const char* word : {"--method", "--propagation", "--variables", "--values", "--solutions", "--threads",
-                             "--reduce", "--version"}) {
+    for (const char* word : {"--method", "--propagation", "--variables", "--values", "--solutions", "--reduce", "--threads",
+                             "--version", "--time-limit", "--json", "--progress", "-a", "-n N", "-s"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(help.err, "");

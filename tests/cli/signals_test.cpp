@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "commands/problem_commands.h"
 #include "child_process.h"
@@ -69,6 +71,24 @@ TEST_P(StopSignals, EndAWaitForStandardInput) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(LongEnumeration, AStopPrintsTheSolutionsHeldBack) {
+    // A division that could fail keeps the solutions until the end; Ctrl+C still gives them.
+    const std::string text = queensProblem(13) + "q1/q1=1\n";
+    const TemporaryFile file(text);
+    ChildProcess child({"--method", "backtracking", "--solutions", "all", file.path()});
+    ASSERT_TRUE(child.waitUntilCatching(SIGINT, 10s));
+    std::this_thread::sleep_for(500ms);
+    child.signal(SIGINT);
+    const ProcessResult run = child.finish(30s);
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal;
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_EQ(run.err, "tavi-solve: stopped by SIGINT\n");
+    EXPECT_FALSE(run.out.empty()) << "the solutions found were lost";
+    SolveSettings settings;
+    settings.methodIndex = SearchMethod::Backtracking;
+    expectFirstSolutions(run.out, text, settings);
+}
+
 TEST(LongEnumeration, PrintsSolutionsBeforeTheSearchEnds) {
     // Where no constraint can raise an error, a solution is printed once found, not at the end.
     const std::string text = queensProblem(13);
@@ -110,6 +130,117 @@ TEST(StopWhileWriting, LeavesOnlyWholeLinesOnStdout) {
     EXPECT_LT(run.out.size(), everything.size()) << "it did not stop";
     EXPECT_EQ(run.out.back(), '\n') << "half a line was written";
     EXPECT_EQ(everything.compare(0, run.out.size(), run.out), 0) << "the lines written are not the first ones";
+}
+
+// Runs that write far more than a pipe holds: 65,536 solutions of 16 binary variables, and
+// the reduction of 100,000 declarations.
+struct FloodingRun {
+    const char* note;
+    std::vector<std::string> options;
+    std::string text;
+};
+
+std::string binaryVariables(int count) {
+    std::string text = "Variables:\n";
+    for (int i = 0; i < count; ++i) text += "b" + std::to_string(i) + "::[0..1] ";
+    return text + "\nConstraints:\nb0>=0\n";
+}
+
+std::string manyDeclarations(int count) {
+    std::string text = "Variables:\n";
+    for (int i = 0; i < count; ++i) text += "v" + std::to_string(i) + "::[1..3]\n";
+    return text + "Constraints:\nv0>=0\n";
+}
+
+const std::vector<FloodingRun>& floodingRuns() {
+    static const std::vector<FloodingRun> runs{
+        {"solutions", {"--solutions", "all"}, binaryVariables(16)},
+        {"reduction", {"--reduce"}, manyDeclarations(100000)},
+    };
+    return runs;
+}
+
+std::string everythingOf(const FloodingRun& flooding) {
+    if (flooding.options.front() == "--reduce") return runApplyConsistencyCommand(flooding.text).problemText;
+    SolveSettings settings;
+    settings.solutionCount = -1;
+    return solutionLines(runSolveCommand(flooding.text, settings).solutions);
+}
+
+// Starts the run and waits until it is blocked in a write to a full standard output pipe.
+std::unique_ptr<ChildProcess> startBlocked(const FloodingRun& flooding, const TemporaryFile& file,
+                                           StderrMode errors = StderrMode::Own) {
+    std::vector<std::string> arguments = flooding.options;
+    arguments.push_back(file.path());
+    auto child = std::make_unique<ChildProcess>(arguments, StdinMode::Data, std::string{}, errors);
+    EXPECT_TRUE(child->waitForUnreadOutput(child->stdoutCapacity(), 60s)) << "the pipe never filled";
+    return child;
+}
+
+// A reader that has stopped reading must not keep the program from stopping: the line it
+// cannot take is dropped. Nothing reads standard output until the program has ended.
+TEST(StopWhileTheReaderSleeps, EndsPromptlyWithTheReportAndStatus) {
+    for (const FloodingRun& flooding : floodingRuns()) {
+        const std::string everything = everythingOf(flooding);
+        const TemporaryFile file(flooding.text);
+        for (const StopSignal stop : {StopSignal{SIGINT, 130, "SIGINT"}, StopSignal{SIGTERM, 143, "SIGTERM"}}) {
+            SCOPED_TRACE(std::string(flooding.note) + ", " + stop.note);
+            auto child = startBlocked(flooding, file);
+            child->signal(stop.number);
+            ASSERT_TRUE(child->waitForExitWithoutReading(10s)) << "still waiting for the reader";
+            const ProcessResult run = child->finish(30s);
+            ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal;
+            EXPECT_EQ(run.exitCode, stop.exitCode);
+            EXPECT_EQ(run.err, std::string("tavi-solve: stopped by ") + stop.note + "\n");
+            EXPECT_LT(run.out.size(), everything.size()) << "it did not stop";
+            EXPECT_EQ(everything.compare(0, run.out.size(), run.out), 0) << "what was written is not the start";
+        }
+    }
+}
+
+// With 2>&1 the report itself meets the full pipe: it is dropped, the status still tells.
+TEST(StopWhileTheReaderSleeps, EndsPromptlyWhenStandardErrorIsBlockedToo) {
+    const FloodingRun& flooding = floodingRuns().front();
+    const TemporaryFile file(flooding.text);
+    auto child = startBlocked(flooding, file, StderrMode::SharedWithStdout);
+    child->signal(SIGTERM);
+    ASSERT_TRUE(child->waitForExitWithoutReading(10s)) << "still waiting for the reader";
+    const ProcessResult run = child->finish(30s);
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal;
+    EXPECT_EQ(run.exitCode, 143);
+}
+
+// timeout(1) signals the program and then its process group, and an impatient user presses
+// Ctrl+C twice: the second signal may end the program at once, but with the report of the
+// first and its status, written once.
+TEST(SecondStopSignal, EndsWithTheReportAndStatusOfTheFirst) {
+    struct Pair {
+        int first;
+        int second;
+        int exitCode;
+        const char* report;
+    };
+    const Pair pairs[] = {
+        {SIGTERM, SIGTERM, 143, "tavi-solve: stopped by SIGTERM\n"},
+        {SIGINT, SIGINT, 130, "tavi-solve: stopped by SIGINT\n"},
+        {SIGINT, SIGTERM, 130, "tavi-solve: stopped by SIGINT\n"},
+        {SIGTERM, SIGINT, 143, "tavi-solve: stopped by SIGTERM\n"},
+    };
+    const FloodingRun& flooding = floodingRuns().front();
+    const TemporaryFile file(flooding.text);
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.report);
+        // Blocked in a write, the program takes a moment to stop: the second signal comes first.
+        auto child = startBlocked(flooding, file);
+        child->signal(pair.first);
+        std::this_thread::sleep_for(20ms);
+        child->signal(pair.second);
+        const ProcessResult run = child->finish(30s);
+        ASSERT_FALSE(run.timedOut);
+        ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal;
+        EXPECT_EQ(run.exitCode, pair.exitCode);
+        EXPECT_EQ(run.err, pair.report);
+    }
 }
 
 }  // namespace

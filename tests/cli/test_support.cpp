@@ -32,9 +32,20 @@ void expectSameAsCommand(const ProcessResult& run, const std::string& text, cons
             EXPECT_EQ(run.out, solutionLines(outcome.solutions));
             EXPECT_EQ(summaryCount(run.err), std::optional<long long>(outcome.count)) << run.err;
             break;
-        case CommandStatus::ReadingError:
+        case CommandStatus::ReadingError: {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out, "");
+            // The command's text, then the place line, which ends with the place and the message.
+            EXPECT_EQ(run.err.rfind(outcome.errorText + "\n", 0), 0u) << run.err;
+            ASSERT_TRUE(outcome.place.has_value());
+            const std::string tail = ":" + std::to_string(outcome.place->line) + ":" +
+                                     std::to_string(outcome.place->column) + ": " + outcome.message + "\n";
+            EXPECT_TRUE(run.err.size() > tail.size() && run.err.compare(run.err.size() - tail.size(), tail.size(), tail) == 0)
+                << run.err;
+            break;
+        }
         case CommandStatus::SolvingError:
-            EXPECT_EQ(run.exitCode, outcome.status == CommandStatus::ReadingError ? 1 : 2);
+            EXPECT_EQ(run.exitCode, 2);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, outcome.errorText + "\n");
             break;

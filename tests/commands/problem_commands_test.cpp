@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
+#include "commands/problem_reading.h"
 #include "tests/support/read_problem.h"
+
+void PrintTo(const TextPlace& place, std::ostream* out) {
+    *out << "offset " << place.offset << " length " << place.length << " line " << place.line << " column "
+         << place.column;
+}
 
 namespace {
 
@@ -16,12 +23,25 @@ SolveSettings allSolutions() {
     return settings;
 }
 
+// n queens, one variable per column holding the row of its queen.
+std::string queens(int n) {
+    std::string text = "Variables:\n";
+    for (int c = 0; c < n; ++c) text += "q" + std::to_string(c) + "::[1.." + std::to_string(n) + "]\n";
+    text += "Constraints:\n";
+    for (int a = 0; a < n; ++a) {
+        for (int b = a + 1; b < n; ++b) {
+            const std::string qa = "q" + std::to_string(a), qb = "q" + std::to_string(b), d = std::to_string(b - a);
+            text += qa + "!=" + qb + " " + qa + "-" + qb + "!=" + d + " " + qb + "-" + qa + "!=" + d + "\n";
+        }
+    }
+    return text;
+}
+
 TEST(SolveCommand, ListsEachSolutionOnALineEndedByCrLf) {
     SolveOutcome outcome = runSolveCommand(kPair, allSolutions());
     EXPECT_EQ(outcome.status, CommandStatus::Done);
     EXPECT_EQ(outcome.solutionsText(), "x=1, y=2\r\n");
     EXPECT_EQ(outcome.count, 1);
-    EXPECT_GE(outcome.seconds, 0.0);
 
     SolveSettings limited;
     limited.solutionCount = 3;
@@ -61,16 +81,22 @@ TEST(SolveCommand, ReportsReadingAndSolvingErrorsWithTheirHeadings) {
     EXPECT_EQ(outcome.status, CommandStatus::ReadingError);
     EXPECT_EQ(outcome.errorText,
               "Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.");
+    EXPECT_EQ(outcome.place, (TextPlace{33, 1, 4, 3}));
 
     outcome = runSolveCommand("Variables:\nx::[1] y::[0..1]\nConstraints:\nx/y>0\n", SolveSettings{});
     EXPECT_EQ(outcome.status, CommandStatus::SolvingError);
     EXPECT_EQ(outcome.errorText, "Errore durante la risoluzione del programma:\nDivision by zero error.");
     EXPECT_TRUE(outcome.solutions.empty());
+    EXPECT_FALSE(outcome.place.has_value());
 }
 
 TEST(SolveCommand, ReadsUpToTheFirstZeroByte) {
     const std::string text = kPair + std::string("\0garbage(", 9);
     EXPECT_EQ(runSolveCommand(text, allSolutions()).solutionsText(), "x=1, y=2\r\n");
+    // The end of the text read is the zero byte.
+    const SolveOutcome open = runSolveCommand(kPair + "x<" + std::string("\0y", 2), allSolutions());
+    EXPECT_EQ(open.message, "Eof reached.");
+    EXPECT_EQ(open.place, (TextPlace{kPair.size() + 2, 0, 5, 3}));
     EXPECT_EQ(commandText(std::string("ab\0cd", 5)), "ab");
 }
 
@@ -81,9 +107,31 @@ TEST(SolveCommand, AStopRequestEndsTheRun) {
 }
 
 TEST(SolveCommand, SecondsAreWholeMilliseconds) {
-    EXPECT_EQ(secondsFromMilliseconds(0), 0.0);
-    EXPECT_EQ(secondsFromMilliseconds(16), std::floor(16 * 0.001 * 1000) * 0.001);
-    EXPECT_DOUBLE_EQ(secondsFromMilliseconds(1234), 1.234);
+    // Multiplying by 0.001, then by 1000, before the floor: 4007 x 0.001 falls just below
+    // 4.007, so a millisecond is lost where a plain division would keep it.
+    const struct {
+        long long milliseconds;
+        double seconds;
+    } cases[] = {{0, 0.0}, {1, 0.001}, {16, 0.016}, {999, 0.999}, {1234, 1.234},
+                 {4007, 4.006}, {4015, 4.014}, {8001, 8.0}, {60000, 60.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.milliseconds);
+        EXPECT_EQ(secondsFromMilliseconds(c.milliseconds), c.seconds);
+    }
+}
+
+TEST(SolveCommand, SecondsAreTheSearchTimeTruncated) {
+    // The search's own time, in whole milliseconds and never more: at most the microsecond
+    // measure of the same search, and within its millisecond (two, where the order of
+    // operations drops one).
+    const auto start = std::chrono::steady_clock::now();
+    const SolveOutcome outcome = runSolveCommand(queens(9), allSolutions());
+    const double call = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(outcome.count, 352);
+    EXPECT_EQ(outcome.seconds, secondsFromMilliseconds(std::llround(outcome.seconds * 1000)));
+    EXPECT_LE(outcome.seconds, outcome.searchSeconds + 1e-9);
+    EXPECT_LT(outcome.searchSeconds, outcome.seconds + 0.002);
+    EXPECT_LE(outcome.searchSeconds, call);
 }
 
 TEST(ApplyConsistencyCommand, WritesTheReducedProblem) {
@@ -101,11 +149,26 @@ TEST(ApplyConsistencyCommand, WritesTheReducedProblem) {
     outcome = runApplyConsistencyCommand("Variables:\nx::[1]\nConstraints:\nx<");
     EXPECT_EQ(outcome.status, CommandStatus::ReadingError);
     EXPECT_EQ(outcome.errorText, "Errore durante la lettura del programma:\nEof reached.");
+    EXPECT_EQ(outcome.place, (TextPlace{33, 0, 4, 3}));
 
     outcome = runApplyConsistencyCommand("Variables:\nx::[5..6] y::[0..1]\nConstraints:\nx/y>0 x<3\n");
     EXPECT_EQ(outcome.status, CommandStatus::SolvingError);
     EXPECT_EQ(outcome.errorText, "Errore durante la risoluzione del programma:\nDivision by zero error.");
     EXPECT_TRUE(outcome.problemText.empty());
+}
+
+TEST(ReadingCheck, GivesTheProblemsSizeOrItsError) {
+    ReadingCheck check = checkReading(kPair + "x!=y\r\n");
+    EXPECT_FALSE(check.error.has_value());
+    EXPECT_EQ(check.variableCount, 2u);
+    EXPECT_EQ(check.constraintCount, 2u);
+
+    check = checkReading("Variables:\r\nx::[1..2]\r\ny::[1..2\r\nConstraints:\r\nx<y\r\n");
+    ASSERT_TRUE(check.error.has_value());
+    EXPECT_EQ(check.error->message, "Missing closing ].");
+    // The missing "]" belongs right after the "2", before the line's end.
+    EXPECT_EQ(check.error->place, (TextPlace{31, 0, 3, 9}));
+    EXPECT_EQ(check.variableCount, 0u);
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ inline bool readsInto(CSP& problem, const std::string& text) {
         return true;
     } catch (const ParserException& e) {
         if (e.message().empty()) fail("reading failed with an empty message", text);
+        // The place the editor marks and tavi-solve names must lie inside the text read.
+        if (!e.span() || e.span()->offset + e.span()->length > text.size()) {
+            fail("reading failed without a place inside the text", text);
+        }
         return false;
     } catch (const std::exception& e) {
         fail(std::string("reading failed with something other than a ParserException: ") + e.what(), text);

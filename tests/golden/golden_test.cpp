@@ -1,7 +1,8 @@
 // The golden corpus: for every recorded problem and every combination of settings, tavi-solve
 // must write exactly the recorded standard output, standard error and exit status. Only the
-// seconds are masked, since they depend on the machine. Each solve runs with --stats, so the
-// transcripts pin the search's counts as well.
+// seconds are masked, since they depend on the machine, and so is the folder of the problem file
+// in a reading error's place line, since it depends on the checkout. Each solve runs with
+// --stats, so the transcripts pin the search's counts as well.
 //
 // To record anew (only when a change of behaviour is intended):
 //   TAVI_GOLDEN_RECORD=1 ctest -R Golden
@@ -57,6 +58,15 @@ std::string maskSeconds(const std::string& err) {
     return std::regex_replace(std::regex_replace(err, summary, "$1<S>$2"), searchSeconds, "$1<S>");
 }
 
+std::string withoutFolder(std::string err, const fs::path& problem) {
+    const std::string path = problem.string() + ":";
+    const std::string name = problem.filename().string() + ":";
+    for (std::size_t at = err.find(path); at != std::string::npos; at = err.find(path, at + name.size())) {
+        err.replace(at, path.size(), name);
+    }
+    return err;
+}
+
 std::string transcript(const fs::path& problem) {
     std::ostringstream out;
     for (auto arguments : settingsCombinations()) {
@@ -67,7 +77,7 @@ std::string transcript(const fs::path& problem) {
         arguments.push_back(problem.string());
         const auto result = tavi::clitest::runTaviSolve(arguments);
         out << line << "\nexit " << (result.exited ? std::to_string(result.exitCode) : "signal") << "\n-- stdout\n"
-            << result.out << "-- stderr\n" << maskSeconds(result.err);
+            << result.out << "-- stderr\n" << withoutFolder(maskSeconds(result.err), problem);
     }
     return out.str();
 }

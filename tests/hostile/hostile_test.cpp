@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/problem_commands.h"
+#include "commands/problem_reading.h"
 #include "tests/cli/child_process.h"
 
 namespace {
@@ -135,11 +136,16 @@ void expectTaviSolve(const std::string& text, Method method, const Order& order,
             EXPECT_TRUE(std::regex_match(result.err, summary)) << result.err;
         }
         break;
-    case CommandStatus::ReadingError:
+    case CommandStatus::ReadingError: {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, kReadingErrorHeading + expected.message + "\n");
+        const std::optional<TextPlace> place = checkReading(text).error.value_or(ReadingError{}).place;
+        ASSERT_TRUE(place.has_value());
+        EXPECT_EQ(result.err, kReadingErrorHeading + expected.message + "\n" + file.path() + ":" +
+                                  std::to_string(place->line) + ":" + std::to_string(place->column) + ": " +
+                                  expected.message + "\n");
         break;
+    }
     case CommandStatus::SolvingError:
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");  // nothing of a failed search is shown
@@ -186,6 +192,33 @@ const std::string kFull = "[" + kMin + ".." + kMax + "]";
 const std::string& millionTerms() {
     static const std::string sum = "x" + repeated("+x", 999999);
     return sum;
+}
+
+// v0<v1<...: count variables over the first `values` odd numbers.
+std::string oddChain(int count, int values) {
+    std::string domain = "[1";
+    for (int k = 1; k < values; ++k) domain += ", " + std::to_string(2 * k + 1);
+    domain += "]";
+    std::string declarations;
+    std::string relations;
+    for (int k = 0; k < count; ++k) {
+        declarations += "v" + std::to_string(k) + "::" + domain + "\n";
+        if (k > 0) relations += "v" + std::to_string(k - 1) + "<v" + std::to_string(k) + "\n";
+    }
+    return problem(declarations, relations);
+}
+
+// Its first solution: each variable the smallest odd number above the one before.
+std::string smallestOddChainSolution(int count) {
+    std::vector<std::string> names;
+    for (int k = 0; k < count; ++k) names.push_back("v" + std::to_string(k));
+    std::sort(names.begin(), names.end());  // a solution lists its names in byte order
+    std::string text;
+    for (const std::string& name : names) {
+        if (!text.empty()) text += ", ";
+        text += name + "=" + std::to_string(2 * std::stoi(name.substr(1)) + 1);
+    }
+    return text;
 }
 
 // 100,000 declarations v0::[0..1] ... on one line.
@@ -376,6 +409,12 @@ std::vector<Case> cases() {
         {"DomainListedInDescendingOrderAgainstAPartner",
          [] { return problem("y::[1..2] x::[" + descendingOddNumbers() + "]", "x*y<3"); },
          {Method::ForwardChecking}, solutions({"x=1, y=1"}), Order{false, false, 1}},
+        // 50 variables over 20,000 odd numbers each (20,000 intervals), chained by v0<v1<...<v49:
+        // the look-ahead passes test every value against each neighbour, and each test and each
+        // removal must cost little more than a logarithm of the domain, not a walk of it.
+        {"ChainOverTwentyThousandIntervals", [] { return oddChain(50, 20000); },
+         {Method::PartialLookAhead, Method::FullLookAhead}, solutions({smallestOddChainSolution(50)}),
+         Order{false, false, 1}},
         // A name declared twice gives two variables; constraints name the first. Every method ends,
         // and the solution text shows the later binding of the name.
         {"DuplicateNames", [] { return problem("x::[1..2] x::[3..4]", "x>0"); }, kSearches,

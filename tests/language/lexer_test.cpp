@@ -74,6 +74,35 @@ TEST(Lexer, CutsTextIntoTokens) {
     }
 }
 
+// Where each token stands, as "text@offset+length", through the end or the refused byte.
+Tokens spans(const std::string& text) {
+    Lexer lexer(text);
+    Tokens result;
+    try {
+        while (true) {
+            auto token = lexer.nextToken();
+            const TextSpan span = lexer.tokenSpan();
+            result.push_back(token->toString() + "@" + std::to_string(span.offset) + "+" + std::to_string(span.length));
+            if (typeid(*token) == typeid(EmptyToken)) break;
+        }
+    } catch (const LexException& e) {
+        const TextSpan span = e.span().value_or(TextSpan{999, 999});
+        result.push_back("error@" + std::to_string(span.offset) + "+" + std::to_string(span.length));
+    }
+    return result;
+}
+
+TEST(Lexer, KnowsWhereEachTokenStands) {
+    EXPECT_EQ(spans(""), Tokens{"(empty)@0+0"});
+    EXPECT_EQ(spans("  x::[12..3] ; c\r\n<=007 \t"),
+              (Tokens{"x@2+1", "::@3+2", "[@5+1", "12@6+2", "..@8+2", "3@10+1", "]@11+1", "EOL@17+1", "<=@18+2",
+                      "7@20+3", "(empty)@25+0"}));
+    EXPECT_EQ(spans("a ; c"), (Tokens{"a@0+1", "(empty)@5+0"}));
+    EXPECT_EQ(spans("a\n !"), (Tokens{"a@0+1", "EOL@1+1", "error@3+1"}));
+    EXPECT_EQ(spans("1.5"), (Tokens{"1@0+1", "error@1+1"}));
+    EXPECT_EQ(spans("x \xe8"), (Tokens{"x@0+1", "error@2+1"}));
+}
+
 TEST(Lexer, EndOfInputRepeats) {
     Lexer lexer("x");
     lexer.nextToken();

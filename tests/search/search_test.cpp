@@ -45,12 +45,15 @@ TEST(Search, LeavesTheInitialListCurrentWithTheFirstLevelValuesTried) {
     for (Method method : allMethods()) {
         SCOPED_TRACE(methodName(method));
         auto problem = parseProblem("x::[1..4] y::[0..9]", "x+y=5 y!=3");
-        const VariableList* initial = problem->variables.get();
         EXPECT_EQ(solve(*problem, method, 2), (Texts{"x=1, y=4", "x=3, y=2"}));
-        EXPECT_EQ(problem->variables.get(), initial);
         EXPECT_TRUE(problem->savedVariables.empty());
         // x=1 and x=2 were exhausted at the first level and are gone; x=3 reached the limit.
-        EXPECT_EQ(domainOf(*problem, "x"), "[3..4]");
+        // What the pass before the search removed stays (node consistency: y=3; arc
+        // consistency: every y without an x); what the levels below removed from y is undone.
+        const char* expected = method == Method::Backtracking     ? "x::[3..4] y::[0..9]"
+                               : method == Method::ArcConsistency ? "x::[3..4] y::[1..2, 4]"
+                                                                  : "x::[3..4] y::[0..2, 4..9]";
+        EXPECT_EQ(domainsOf(*problem), expected);
         EXPECT_FALSE(problem->findVariable("x")->isAssigned());
         EXPECT_FALSE(problem->findVariable("y")->isAssigned());
     }
@@ -179,13 +182,14 @@ TEST(Search, ErrorsUnwindTheSavedListsAndDropPartialSolutions) {
         // Backtracking records a=1, b=-1 before b=0 divides by zero two levels down; the
         // propagation methods divide while revising b one level down.
         auto problem = parseProblem("a::[1..2] b::[-1..0]", "a/b<0");
-        const VariableList* initial = problem->variables.get();
         Strategy strategy(method);
         strategy.attachTo(*problem, -1);
         EXPECT_EQ(searchError(*problem, strategy), "Division by zero error.");
         EXPECT_TRUE(problem->savedVariables.empty());
-        EXPECT_EQ(problem->variables.get(), initial);
+        // The error came before a=1 was done with, so nothing of the first level is lost either.
+        EXPECT_EQ(domainsOf(*problem), "a::[1..2] b::[-1..0]");
         EXPECT_FALSE(problem->findVariable("a")->isAssigned());
+        EXPECT_FALSE(problem->findVariable("b")->isAssigned());
     }
 }
 
@@ -262,7 +266,6 @@ TEST(Search, StopRequestEndsTheSearchWithItsStateUnwound) {
         for (Method method : allMethods()) {
             SCOPED_TRACE(std::string(methodName(method)) + ": " + relations);
             auto problem = parseProblem("a::[1..9] b::[1..9] c::[1..9]", relations);
-            const VariableList* initial = problem->variables.get();
             std::atomic<bool> stop{false};
             StoppingOrder stoppingOrder(stop, 3);  // raised two levels down
             Strategy strategy(method);
@@ -273,7 +276,9 @@ TEST(Search, StopRequestEndsTheSearchWithItsStateUnwound) {
 
             EXPECT_THROW(strategy.run(*problem, control), SearchStopped);
             EXPECT_TRUE(problem->savedVariables.empty());
-            EXPECT_EQ(problem->variables.get(), initial);
+            // a=1 and b=1 were in force, none of a's values done with: all as declared.
+            EXPECT_EQ(domainsOf(*problem), "a::[1..9] b::[1..9] c::[1..9]");
+            for (const char* name : {"a", "b", "c"}) EXPECT_FALSE(problem->findVariable(name)->isAssigned());
         }
     }
 }

@@ -1,0 +1,80 @@
+#pragma once
+// The editor of problem text, with what helps to write it: line numbers in a margin, syntax
+// colours, a live check of the text a short while after typing stops, and the mark of a
+// reading error's place (a wavy underline under the token, kept until the text changes).
+
+#include <QPlainTextEdit>
+#include <optional>
+#include <string>
+
+#include "commands/problem_reading.h"
+
+class LiveCheck;
+class ProblemHighlighter;
+class QPagedPaintDevice;
+
+class ProblemEditor : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ProblemEditor(QWidget* parent = nullptr);
+    ~ProblemEditor() override;
+
+    // The text as the problem commands read it; the live check reads the same.
+    virtual std::string problemText() const;
+
+    // Line numbers.
+    void setLineNumbersVisible(bool visible);
+    bool lineNumbersVisible() const { return m_lineNumbersVisible; }
+    int lineNumberWidth() const;
+    int leftMargin() const { return viewportMargins().left(); }  // where the text starts
+
+    // A reading error's place. goToReadingError also puts the cursor there, at the start of
+    // the token, as after a failed command; the live check only marks.
+    void goToReadingError(const TextPlace& place);
+    void markReadingError(const TextPlace& place);
+    void clearReadingError();
+    // The characters under the mark, as a selection; null when nothing is marked.
+    QTextCursor readingErrorMark() const;
+    // The editor position of a place in the text the commands read: its line is a paragraph,
+    // its column a character of that paragraph (everything before a token on its line is
+    // ASCII, so bytes and characters agree there).
+    int positionOf(const TextPlace& place) const;
+
+    // Counts the edits of the text, so a place read from an earlier text can be told stale.
+    quint64 editCount() const { return m_editCount; }
+
+    // The live check and its latest result, as the status bar shows it (empty while none).
+    LiveCheck& liveCheck() const { return *m_liveCheck; }
+    QString liveCheckText() const { return m_liveCheckText; }
+
+    ProblemHighlighter& highlighter() const { return *m_highlighter; }
+
+    // Prints the text in colour, with the colours meant for white paper whatever the screen's.
+    void printText(QPagedPaintDevice& device) const;
+
+signals:
+    void liveCheckTextChanged(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class LineNumberArea;
+    friend class LineNumberArea;
+
+    void paintLineNumbers(QPaintEvent* event);
+    void updateMargin();
+    void textEdited(int position, int removed, int added);
+    void showCheck(const ReadingCheck& result);
+    void setLiveCheckText(const QString& text);
+    void followPalette();
+
+    LineNumberArea* m_lineNumbers;
+    ProblemHighlighter* m_highlighter;
+    LiveCheck* m_liveCheck;
+    bool m_lineNumbersVisible = true;
+    quint64 m_editCount = 0;
+    std::optional<QTextCursor> m_mark;
+    QString m_liveCheckText;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The Italian texts of the search tree window: its commands, the pane headers, the legend,
+// the notes of the drawing and the node panel.
+
+#include <QString>
+#include <cstdint>
+
+namespace tree_strings {
+
+QString windowTitle(const QString& documentTitle);
+
+// Commands of the window: the text and the status-bar prompt.
+QString restartText();
+QString restartTip();
+QString stepText();
+QString stepTip();
+QString runText();
+QString runTip();
+QString fitText();
+QString fitTip();
+QString compareText();
+QString compareTip();
+QString exportPngText();
+QString exportPngTip();
+QString exportSvgText();
+QString exportSvgTip();
+
+// "12 nodi", "1 nodo": counts with their noun.
+QString nodes(std::uint64_t count);
+QString solutions(std::uint64_t count);
+QString failures(std::uint64_t count);
+
+// A pane's header: the settings, then what the recorded search did.
+QString paneHeader(const QString& settings, std::uint64_t nodeCount, std::uint64_t solutionCount,
+                   std::uint64_t failureCount);
+// How far the stepping has got.
+QString stepPosition(std::uint64_t shown, std::uint64_t total);
+// The notes the drawing carries when the recording stopped early.
+QString stoppedAtNodeBound(std::uint64_t bound);
+QString stoppedAtRemovalBound(std::uint64_t nodes);
+
+// The legend, in drawing order.
+QString legendInner();
+QString legendSolution();
+QString legendLimit();
+QString legendFailure();
+QString legendUnexplored();
+QString legendCollapsed();
+
+// The node panel.
+QString panelHint();
+QString rootHeading();
+QString nodeHeading(std::uint32_t index);
+QString outcomeInner();
+QString outcomeSolution();
+QString outcomeLimit();
+QString outcomeCheckFailed(const QString& constraint);
+QString outcomeWipeOut(const QString& variable);
+QString outcomeOpen();
+QString outcomePending(const QString& values);
+QString rootFailedCheck(const QString& constraint);
+QString rootWipeOut(const QString& variable);
+QString pathHeading();
+QString emptyPath();
+QString domainsHeading();
+QString rootDomainsHeading();
+QString pendingDomainsHeading();
+QString moreVariables(std::uint64_t count);
+
+}  // namespace tree_strings

@@ -1,0 +1,86 @@
+#pragma once
+// The window of Risoluzione > Albero di ricerca: the drawing of the recorded search tree, a
+// side panel with the node clicked last, and the commands to walk the search node by node
+// ("Passo"), run it to the end ("Esegui"), fit the drawing, draw beside it the tree of a second
+// setting on the same problem, and export the drawing as PNG or SVG.
+//
+// The search is recorded whole first (up to the node bound) and then revealed node by node: a
+// recorded search is the same search, and walking it back and forth needs no thread held
+// between nodes.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "commands/search_tree_command.h"
+#include "commands/solve_settings.h"
+
+class Presenter;
+class QAction;
+class QLabel;
+class QSplitter;
+class QTextBrowser;
+class SearchTreeView;
+
+class SearchTreeWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Records the tree of the window's problem with the settings; nothing when the run failed
+    // (and said why) or was abandoned.
+    using Recorder = std::function<std::optional<SearchTreeOutcome>(const SolveSettings&)>;
+
+    SearchTreeWindow(Presenter& presenter, const QString& documentTitle, const SolveSettings& settings,
+                     SearchTreeOutcome first, Recorder recorder, QWidget* parent = nullptr);
+
+    // The panes, left to right: one, or two while comparing.
+    const std::vector<SearchTreeView*>& views() const { return m_views; }
+    // The pane the commands act on: the one the user turned to last.
+    SearchTreeView* activeView() const { return m_active; }
+    // The header of a pane: its settings and counts.
+    QString header(std::size_t pane) const;
+    QTextBrowser* panel() const { return m_panel; }
+    QAction* restartAction() const { return m_restart; }
+    QAction* stepAction() const { return m_step; }
+    QAction* runAction() const { return m_run; }
+
+protected:
+    // The window goes with the main window: closed, not merely minimised.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    void restart();
+    void step();
+    void runToEnd();
+    void fitToWindow();
+    void compare();
+    void exportPng();
+    void exportSvg();
+
+private:
+    struct Pane {
+        SolveSettings settings;
+        QWidget* box;  // header above drawing
+        QLabel* header;
+        SearchTreeView* view;
+    };
+    // Puts the tree in pane index (0 or 1), adding the pane or replacing what it showed.
+    void setPane(std::size_t index, const SolveSettings& settings, SearchTree tree);
+    void activate(SearchTreeView* view);
+    void showNode(SearchTreeView* view, std::uint32_t node);
+    void updateHeaders();
+    void exportDrawing(bool svg);
+
+    Presenter& m_presenter;
+    QString m_documentTitle;
+    Recorder m_recorder;
+    std::vector<Pane> m_panes;
+    std::vector<SearchTreeView*> m_views;
+    SearchTreeView* m_active = nullptr;
+    QSplitter* m_drawings;
+    QTextBrowser* m_panel;
+    QAction* m_restart;
+    QAction* m_step;
+    QAction* m_run;
+    std::optional<SolveSettings> m_compared;  // the second setting chosen last
+};

@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Reliability figures of tavi-solve: stopping while the output is blocked, two stop signals
+in a row, memory per constraint, and look-ahead over long domains. Prints a markdown table.
+
+    bench/reliability.py build/cli/tavi-solve [--baseline OTHER/tavi-solve] [--quick]
+
+With --baseline each row shows both programs, the baseline first (an older build, to show a
+change before and after). --quick leaves out the 4-million-constraint runs and the largest
+chains. The problems are written into a temporary folder and removed at the end.
+"""
+
+import argparse
+import fcntl
+import os
+import pathlib
+import re
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+STOP_WAIT = 10.0      # seconds a stopped run may take before it counts as not stopping
+CHAIN_TIMEOUT = 120.0
+MEMORY_LIMIT = 4 << 30  # address space of each memory run, as a machine with 4 GB gives
+
+
+# ---- Problems ----
+
+def binary_variables(count):
+    return "Variables:\n" + " ".join(f"b{i}::[0..1]" for i in range(count)) + "\nConstraints:\nb0>=0\n"
+
+
+def many_declarations(count):
+    return "Variables:\n" + "".join(f"v{i}::[1..3]\n" for i in range(count)) + "Constraints:\nv0>=0\n"
+
+
+def queens(n):
+    lines = [f"q{i}::[1..{n}]" for i in range(1, n + 1)]
+    relations = []
+    for i in range(1, n + 1):
+        for j in range(i + 1, n + 1):
+            relations += [f"q{i}!=q{j}", f"q{i}-q{j}!={j - i}", f"q{j}-q{i}!={j - i}"]
+    return "Variables:\n" + "\n".join(lines) + "\nConstraints:\n" + "\n".join(relations) + "\n"
+
+
+def small_constraints(count):
+    """Two variables and count constraints of nine bytes, x!=K+y*0."""
+    return "Variables:\nx::[0..9] y::[0..9]\nConstraints:\n" + "".join(
+        f"x!={1 + k % 5}+y*0\n" for k in range(count))
+
+
+def odd_chain(variables, values):
+    domain = "[" + ", ".join(str(2 * k + 1) for k in range(values)) + "]"
+    return ("Variables:\n" + "".join(f"v{k}::{domain}\n" for k in range(variables)) + "Constraints:\n" +
+            "".join(f"v{k - 1}<v{k}\n" for k in range(1, variables)))
+
+
+# ---- Runs ----
+
+def pipe_capacity(descriptor):
+    return fcntl.fcntl(descriptor, 1032)  # F_GETPIPE_SZ
+
+
+def unread(descriptor):
+    import termios
+    import array
+    count = array.array("i", [0])
+    fcntl.ioctl(descriptor, termios.FIONREAD, count)
+    return count[0]
+
+
+def start_blocked(program, arguments):
+    """Starts program with a standard output that nobody reads, and waits until it is full."""
+    read_end, write_end = os.pipe()
+    child = subprocess.Popen([program] + arguments, stdout=write_end, stderr=subprocess.PIPE,
+                             stdin=subprocess.DEVNULL)
+    os.close(write_end)
+    capacity = pipe_capacity(read_end)
+    deadline = time.monotonic() + 60
+    while unread(read_end) < capacity and time.monotonic() < deadline and child.poll() is None:
+        time.sleep(0.005)
+    return child, read_end
+
+
+def wait_for_exit(child, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if child.poll() is not None:
+            return True
+        time.sleep(0.002)
+    return False
+
+
+def outcome(child, read_end):
+    """Exit status (or the killing signal) and standard error, reading out what is left."""
+    os.close(read_end)
+    err = child.stderr.read().decode(errors="replace")
+    status = child.wait()
+    return (f"exit {status}" if status >= 0 else f"killed by {signal.Signals(-status).name}"), err
+
+
+def blocked_stop(program, arguments, number):
+    child, read_end = start_blocked(program, arguments)
+    sent = time.monotonic()
+    child.send_signal(number)
+    stopped = wait_for_exit(child, STOP_WAIT)
+    seconds = time.monotonic() - sent
+    if not stopped:
+        child.kill()
+    status, err = outcome(child, read_end)
+    if not stopped:
+        return f"still blocked after {STOP_WAIT:.0f} s (then killed here)"
+    return f"{seconds * 1000:.0f} ms, {status}, stderr {err.strip()!r}"
+
+
+def double_signal(program, arguments, runs):
+    """Runs with a blocked output, SIGTERM, 20 ms, SIGTERM: how many end with the report and 143."""
+    good = 0
+    for _ in range(runs):
+        child, read_end = start_blocked(program, arguments)
+        child.send_signal(signal.SIGTERM)
+        time.sleep(0.02)
+        if child.poll() is None:
+            child.send_signal(signal.SIGTERM)
+        if not wait_for_exit(child, STOP_WAIT):
+            child.kill()
+        status, err = outcome(child, read_end)
+        good += status == "exit 143" and err == "tavi-solve: stopped by SIGTERM\n"
+    return f"{good} of {runs} with the report and 143"
+
+
+def under_timeout(program, arguments, runs):
+    """timeout(1) signals the program, then its group: how many runs end with the report."""
+    good = 0
+    for _ in range(runs):
+        run = subprocess.run(["timeout", "0.3", program] + arguments, capture_output=True)
+        good += run.returncode == 124 and run.stderr == b"tavi-solve: stopped by SIGTERM\n"
+    return f"{good} of {runs} with the report"
+
+
+def limit_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+
+
+def memory_run(program, arguments):
+    """Peak resident memory (GNU time) and wall time, in an address space of MEMORY_LIMIT."""
+    run = subprocess.run(["/usr/bin/time", "-f", "TIME %M %e", program] + arguments, capture_output=True,
+                         preexec_fn=limit_memory)
+    match = re.search(rb"TIME (\d+) ([0-9.]+)", run.stderr)
+    peak = f"{int(match.group(1)) / 1024:.0f} MB, {float(match.group(2)):.1f} s" if match else "?"
+    if run.returncode != 0:
+        last = run.stderr.decode(errors="replace").strip().splitlines()
+        reason = next((line for line in last if "tavi-solve" in line or "rror" in line), f"exit {run.returncode}")
+        return f"fails ({reason.strip()[:60]}), {peak}"
+    return peak
+
+
+def chain_run(program, algorithm, path):
+    try:
+        run = subprocess.run([program, "--propagation", algorithm, "--stats", path], capture_output=True,
+                             timeout=CHAIN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return f"over {CHAIN_TIMEOUT:.0f} s"
+    seconds = re.search(rb"search-seconds: ([0-9.]+)", run.stderr)
+    checks = re.search(rb"checks: (\d+)", run.stderr)
+    removals = re.search(rb"removals: (\d+)", run.stderr)
+    if not (seconds and checks and removals):
+        return "?"
+    return (f"{float(seconds.group(1)):.3f} s, {int(checks.group(1)):,} checks, "
+            f"{int(removals.group(1)):,} removals")
+
+
+# ---- Table ----
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("program")
+    parser.add_argument("--baseline")
+    parser.add_argument("--quick", action="store_true")
+    options = parser.parse_args()
+    programs = ([("baseline", options.baseline)] if options.baseline else []) + [("tavi-solve", options.program)]
+
+    with tempfile.TemporaryDirectory(prefix="tavi-reliability-") as folder:
+        def written(name, text):
+            path = pathlib.Path(folder, name)
+            path.write_text(text)
+            return str(path)
+
+        binary = written("binary16.tavi", binary_variables(16))
+        declarations = written("declarations100000.tavi", many_declarations(100000))
+        queens13 = written("queens13.tavi", queens(13))
+        rows = []
+        for note, number in (("SIGTERM", signal.SIGTERM), ("SIGINT", signal.SIGINT)):
+            rows.append((f"1. {note} while 65,536 solutions wait in a full pipe",
+                         lambda p, n=number: blocked_stop(p, ["--solutions", "all", binary], n)))
+            rows.append((f"1. {note} while the reduction of 100,000 declarations waits in a full pipe",
+                         lambda p, n=number: blocked_stop(p, ["--reduce", declarations], n)))
+        rows.append(("2. two SIGTERMs 20 ms apart, output blocked (20 runs)",
+                     lambda p: double_signal(p, ["--solutions", "all", binary], 20)))
+        rows.append(("2. `timeout 0.3` on 13 queens, all solutions by backtracking (20 runs)",
+                     lambda p: under_timeout(p, ["--method", "backtracking", "--solutions", "all", queens13], 20)))
+        sizes = (1000000, 2000000) if options.quick else (1000000, 2000000, 4000000)
+        for count in sizes:
+            path = written(f"constraints{count}.tavi", small_constraints(count))
+            rows.append((f"4. solve {count:,} constraints x!=K+y*0 ({os.path.getsize(path) / 1e6:.0f} MB), 4 GB limit",
+                         lambda p, f=path: memory_run(p, [f])))
+            rows.append((f"4. reduce {count:,} constraints x!=K+y*0, 4 GB limit",
+                         lambda p, f=path: memory_run(p, ["--reduce", f])))
+        values = (1000, 2000) if options.quick else (1000, 2000, 10000)
+        for n in values:
+            path = written(f"chain{n}.tavi", odd_chain(50, n))
+            for algorithm in ("fc", "pla", "fla"):
+                rows.append((f"5. chain v0<...<v49, {n:,} odd values each, {algorithm}, first solution",
+                             lambda p, a=algorithm, f=path: chain_run(p, a, f)))
+
+        print("| case | " + " | ".join(name for name, _ in programs) + " |")
+        print("|---|" + "---|" * len(programs))
+        for label, measure in rows:
+            cells = [measure(program) for _, program in programs]
+            print(f"| {label} | " + " | ".join(cells) + " |", flush=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

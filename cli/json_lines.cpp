@@ -1,0 +1,83 @@
+#include "cli/json_lines.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tavi::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Problem texts and messages are bytes, read as Latin-1, so that every byte reaches the
+// reader as the character it stands for and the line is always valid UTF-8.
+std::string utf8FromLatin1(const std::string& bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+std::string asLine(const Json& record) { return record.dump(); }
+
+const char* statusName(RunEnd end) {
+    switch (end) {
+    case RunEnd::Done: return "done";
+    case RunEnd::TimeLimit: return "time-limit";
+    case RunEnd::Stopped: return "stopped";
+    }
+    return "done";
+}
+
+}  // namespace
+
+std::string jsonSolution(const std::vector<std::string>& names, std::span<const std::int32_t> values) {
+    Json bindings = Json::object();
+    for (std::size_t i = 0; i < values.size(); ++i) bindings[utf8FromLatin1(names[i])] = values[i];
+    return asLine(Json{{"solution", std::move(bindings)}});
+}
+
+std::string jsonSummary(RunEnd end, std::int64_t count, double seconds, double searchSeconds,
+                        const SearchStatistics& statistics) {
+    Json record{{"status", statusName(end)}, {"count", count}, {"seconds", seconds}, {"search-seconds", searchSeconds}};
+    for (const StatisticField& field : kStatisticFields) record[field.name] = statistics.*field.value;
+    return asLine(record);
+}
+
+std::string jsonError(const std::string& message, bool reading) {
+    return asLine(Json{{"error", utf8FromLatin1(message)}, {"phase", reading ? "reading" : "solving"}});
+}
+
+std::string jsonError(const std::string& message, bool reading, std::size_t line, std::size_t column) {
+    return asLine(Json{{"error", utf8FromLatin1(message)}, {"phase", reading ? "reading" : "solving"},
+                      {"line", line}, {"column", column}});
+}
+
+std::string jsonComparisonRun(const ComparisonRow& row) {
+    Json record{{"method", row.strategy.methodName}};
+    record["propagation"] = row.strategy.propagation ? Json(row.strategy.propagationName) : Json(nullptr);
+    if (row.status == RunStatus::SolvingError) {
+        record["status"] = "error";
+        record["error"] = utf8FromLatin1(row.message);
+        return asLine(record);
+    }
+    record["status"] = statusName(row.status == RunStatus::TimeLimit ? RunEnd::TimeLimit
+                                  : row.status == RunStatus::Stopped ? RunEnd::Stopped
+                                                                      : RunEnd::Done);
+    record["count"] = row.solutions;
+    record["seconds"] = row.seconds;
+    record["search-seconds"] = row.searchSeconds;
+    for (const StatisticField& field : kStatisticFields) record[field.name] = row.statistics.*field.value;
+    return asLine(record);
+}
+
+std::string jsonReduction(const std::string& problemText) {
+    return asLine(Json{{"reduced", utf8FromLatin1(problemText)}});
+}
+
+}  // namespace tavi::cli

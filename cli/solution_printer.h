@@ -1,0 +1,42 @@
+#pragma once
+// Writes the solutions of a search on standard output, as text lines or as JSON records.
+// Where no constraint can raise an error, each solution is written as it is found; otherwise
+// they are kept compactly and written once the search has ended without an error, so that an
+// error still leaves standard output without solutions.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "cli/output.h"
+#include "search/search_control.h"
+#include "search/solution_table.h"
+
+namespace tavi::cli {
+
+class SolutionPrinter final : public SolutionSink {
+public:
+    SolutionPrinter(LineWriter& out, bool json) : out_(out), json_(json) {}
+
+    void begin(const std::vector<std::string>& names, bool evaluationCanFail) override;
+    void accept(std::span<const std::int32_t> values) override;
+
+    // Writes the solutions held back, after a search that ended without an error.
+    void finish();
+
+private:
+    void print(std::span<const std::int32_t> values);
+    // Lines found one by one must not wait long in the buffer: a reader sees each soon after
+    // it is found, however slowly they come.
+    void flushIfDue();
+
+    LineWriter& out_;
+    bool json_;
+    std::vector<std::string> names_;
+    bool live_ = false;
+    SolutionTable held_;
+    std::string line_;
+    std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace tavi::cli

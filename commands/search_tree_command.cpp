@@ -1,0 +1,40 @@
+#include "commands/search_tree_command.h"
+
+#include "search/search_tree_recorder.h"
+#include "search/strategy_catalog.h"
+
+namespace {
+
+// The solutions are counted by the run; the tree holds them all.
+class NoSolutionTable final : public SolutionSink {
+public:
+    void begin(const std::vector<std::string>&, bool) override {}
+    void accept(std::span<const std::int32_t>) override {}
+};
+
+}  // namespace
+
+SearchTreeOutcome recordSearchTree(const std::string& editorText, const SolveSettings& settings,
+                                   const CommandControl& control, std::uint64_t nodeBound) {
+    SearchTreeRecorder recorder(nodeBound, SearchTreeRecorder::AtBound::StopSearch);
+    NoSolutionTable discard;
+    CommandControl recording = control;
+    recording.observer = &recorder;
+    if (recording.sink == nullptr) recording.sink = &discard;
+    SearchTreeOutcome outcome;
+    outcome.solve = runSolveCommand(editorText, settings, recording);
+    outcome.tree = recorder.finish();
+    return outcome;
+}
+
+std::string settingsDescription(const SolveSettings& settings) {
+    std::string text;
+    if (settings.methodIndex == SearchMethod::Backtracking) {
+        text = std::string(rowOf(searchMethods(), settings.methodIndex).label);
+    } else {
+        text = std::string(rowOf(propagationAlgorithms(), settings.propagationIndex).label);
+    }
+    text += ", " + std::string(rowOf(variableOrderings(), settings.variableHeuristicIndex).label);
+    text += ", " + std::string(rowOf(valueOrderings(), settings.valueHeuristicIndex).label);
+    return text;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The search tree command: solves as the solve command does, recording the tree of the search
+// up to a bound on its nodes, where the search is stopped.
+
+#include <cstdint>
+#include <string>
+
+#include "commands/problem_commands.h"
+#include "search/search_tree.h"
+
+struct SearchTreeOutcome {
+    // Stopped when the bound ended the search (the tree says so) or the caller's stop did.
+    SolveOutcome solve;
+    SearchTree tree;
+};
+
+SearchTreeOutcome recordSearchTree(const std::string& editorText, const SolveSettings& settings,
+                                   const CommandControl& control, std::uint64_t nodeBound);
+
+// The settings in the catalog's words, e.g. "Forward Checking, First Fail, Growing Order";
+// the propagation algorithm is left out of a backtracking search.
+std::string settingsDescription(const SolveSettings& settings);

@@ -1,0 +1,40 @@
+#pragma once
+// Watches a search node by node, for front ends that record or draw its tree. It is an
+// optional part of the search's control: a search without one pays a null test per node and
+// per domain change, nothing more.
+//
+// The calls of one search come in this grammar, all on the thread that searches:
+//   onBegin, then removals of the passes before the first node (the root's), then for each
+//   tentative assignment: onNode, the removals of its propagation, and at most one of
+//   onCheckFailed, onWipeOut, onSolution; then its children; then onBacktrack when it is undone.
+// Removals between an onBacktrack and the next onNode drop a value already tried: no
+// propagation of any node.
+
+#include <cstddef>
+#include <cstdint>
+
+class CSP;
+class Variable;
+
+class SearchObserver {
+public:
+    virtual ~SearchObserver() = default;
+
+    // Once, as the run begins: the problem with its variables (by position) as declared.
+    virtual void onBegin(const CSP& problem) = 0;
+    // A tentative assignment about to be made: the variable at position takes value, depth
+    // levels below the root (1 for the root's children). May throw SearchStopped to end the
+    // search before it.
+    virtual void onNode(std::uint32_t position, std::int32_t value, std::size_t depth) = 0;
+    // The values low..high that variable's domain held have just been removed from it.
+    virtual void onRemoval(const Variable& variable, std::int32_t low, std::int32_t high) = 0;
+    // The constraint (its index in the problem's list), complete under the assignments in
+    // force, does not hold: the node entered last fails (the root, before any node).
+    virtual void onCheckFailed(std::uint32_t constraint) = 0;
+    // The propagation of the node entered last emptied a domain: the node fails.
+    virtual void onWipeOut() = 0;
+    // The assignments in force are a solution; limitReached: the search ends with it.
+    virtual void onSolution(bool limitReached) = 0;
+    // The node entered last, the deepest in force, is undone.
+    virtual void onBacktrack() = 0;
+};

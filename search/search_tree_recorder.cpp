@@ -1,0 +1,198 @@
+#include "search/search_tree_recorder.h"
+
+#include "model/csp.h"
+#include "search/search_control.h"
+
+SearchTreeRecorder::SearchTreeRecorder(std::uint64_t nodeBound, AtBound atBound)
+    : nodeBound_(nodeBound), atBound_(atBound) {
+    tree_.nodeBound_ = nodeBound;
+    tree_.nodes_.emplace_back();  // the root
+    tree_.enteredEnd_ = 1;
+    path_.push_back(0);
+}
+
+void SearchTreeRecorder::onBegin(const CSP& problem) {
+    problem_ = &problem;
+    tree_.names_.clear();
+    tree_.declared_.clear();
+    for (const auto& variable : *problem.variables) {
+        tree_.names_.push_back(variable->getName());
+        tree_.declared_.push_back(variable->domain());
+        // A domain empty as declared fails the root, if nothing else does first.
+        if (variable->domain().isEmpty() && firstEmptied_ == kNoTreeNode) firstEmptied_ = variable->position();
+    }
+}
+
+void SearchTreeRecorder::stopRecording(TreeTruncation why) {
+    recording_ = false;
+    tree_.truncation_ = why;
+}
+
+void SearchTreeRecorder::onNode(std::uint32_t position, std::int32_t value, std::size_t depth) {
+    if (!recording_) return;
+    if (depth < path_.size()) path_.resize(depth);  // the search's levels are the truth
+    if (tree_.nodeCount() >= nodeBound_ || depth > path_.size()) {
+        refusedVariable_ = position;
+        refusedDepth_ = static_cast<std::uint32_t>(depth);
+        stopRecording(TreeTruncation::NodeBound);
+        if (atBound_ == AtBound::StopSearch) throw SearchStopped(StopCause::Request);
+        return;
+    }
+    SearchTreeNode node;
+    node.parent = path_.back();
+    node.depth = static_cast<std::uint32_t>(depth);
+    node.variable = position;
+    node.value = value;
+    node.firstRemoval = static_cast<std::uint32_t>(tree_.removals_.size());
+    const auto index = static_cast<std::uint32_t>(tree_.nodes_.size());
+    tree_.nodes_.push_back(node);
+    tree_.enteredEnd_ = index + 1;
+    path_.push_back(index);
+    receiving_ = true;
+    firstEmptied_ = kNoTreeNode;
+}
+
+void SearchTreeRecorder::onRemoval(const Variable& variable, std::int32_t low, std::int32_t high) {
+    if (!recording_ || !receiving_) return;
+    const std::uint32_t position = variable.position();
+    if (variable.domain().isEmpty() && firstEmptied_ == kNoTreeNode) firstEmptied_ = position;
+    std::vector<TreeRemoval>& removals = tree_.removals_;
+    // Values removed one after another from one variable are kept as one range.
+    if (removals.size() > tree_.nodes_.back().firstRemoval) {
+        TreeRemoval& last = removals.back();
+        if (last.variable == position && static_cast<std::int64_t>(last.high) + 1 == low) {
+            last.high = high;
+            return;
+        }
+    }
+    if (removals.size() >= kRemovalBound) {
+        stopRecording(TreeTruncation::RemovalBound);
+        // The node whose removals are cut short cannot show its domains: it is not kept.
+        if (path_.size() > 1) {
+            const std::uint32_t cut = path_.back();
+            removals.resize(tree_.nodes_[cut].firstRemoval);
+            tree_.nodes_.pop_back();
+            tree_.enteredEnd_ = cut;
+            path_.pop_back();
+        }
+        if (atBound_ == AtBound::StopSearch) throw SearchStopped(StopCause::Request);
+        return;
+    }
+    removals.push_back(TreeRemoval{position, low, high});
+}
+
+void SearchTreeRecorder::onCheckFailed(std::uint32_t constraint) {
+    if (!recording_) return;
+    SearchTreeNode& node = tree_.nodes_[path_.back()];
+    node.outcome = NodeOutcome::Failure;
+    node.cause = FailureCause::Check;
+    node.causeIndex = constraint;
+    if (problem_ != nullptr && constraint < problem_->constraints->size()) {
+        tree_.failedConstraints_.emplace(constraint, (*problem_->constraints)[constraint]->toString());
+    }
+}
+
+void SearchTreeRecorder::onWipeOut() {
+    if (!recording_) return;
+    SearchTreeNode& node = tree_.nodes_[path_.back()];
+    node.outcome = NodeOutcome::Failure;
+    node.cause = FailureCause::WipeOut;
+    node.causeIndex = firstEmptied_;
+}
+
+void SearchTreeRecorder::onSolution(bool limitReached) {
+    if (!recording_) return;
+    SearchTreeNode& node = tree_.nodes_[path_.back()];
+    node.outcome = NodeOutcome::Solution;
+    node.endedSearch = limitReached;
+}
+
+void SearchTreeRecorder::onBacktrack() {
+    if (!recording_) return;
+    if (path_.size() > 1) path_.pop_back();
+    receiving_ = false;
+}
+
+SearchTree SearchTreeRecorder::finish() {
+    problem_ = nullptr;
+    std::vector<SearchTreeNode>& nodes = tree_.nodes_;
+    // Subtree sizes, children before parents.
+    for (std::size_t i = nodes.size(); i-- > 1;) nodes[nodes[i].parent].size += nodes[i].size;
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        if (nodes[i].size == 1 && nodes[i].outcome == NodeOutcome::Inner) nodes[i].outcome = NodeOutcome::Open;
+    }
+    SearchTreeNode& root = nodes.front();
+    if (root.size == 1 && root.outcome == NodeOutcome::Inner) {
+        if (firstEmptied_ != kNoTreeNode) {
+            root.outcome = NodeOutcome::Failure;
+            root.cause = FailureCause::WipeOut;
+            root.causeIndex = firstEmptied_;
+        } else {
+            root.outcome = NodeOutcome::Open;
+        }
+    }
+    addPendingNodes();
+    countOutcomes();
+    return std::move(tree_);
+}
+
+void SearchTreeRecorder::addPendingNodes() {
+    // Walking down the levels in force, the domains after each one's propagation: the values
+    // of its branching variable that none of its children tried are still to come.
+    NodeDomains state;
+    state.domains = tree_.declared_;
+    state.removed.resize(state.domains.size());
+    state.assigned.assign(state.domains.size(), 0);
+    struct Pending {
+        std::uint32_t parent;
+        std::uint32_t variable;
+        CompoundDomain values;
+    };
+    std::vector<Pending> pending;
+    for (std::size_t level = 0; level < path_.size(); ++level) {
+        const std::uint32_t at = path_[level];
+        tree_.apply(at, state, false);
+        std::uint32_t variable = kNoTreeNode;
+        const std::uint32_t first = tree_.firstChild(at);
+        if (first != kNoTreeNode) {
+            variable = tree_.nodes_[first].variable;
+        } else if (refusedVariable_ != kNoTreeNode && refusedDepth_ == level + 1) {
+            variable = refusedVariable_;
+        }
+        if (variable == kNoTreeNode || variable >= state.domains.size()) continue;
+        CompoundDomain values = state.domains[variable];
+        for (std::uint32_t child = first; child != kNoTreeNode; child = tree_.nextSibling(child)) {
+            values.removeValue(tree_.nodes_[child].value);
+        }
+        if (!values.isEmpty()) pending.push_back(Pending{at, variable, std::move(values)});
+    }
+    // Deepest first, so that every subtree stays one range of the preorder.
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+        SearchTreeNode node;
+        node.parent = it->parent;
+        node.depth = tree_.nodes_[it->parent].depth + 1;
+        node.variable = it->variable;
+        node.value = it->values.minValue();
+        node.outcome = NodeOutcome::Pending;
+        node.firstRemoval = static_cast<std::uint32_t>(tree_.removals_.size());
+        const auto index = static_cast<std::uint32_t>(tree_.nodes_.size());
+        tree_.nodes_.push_back(node);
+        tree_.pending_.emplace(index, std::move(it->values));
+        for (std::uint32_t up = it->parent; up != kNoTreeNode; up = tree_.nodes_[up].parent) ++tree_.nodes_[up].size;
+    }
+    if (!pending.empty() && tree_.nodes_.front().outcome == NodeOutcome::Open) {
+        tree_.nodes_.front().outcome = NodeOutcome::Inner;
+    }
+}
+
+void SearchTreeRecorder::countOutcomes() {
+    const std::vector<SearchTreeNode>& nodes = tree_.nodes_;
+    tree_.solutionsBefore_.assign(nodes.size() + 1, 0);
+    tree_.failuresBefore_.assign(nodes.size() + 1, 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        // A root that fails is no failed assignment; one that solves (no variables) is a solution.
+        const bool failure = i > 0 && nodes[i].outcome == NodeOutcome::Failure;
+        tree_.solutionsBefore_[i + 1] = tree_.solutionsBefore_[i] + (nodes[i].outcome == NodeOutcome::Solution ? 1 : 0);
+        tree_.failuresBefore_[i + 1] = tree_.failuresBefore_[i] + (failure ? 1 : 0);
+    }
+}

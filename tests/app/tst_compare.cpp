@@ -1,0 +1,260 @@
+// The comparison window: its rows against separate solves, the chart, stopping, comparing
+// again on another document, the two kinds of error, copying and saving the table.
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/child_frame.h"
+#include "app/compare_chart.h"
+#include "app/compare_window.h"
+#include "app/main_frame.h"
+#include "app/tavi_doc.h"
+#include "app/tavi_view.h"
+#include "commands/problem_commands.h"
+#include "search/search_statistics.h"
+#include "tests/app/test_support.h"
+
+namespace {
+
+constexpr int kCompare = 32784;
+constexpr int kOutcomeColumn = 9;
+
+QString queens(int n) {
+    QString text = QStringLiteral("Variables:\n");
+    for (int i = 1; i <= n; ++i) text += QStringLiteral("q%1::[1..%2]\n").arg(i).arg(n);
+    text += QStringLiteral("Constraints:\n");
+    for (int i = 1; i <= n; ++i) {
+        for (int j = i + 1; j <= n; ++j) {
+            text += QStringLiteral("q%1!=q%2 q%1-q%2!=%3 q%2-q%1!=%3\n").arg(i).arg(j).arg(j - i);
+        }
+    }
+    return text;
+}
+
+// Backtracking finds a=1, b=1 at once; forward checking first tests each of two thousand
+// million values of b, which takes far longer than the test runs.
+const QString kSlowForPropagation =
+    QStringLiteral("Variables:\na::[1..2000000000] b::[1..2000000000]\nConstraints:\na*b!=0\n");
+
+CChildFrame* documentWith(CMainFrame& frame, const QString& text) {
+    CChildFrame* child = frame.OnFileNew();
+    child->view()->setPlainText(text);
+    child->GetDocument().setModified(false);
+    return child;
+}
+
+QString cell(CompareWindow& window, int row, int column) { return window.table()->item(row, column)->text(); }
+
+QPushButton* button(CompareWindow& window, const QString& text) {
+    for (QPushButton* candidate : window.findChildren<QPushButton*>()) {
+        if (candidate->text() == text) return candidate;
+    }
+    return nullptr;
+}
+
+// "Tutte", least constraining variables, decreasing values.
+void chooseAllSolutions(CMainFrame& frame, TestPresenter& presenter) {
+    presenter.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QWidget*>(QStringLiteral("1003"))->setProperty("checked", true);
+        dialog.findChild<QWidget*>(QStringLiteral("1001"))->setProperty("currentIndex", 2);
+        dialog.findChild<QWidget*>(QStringLiteral("1002"))->setProperty("currentIndex", 1);
+        dialog.accept();
+        return dialog.result();
+    };
+    frame.OnSettings();
+    presenter.onDialog = nullptr;
+}
+
+std::vector<double> barValues(QChart* chart) {
+    std::vector<double> values;
+    for (QAbstractSeries* series : chart->series()) {
+        QBarSet* set = static_cast<QHorizontalBarSeries*>(series)->barSets().front();
+        for (int i = 0; i < set->count(); ++i) values.push_back(set->at(i));
+    }
+    return values;
+}
+
+}  // namespace
+
+class CompareTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsAreThoseOfSeparateSolvesAndTheChartShowsThem();
+    void scaleIsLogarithmicWhereValuesSpanOrdersOfMagnitude();
+    void stopKeepsTheRowsThatEndedAndComparingAgainTakesTheActiveDocument();
+    void readingErrorShowsOnceAndSolvingErrorsStayInTheirRows();
+    void copyAndSaveWriteTheTableAsShown();
+
+private:
+    ProfileFolder m_profile;
+};
+
+void CompareTest::rowsAreThoseOfSeparateSolvesAndTheChartShowsThem() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = documentWith(frame, queens(6));
+    chooseAllSolutions(frame, presenter);
+    QVERIFY(frame.action(kCompare)->isEnabled());
+    frame.action(kCompare)->trigger();
+    CompareWindow* window = frame.compareWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Confronto degli algoritmi"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 20000);
+
+    const std::vector<ComparedStrategy> strategies = comparedStrategies();
+    QCOMPARE(window->table()->rowCount(), int(strategies.size()));
+    std::vector<double> nodes;
+    for (int row = 0; row < int(strategies.size()); ++row) {
+        const SolveOutcome alone =
+            runSolveCommand(child->GetDocument().commandText(), strategies[row].settings(frame.settings()));
+        QCOMPARE(cell(*window, row, 0), QString::fromUtf8(strategies[row].methodLabel.data(), strategies[row].methodLabel.size()));
+        QCOMPARE(cell(*window, row, 2), QString::number(alone.count));
+        for (std::size_t k = 0; k < kStatisticFields.size(); ++k) {
+            QCOMPARE(cell(*window, row, 3 + int(k)), QString::number(alone.statistics.*kStatisticFields[k].value));
+        }
+        QCOMPARE(cell(*window, row, kOutcomeColumn), QStringLiteral("completata"));
+        nodes.push_back(double(alone.statistics.nodes));
+    }
+    QCOMPARE(cell(*window, 0, 2), QStringLiteral("4"));
+    QVERIFY(window->warning()->isHidden());
+
+    // One bar a run, the first row's at the top (a horizontal chart lists from the bottom).
+    std::vector<double> drawn = barValues(window->chart()->nodesChart());
+    std::reverse(drawn.begin(), drawn.end());
+    QCOMPARE(drawn, nodes);
+    const QList<QAbstractAxis*> axes = window->chart()->nodesChart()->axes(Qt::Horizontal);
+    QCOMPARE(axes.size(), 1);
+    QCOMPARE(axes.front()->type(), wantsLogarithmicScale(nodes) ? QAbstractAxis::AxisTypeLogValue : QAbstractAxis::AxisTypeValue);
+    QCOMPARE(barValues(window->chart()->timeChart()).size(), strategies.size());
+}
+
+void CompareTest::scaleIsLogarithmicWhereValuesSpanOrdersOfMagnitude() {
+    const struct {
+        std::vector<double> values;
+        bool logarithmic;
+    } cases[] = {
+        {{}, false}, {{0, 0}, false}, {{5}, false}, {{1, 19.9}, false}, {{1, 20}, true},
+        {{0, 3, 59}, false},  // a zero has no order of magnitude
+        {{0.000042, 0.377}, true}, {{876, 75, 44, 27, 48}, true}, {{19744, 13060, 9798, 12926}, false},
+    };
+    for (const auto& c : cases) QCOMPARE(wantsLogarithmicScale(c.values), c.logarithmic);
+
+    // A zero among values on a logarithmic scale: the bar is empty, and its value still reads 0.
+    CompareChart chart;
+    chart.setBars({{QStringLiteral("a"), 0, 1}, {QStringLiteral("b"), 500, 1}, {QStringLiteral("c"), 5, 1}});
+    QCOMPARE(chart.nodesChart()->axes(Qt::Horizontal).front()->type(), QAbstractAxis::AxisTypeLogValue);
+    const QStringList labels = static_cast<QBarCategoryAxis*>(chart.nodesChart()->axes(Qt::Vertical).front())->categories();
+    QCOMPARE(labels, (QStringList{QStringLiteral("c: 5"), QStringLiteral("b: 500"), QStringLiteral("a: 0")}));
+}
+
+void CompareTest::stopKeepsTheRowsThatEndedAndComparingAgainTakesTheActiveDocument() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    documentWith(frame, kSlowForPropagation);
+    frame.action(kCompare)->trigger();
+    CompareWindow* window = frame.compareWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(cell(*window, 0, kOutcomeColumn), QStringLiteral("completata"), 20000);
+    QTRY_COMPARE(cell(*window, 1, kOutcomeColumn), QStringLiteral("in corso…"));
+    QVERIFY(window->isRunning());
+    QVERIFY(!button(*window, QStringLiteral("Confronta"))->isEnabled());
+
+    QTest::mouseClick(button(*window, QStringLiteral("Interrompi")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 10000);
+    QCOMPARE(cell(*window, 0, kOutcomeColumn), QStringLiteral("completata"));
+    QCOMPARE(cell(*window, 0, 2), QStringLiteral("1"));
+    QCOMPARE(cell(*window, 1, kOutcomeColumn), QStringLiteral("interrotta"));
+    QCOMPARE(cell(*window, 1, 3), QString());
+    for (int row = 2; row < window->table()->rowCount(); ++row) {
+        QCOMPARE(cell(*window, row, kOutcomeColumn), QStringLiteral("non eseguita"));
+    }
+    QCOMPARE(barValues(window->chart()->nodesChart()), std::vector<double>{2});
+    QVERIFY(!button(*window, QStringLiteral("Interrompi"))->isEnabled());
+
+    // The window stays, and compares again on the document active now.
+    CChildFrame* other = documentWith(frame, queens(4));
+    QTest::mouseClick(button(*window, QStringLiteral("Confronta")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 20000);
+    for (int row = 0; row < window->table()->rowCount(); ++row) {
+        QCOMPARE(cell(*window, row, kOutcomeColumn), QStringLiteral("completata"));
+        QCOMPARE(cell(*window, row, 2), QStringLiteral("1"));
+    }
+    QVERIFY(window->findChild<QLabel*>()->text().contains(other->GetDocument().title()));
+
+    // Ending the program while a comparison runs stops it: the frame goes without waiting.
+    documentWith(frame, kSlowForPropagation);
+    frame.action(kCompare)->trigger();
+    QTRY_COMPARE(cell(*window, 1, kOutcomeColumn), QStringLiteral("in corso…"));
+}
+
+void CompareTest::readingErrorShowsOnceAndSolvingErrorsStayInTheirRows() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    documentWith(frame, QStringLiteral("Variables:\nx::[1]\nConstraints:\nx<q\n"));
+    frame.action(kCompare)->trigger();
+    QCOMPARE(presenter.messages,
+             QStringList{QStringLiteral("Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.")});
+    QVERIFY(!frame.compareWindow() || !frame.compareWindow()->isVisible());
+
+    // Backtracking finds x=1, y=-1 before it would divide by y=0; propagation divides at once.
+    presenter.messages.clear();
+    documentWith(frame, QStringLiteral("Variables:\nx::[1] y::[-1..1]\nConstraints:\nx/y<0\n"));
+    frame.action(kCompare)->trigger();
+    CompareWindow* window = frame.compareWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 20000);
+    QCOMPARE(cell(*window, 0, kOutcomeColumn), QStringLiteral("completata"));
+    // The message stands where the counts would, across their columns, and ends the copied row.
+    const TextTable shown = window->shownTable();
+    for (int row = 1; row < window->table()->rowCount(); ++row) {
+        const QString message = QStringLiteral("Errore durante la risoluzione del programma: Division by zero error.");
+        QCOMPARE(cell(*window, row, 2), message);
+        QCOMPARE(window->table()->columnSpan(row, 2), kOutcomeColumn - 1);
+        QCOMPARE(QString::fromStdString(shown.rows[row].back()), message);
+        QCOMPARE(shown.rows[row][2], std::string());
+    }
+    QCOMPARE(window->table()->columnSpan(0, 2), 1);
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void CompareTest::copyAndSaveWriteTheTableAsShown() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = documentWith(frame, queens(5));
+    frame.action(kCompare)->trigger();
+    CompareWindow* window = frame.compareWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 20000);
+
+    QTest::mouseClick(button(*window, QStringLiteral("Copia")), Qt::LeftButton);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), 7);  // titles, five rows, and the empty text after the last line end
+    QCOMPARE(lines[0], QStringLiteral("Metodo\tAlgoritmo\tSoluzioni\tNodi\tFallimenti\tVerifiche\tRimozioni\t"
+                                      "Profondità massima\tTempo di ricerca (s)\tEsito"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("Standard Backtracking\t\t1\t") + cell(*window, 0, 3) + u'\t'),
+             qPrintable(lines[1]));
+    QVERIFY(lines[2].startsWith(QStringLiteral("Propagation\tForward Checking\t1\t")));
+
+    QTemporaryDir folder;
+    presenter.saveName = folder.filePath(QStringLiteral("confronto.csv"));
+    QTest::mouseClick(button(*window, QStringLiteral("Salva…")), Qt::LeftButton);
+    QCOMPARE(presenter.proposedNames, QStringList{child->GetDocument().title() + QStringLiteral(" confronto.csv")});
+    const std::string csv = commaSeparated(window->shownTable());
+    QCOMPARE(readFile(presenter.saveName), QByteArray::fromStdString(csv));
+    QVERIFY(csv.starts_with("Metodo,Algoritmo,Soluzioni,Nodi,"));
+
+    // A file that cannot be written says why.
+    presenter.saveName = folder.filePath(QStringLiteral("missing/confronto.csv"));
+    QTest::mouseClick(button(*window, QStringLiteral("Salva…")), Qt::LeftButton);
+    QCOMPARE(presenter.messages.size(), 1);
+    QVERIFY2(presenter.messages.front().contains(QStringLiteral("missing/confronto.csv")), qPrintable(presenter.messages.front()));
+}
+
+QTEST_MAIN(CompareTest)
+#include "tst_compare.moc"

@@ -1,0 +1,276 @@
+// The search tree window: the layout keeps nodes apart, clicks reach the nodes drawn, the
+// window's counts are the search's, stepping reveals the search node by node, a second setting
+// draws beside the first, the panel names what failed, and the drawing exports.
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QTextBrowser>
+#include <QtTest>
+#include <algorithm>
+#include <map>
+
+#include "app/child_frame.h"
+#include "app/main_frame.h"
+#include "app/search_tree_layout.h"
+#include "app/search_tree_view.h"
+#include "app/search_tree_window.h"
+#include "app/tavi_doc.h"
+#include "app/tavi_view.h"
+#include "commands/search_tree_command.h"
+#include "tests/app/test_support.h"
+
+namespace {
+
+QString queens(int n) {
+    QString text = QStringLiteral("Variables:\n");
+    for (int i = 1; i <= n; ++i) text += QStringLiteral("q%1::[1..%2]\n").arg(i).arg(n);
+    text += QStringLiteral("Constraints:\n");
+    for (int i = 1; i <= n; ++i) {
+        for (int j = i + 1; j <= n; ++j) {
+            text += QStringLiteral("q%1!=q%2 q%1-q%2!=%3 q%2-q%1!=%3\n").arg(i).arg(j).arg(j - i);
+        }
+    }
+    return text;
+}
+
+std::shared_ptr<const SearchTree> record(const QString& text, PropagationChoice propagation, std::int32_t limit) {
+    SolveSettings settings;
+    settings.propagationIndex = propagation;
+    settings.solutionCount = limit;
+    SearchTreeOutcome outcome = recordSearchTree(text.toStdString(), settings, {}, 200000);
+    return std::make_shared<const SearchTree>(std::move(outcome.tree));
+}
+
+// No two things drawn on one level overlap: nodes take a slot, a triangle three on the level
+// below its node.
+void expectNoOverlap(const SearchTreeLayout& layout) {
+    std::map<std::uint32_t, std::vector<std::pair<double, double>>> levels;
+    const SearchTree& tree = layout.tree();
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+        if (!layout.shows(i)) continue;
+        const std::uint32_t depth = tree.node(i).depth;
+        levels[depth].emplace_back(layout.x(i) - 0.5, layout.x(i) + 0.5);
+        if (layout.hidesChildren(i)) {
+            const double half = SearchTreeLayout::kTriangleSlots / 2;
+            levels[depth + 1].emplace_back(layout.x(i) - half, layout.x(i) + half);
+        }
+        if (i > 0) {
+            const std::uint32_t parent = tree.node(i).parent;
+            QVERIFY(layout.shows(parent));
+            QVERIFY(layout.left(parent) <= layout.left(i) + 1e-9 && layout.right(i) <= layout.right(parent) + 1e-9);
+        }
+        const std::uint32_t first = layout.firstChild(i);
+        if (first == kNoTreeNode || layout.hidesChildren(i)) continue;
+        std::uint32_t last = first;
+        for (std::uint32_t c = first; c != kNoTreeNode; c = layout.nextSibling(c)) last = c;
+        QCOMPARE(layout.x(i), (layout.x(first) + layout.x(last)) / 2);
+    }
+    for (auto& [depth, spans] : levels) {
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t k = 1; k < spans.size(); ++k) {
+            QVERIFY2(spans[k].first >= spans[k - 1].second - 1e-9, qPrintable(QStringLiteral("level %1").arg(depth)));
+        }
+    }
+}
+
+void click(QWidget& widget, QPointF at) {
+    QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+}
+
+template <class Window>
+Window* openedWindow(QObject& parent) {
+    const QList<Window*> windows = parent.findChildren<Window*>();
+    return windows.isEmpty() ? nullptr : windows.back();
+}
+
+}  // namespace
+
+class SearchTreeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutKeepsNodesApartAndParentsOverTheirChildren();
+    void openingLevelsStaysWithinTheWidthGiven();
+    void clicksReachTheNodesDrawnAndOpenTriangles();
+    void theWindowCountsStepsAndComparesTwoSettings();
+    void exportsWriteThePictureOrSayWhyNot();
+
+private:
+    ProfileFolder m_profile;
+};
+
+void SearchTreeTest::layoutKeepsNodesApartAndParentsOverTheirChildren() {
+    const auto tree = record(queens(6), PropagationChoice::ForwardChecking, -1);
+    SearchTreeLayout layout(*tree);
+    expectNoOverlap(layout);
+    QCOMPARE(layout.shownCount(), tree->size());
+    QCOMPARE(layout.height(), 6u);
+    // Collapsed here and there, triangles keep their room too.
+    for (std::uint32_t i = 1; i < tree->size(); i += 5) layout.setCollapsed(i, true);
+    layout.update();
+    expectNoOverlap(layout);
+    QVERIFY(layout.shownCount() < tree->size());
+    // Stepping: only the nodes the search has entered so far show.
+    layout.expandAll();
+    layout.setRevealed(10);
+    layout.update();
+    expectNoOverlap(layout);
+    for (std::uint32_t i = 0; i < tree->size(); ++i) QCOMPARE(layout.shows(i), i < 10);
+}
+
+void SearchTreeTest::openingLevelsStaysWithinTheWidthGiven() {
+    const auto tree = record(queens(8), PropagationChoice::ForwardChecking, -1);
+    SearchTreeLayout layout(*tree);
+    for (const double across : {10.0, 30.0, 200.0}) {
+        layout.openLevels(0, across);
+        layout.update();
+        QVERIFY(!layout.isCollapsed(0));
+        // What shows at the bottom (leaves and triangles) is the width of the drawing.
+        QVERIFY2(layout.width() <= std::max(across, 8 * SearchTreeLayout::kTriangleSlots), qPrintable(QString::number(across)));
+        expectNoOverlap(layout);
+    }
+    // Opening a triangle opens it, and its own levels as far as they fit.
+    layout.openLevels(0, 10);
+    layout.update();
+    const std::uint32_t triangle = layout.firstChild(0);
+    QVERIFY(layout.hidesChildren(triangle));
+    layout.openLevels(triangle, 30);
+    layout.update();
+    QVERIFY(!layout.isCollapsed(triangle));
+    QVERIFY(layout.shows(layout.firstChild(triangle)));
+}
+
+void SearchTreeTest::clicksReachTheNodesDrawnAndOpenTriangles() {
+    SearchTreeView small(record(queens(5), PropagationChoice::ForwardChecking, -1));
+    small.resize(900, 600);
+    small.show();
+    small.fitToWindow();
+    for (std::uint32_t i = 0; i < small.tree().size(); ++i) {
+        QCOMPARE(small.nodeAt(small.pixelOf(i)), i);
+    }
+    QCOMPARE(small.nodeAt(QPointF(2, 2)), kNoTreeNode);
+
+    SearchTreeView view(record(queens(8), PropagationChoice::ForwardChecking, -1));
+    view.resize(900, 600);
+    view.show();
+    view.showAll();
+    QSignalSpy selected(&view, &SearchTreeView::nodeSelected);
+    const std::uint32_t triangle = view.layout().firstChild(0);
+    QVERIFY(view.layout().hidesChildren(triangle));
+    const QPointF before = view.pixelOf(triangle);
+    click(view, before + QPointF(0, SearchTreeView::kLevel * view.scale() * 0.5));  // inside the triangle
+    QCOMPARE(view.selected(), triangle);
+    QCOMPARE(selected.count(), 1);
+    QVERIFY(!view.layout().isCollapsed(triangle));
+    QVERIFY(view.layout().shows(view.layout().firstChild(triangle)));
+    QVERIFY((view.pixelOf(triangle) - before).manhattanLength() < 1);  // it stays where it was clicked
+
+    // A drag pans and selects nothing.
+    const QPointF root = view.pixelOf(0);
+    const QPoint from(450, 300);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(60, 25)), view.mapToGlobal(QPointF(from + QPoint(60, 25))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 25));
+    QCOMPARE(view.pixelOf(0), root + QPointF(60, 25));
+    QCOMPARE(selected.count(), 1);
+
+    // Keys zoom and fit.
+    const double scale = view.scale();
+    QTest::keyClick(&view, Qt::Key_Plus);
+    QVERIFY(view.scale() > scale);
+    QTest::keyClick(&view, Qt::Key_0);
+    QVERIFY(view.scale() < scale * 1.2);
+}
+
+void SearchTreeTest::theWindowCountsStepsAndComparesTwoSettings() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.OnFileNew();
+    child->view()->setPlainText(queens(6));
+    child->GetDocument().setModified(false);
+    const std::string text = queens(6).toStdString();
+
+    frame.OnSearchTree();
+    SearchTreeWindow* window = openedWindow<SearchTreeWindow>(frame);
+    QVERIFY(window);
+    const SolveOutcome fc = runSolveCommand(text, frame.settings());
+    QCOMPARE(window->views().size(), std::size_t(1));
+    QVERIFY2(window->header(0).contains(QStringLiteral(": %1 nodi, 1 soluzione, %2 fallimenti")
+                                            .arg(fc.statistics.nodes)
+                                            .arg(fc.statistics.failures)),
+             qPrintable(window->header(0)));
+
+    // Back to the root, then the search one node at a time, each shown in the panel.
+    SearchTreeView* view = window->views().front();
+    window->restartAction()->trigger();
+    QCOMPARE(view->revealed(), 1u);
+    QVERIFY(window->panel()->toPlainText().contains(QStringLiteral("Radice")));
+    for (std::uint32_t node = 1; node <= 3; ++node) {
+        window->stepAction()->trigger();
+        QCOMPARE(view->revealed(), node + 1);
+        QCOMPARE(view->selected(), node);
+        QVERIFY(window->panel()->toPlainText().contains(QStringLiteral("Nodo %1").arg(node)));
+    }
+    QVERIFY(window->header(0).contains(QStringLiteral("Nodo 3 di %1").arg(fc.statistics.nodes)));
+    window->runAction()->trigger();
+    QVERIFY(view->atEnd());
+    QVERIFY(!window->stepAction()->isEnabled());
+
+    // A failure names the domain its propagation emptied, and shows it emptied.
+    const SearchTree& tree = view->tree();
+    std::uint32_t failure = kNoTreeNode;
+    for (std::uint32_t i = 1; i < tree.size() && failure == kNoTreeNode; ++i) {
+        if (tree.node(i).cause == FailureCause::WipeOut) failure = i;
+    }
+    QVERIFY(failure != kNoTreeNode);
+    view->select(failure);
+    const QString emptied = QString::fromStdString(tree.variableName(tree.node(failure).causeIndex));
+    QVERIFY(window->panel()->toPlainText().contains(QStringLiteral("svuotato il dominio di %1").arg(emptied)));
+    QVERIFY(window->panel()->toHtml().contains(QStringLiteral("#f6d5d1")));  // its row stands out
+
+    // A second setting, full look-ahead, draws beside the first with its own counts.
+    presenter.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QWidget*>(QStringLiteral("1000"))->setProperty("currentIndex", 2);
+        dialog.accept();
+        return dialog.result();
+    };
+    window->compare();
+    SolveSettings fullLookAhead = frame.settings();
+    fullLookAhead.propagationIndex = PropagationChoice::FullLookAhead;
+    const SolveOutcome fla = runSolveCommand(text, fullLookAhead);
+    QCOMPARE(window->views().size(), std::size_t(2));
+    QVERIFY2(window->header(1).startsWith(QStringLiteral("Full Look Ahead, First Fail, Growing Order: %1 nodi")
+                                              .arg(fla.statistics.nodes)),
+             qPrintable(window->header(1)));
+
+    // A text that cannot be read opens no window.
+    child->view()->setPlainText(QStringLiteral("Variables:\nx::[1..\n"));
+    const int windows = frame.findChildren<SearchTreeWindow*>().size();
+    frame.OnSearchTree();
+    QCOMPARE(frame.findChildren<SearchTreeWindow*>().size(), windows);
+    QVERIFY(presenter.messages.back().startsWith(QStringLiteral("Errore durante la lettura del programma:")));
+}
+
+void SearchTreeTest::exportsWriteThePictureOrSayWhyNot() {
+    SearchTreeView view(record(queens(4), PropagationChoice::ForwardChecking, 1));
+    view.resize(640, 420);
+    view.show();
+    QTemporaryDir folder;
+    QString reason;
+    QVERIFY(view.exportPng(folder.filePath(QStringLiteral("tree.png")), &reason));
+    const QImage picture(folder.filePath(QStringLiteral("tree.png")));
+    QCOMPARE(picture.size(), QSize(1280, 840));
+    QVERIFY(view.exportSvg(folder.filePath(QStringLiteral("tree.svg")), QStringLiteral("4 regine"), &reason));
+    const QByteArray svg = readFile(folder.filePath(QStringLiteral("tree.svg")));
+    QVERIFY(svg.contains("<svg"));
+    QVERIFY(svg.contains("<title>4 regine</title>"));
+    QVERIFY(svg.contains("q1=2"));  // the edge labels are text
+
+    QVERIFY(!view.exportPng(folder.filePath(QStringLiteral("missing/tree.png")), &reason));
+    QVERIFY(!reason.isEmpty());
+    QVERIFY(!view.exportSvg(folder.filePath(QStringLiteral("missing/tree.svg")), QString(), &reason));
+}
+
+QTEST_MAIN(SearchTreeTest)
+#include "tst_search_tree.moc"

@@ -1,0 +1,102 @@
+// The heap a problem costs per constraint. Millions of small constraints must fit in a couple
+// of gigabytes: 4 million like x!=3+y*0 in 2 GB leaves about 500 bytes for each, everything
+// included (the problem, the engine's compiled form and indexes, and for a reduction the copy
+// and its text). The counts are bytes, not times: they do not depend on the machine's speed.
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "commands/problem_commands.h"
+
+namespace {
+
+std::atomic<std::size_t> gLive{0};
+std::atomic<std::size_t> gPeak{0};
+
+void* counted(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    const std::size_t live = gLive.fetch_add(malloc_usable_size(block)) + malloc_usable_size(block);
+    std::size_t peak = gPeak.load();
+    while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+    }
+    return block;
+}
+
+void released(void* block) {
+    if (block == nullptr) return;
+    gLive.fetch_sub(malloc_usable_size(block));
+    std::free(block);
+}
+
+}  // namespace
+
+// Every form that pairs with the plain delete is replaced, so that allocation and release always
+// meet (the sanitizers check that they do).
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return counted(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* block) noexcept { released(block); }
+void operator delete[](void* block) noexcept { released(block); }
+void operator delete(void* block, std::size_t) noexcept { released(block); }
+void operator delete[](void* block, std::size_t) noexcept { released(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { released(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { released(block); }
+
+namespace {
+
+constexpr int kConstraints = 20000;
+constexpr std::size_t kBudgetPerConstraint = 500;
+
+// Two variables and many constraints of nine bytes each, x!=K+y*0: one relation a line.
+const std::string& manySmallConstraints() {
+    static const std::string text = [] {
+        std::string t = "Variables:\nx::[0..9] y::[0..9]\nConstraints:\n";
+        for (int k = 0; k < kConstraints; ++k) t += "x!=" + std::to_string(1 + k % 5) + "+y*0\n";
+        return t;
+    }();
+    return text;
+}
+
+// The highest heap in use while run runs, above what was in use before, per constraint.
+template <class Run>
+std::size_t peakPerConstraint(Run run) {
+    const std::size_t before = gLive.load();
+    gPeak.store(before);
+    run();
+    return (gPeak.load() - before) / kConstraints;
+}
+
+TEST(MemoryPerConstraint, SolvingStaysWithinBudget) {
+    const std::string& text = manySmallConstraints();
+    SolveOutcome outcome;
+    const std::size_t bytes = peakPerConstraint([&] { outcome = runSolveCommand(text, SolveSettings{}); });
+    ASSERT_EQ(outcome.status, CommandStatus::Done) << outcome.message;
+    EXPECT_EQ(outcome.count, 1);
+    EXPECT_LE(bytes, kBudgetPerConstraint);
+    RecordProperty("bytes_per_constraint", static_cast<int>(bytes));
+}
+
+TEST(MemoryPerConstraint, ReducingStaysWithinBudget) {
+    const std::string& text = manySmallConstraints();
+    ReductionOutcome outcome;
+    const std::size_t bytes = peakPerConstraint([&] { outcome = runApplyConsistencyCommand(text); });
+    ASSERT_EQ(outcome.status, CommandStatus::Done) << outcome.message;
+    EXPECT_EQ(outcome.problemText.substr(0, 36), "Variables:\nx::[0, 6..9]\ny::[0..9]\nCo");
+    EXPECT_LE(bytes, kBudgetPerConstraint);
+    RecordProperty("bytes_per_constraint", static_cast<int>(bytes));
+}
+
+}  // namespace
