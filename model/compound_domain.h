@@ -50,11 +50,11 @@ public:
     }
     bool isEmpty() const override { return compact_ ? bits_ == 0 : intervals_.empty(); }
     std::int32_t minValue() const override {
-        if (compact_ && bits_ != 0) return static_cast<std::int32_t>(base_ + std::countr_zero(bits_));
+        if (compact_ && bits_ != 0) return static_cast<std::int32_t>(std::int64_t{base_} + std::countr_zero(bits_));
         return listMinValue();
     }
     std::int32_t maxValue() const override {
-        if (compact_ && bits_ != 0) return static_cast<std::int32_t>(base_ + 63 - std::countl_zero(bits_));
+        if (compact_ && bits_ != 0) return static_cast<std::int32_t>(std::int64_t{base_} + 63 - std::countl_zero(bits_));
         return listMaxValue();
     }
     std::int32_t size() const override { return compact_ ? bitCount(bits_) : listSize(); }
