@@ -10,6 +10,7 @@ do not disturb each other's timings.
 import argparse
 import dataclasses
 import datetime
+import hashlib
 import os
 import pathlib
 import platform
@@ -36,11 +37,17 @@ class Case:
     solutions: str = "1"       # "all" or a count, as tavi-solve takes it
     propagation: str = "fc"
     quick: bool = False        # part of the short run
+    threads: int = 1           # tavi-solve's --threads; 0: every core the machine offers
 
     @property
     def settings(self):
         limit = "all" if self.solutions == "all" else ("first" if self.solutions == "1" else self.solutions)
-        return f"{self.propagation}, {limit}"
+        text = f"{self.propagation}, {limit}"
+        return text if self.threads == 1 else f"{text}, {self.threads_text} threads"
+
+    @property
+    def threads_text(self):
+        return str(self.threads if self.threads else len(os.sched_getaffinity(0)))
 
 
 def all_cases():
@@ -63,6 +70,10 @@ def all_cases():
     for n in (8, 10):
         for algorithm in PROPAGATION_NAMES:
             cases.append(Case("propagation", f"queens{n}", "all", algorithm, quick=n == 10))
+    # The same enumerations on more threads: the output must be the one-thread output.
+    for problem, quick in (("queens12", True), ("queens14", False), ("colouring60", False)):
+        for threads in (1, 2, 4, 8, 0):
+            cases.append(Case("threads", problem, "all", threads=threads, quick=quick))
     return cases
 
 
@@ -175,16 +186,19 @@ def fastest_run(command, arguments):
 
 
 
-def tavi_has_stats(tavi):
+def tavi_options(tavi):
     result = subprocess.run([tavi, "--help"], capture_output=True, text=True)
-    return "--stats" in result.stdout
+    return {"stats": "--stats" in result.stdout, "threads": "--threads" in result.stdout}
 
 
-def tavi_command(tavi, stats, case, path):
+def tavi_command(tavi, options, case, path):
     command = [tavi, "--propagation", PROPAGATION_NAMES[case.propagation],
                "--variables", "first-fail", "--values", "growing", "--solutions", case.solutions]
-    if stats:
+    if options["stats"]:
         command.append("--stats")
+    if options["threads"]:
+        # One thread unless the case says otherwise: the default would share long searches out.
+        command += ["--threads", case.threads_text]
     return command + [str(path)]
 
 
@@ -253,15 +267,52 @@ def solutions_text(tavi, gecode):
 
 HEADER = ["problem", "settings", "solutions", "Tavi nodes", "Tavi search s", "tavi-solve wall s",
           "tavi-solve CPU s", "Tavi peak MB", "Gecode nodes", "Gecode search s", "tavi-gecode CPU s",
-          "Gecode peak MB", "search ratio", "wall ratio", "identical"]
+          "Gecode peak MB", "search ratio", "wall ratio", "identical", "speedup", "1-thread output"]
 
 
-def table_row(case, tavi, gecode, timeout):
-    return [case.problem, case.settings, solutions_text(tavi, gecode), count_text(tavi.nodes),
-            seconds_text(tavi), wall_text(tavi), cpu_text(tavi), memory_text(tavi),
-            count_text(gecode.nodes if gecode else None),
-            seconds_text(gecode), cpu_text(gecode), memory_text(gecode), ratio_text(tavi.seconds, tavi, gecode, timeout),
-            ratio_text(tavi.wall, tavi, gecode, timeout), identical_text(tavi, gecode)]
+def speedup_text(tavi, one):
+    """Tavi's one-thread search time over this run's, for the runs on more threads."""
+    if one is None or tavi is one or tavi.status != "ok" or one.status != "ok" or not tavi.seconds or not one.seconds:
+        return "-"
+    return f"{one.seconds / tavi.seconds:.2f}"
+
+
+def same_output_text(tavi, one):
+    """The standard output compared with the one-thread run's by hash, and the counts beside it."""
+    if one is None or tavi is one or tavi.status != "ok" or one.status != "ok":
+        return "-"
+    same = hashlib.sha256(tavi.stdout).digest() == hashlib.sha256(one.stdout).digest()
+
+    def counts(run):
+        return [(name, value) for name, value in STATISTIC.findall(run.stderr) if name != "search-seconds"]
+
+    return ("same" if same else "DIFFERS") + (", same counts" if counts(tavi) == counts(one) else ", OTHER COUNTS")
+
+
+BASELINE_HEADER = ["baseline search s", "baseline peak MB", "vs baseline", "baseline output"]
+
+
+def baseline_cells(tavi, baseline, timeout):
+    """The same case on the baseline engine: its time and memory, this engine's time over its
+    time, and whether the two printed the same solutions."""
+    if baseline is None:
+        return ["-"] * len(BASELINE_HEADER)
+    if tavi.status != "ok" or baseline.status != "ok" or not tavi.seconds or not baseline.seconds:
+        ratio = f"<{tavi.seconds / timeout:.3f}" if baseline.status == "timeout" and tavi.seconds else "-"
+    else:
+        ratio = f"{tavi.seconds / baseline.seconds:.2f}"
+    same = "-" if tavi.status != "ok" or baseline.status != "ok" else ("same" if tavi.stdout == baseline.stdout else "DIFFERS")
+    return [seconds_text(baseline), memory_text(baseline), ratio, same]
+
+
+def table_row(case, tavi, gecode, timeout, one=None, baseline=None, with_baseline=False):
+    row = [case.problem, case.settings, solutions_text(tavi, gecode), count_text(tavi.nodes),
+           seconds_text(tavi), wall_text(tavi), cpu_text(tavi), memory_text(tavi),
+           count_text(gecode.nodes if gecode else None),
+           seconds_text(gecode), cpu_text(gecode), memory_text(gecode), ratio_text(tavi.seconds, tavi, gecode, timeout),
+           ratio_text(tavi.wall, tavi, gecode, timeout), identical_text(tavi, gecode),
+           speedup_text(tavi, one), same_output_text(tavi, one)]
+    return row + baseline_cells(tavi, baseline, timeout) if with_baseline else row
 
 
 def markdown_line(cells):
@@ -300,6 +351,8 @@ def main():
     parser.add_argument("selections", nargs="*", help="families or problems to run (default: all)")
     parser.add_argument("--tavi", required=True, help="the tavi-solve to measure")
     parser.add_argument("--gecode", help="tavi-gecode; without it the Gecode columns stay empty")
+    parser.add_argument("--baseline", help="another tavi-solve (an earlier engine) to run on every case beside it")
+    parser.add_argument("--baseline-engine", default="unknown", help="what the baseline is, for the heading")
     parser.add_argument("--problems", required=True, help="directory for the generated problems")
     parser.add_argument("--quick", action="store_true", help="only the short cases")
     parser.add_argument("--timeout", type=float,
@@ -332,7 +385,10 @@ def main():
         return 0
 
     paths = generate_problems.write_problems(arguments.problems, sorted({case.problem for case in cases}))
-    stats = tavi_has_stats(arguments.tavi)
+    options = tavi_options(arguments.tavi)
+    stats = options["stats"]
+    baseline_options = tavi_options(arguments.baseline) if arguments.baseline else None
+    header = HEADER + (BASELINE_HEADER if arguments.baseline else [])
     lines = ["## Tavi benchmark", ""] + machine_lines(arguments.engine) + [
         f"- per run: timeout {arguments.timeout:g} s, address space "
         f"{f'{arguments.memory_limit} MB' if arguments.memory_limit else 'unlimited'}"
@@ -349,18 +405,29 @@ def main():
         "the order differs). Gecode runs one model whatever Tavi's algorithm. With forward checking the two "
         "explore the same tree where every relation is a disequality over two variables (queens, colouring, "
         "chain); elsewhere Gecode's bounds propagation prunes more",
+        "- threads: Tavi runs on one thread (--threads 1) unless the settings say otherwise; speedup: its "
+        "one-thread search time over this run's; 1-thread output: the standard output compared with the "
+        "one-thread run's by SHA-256, and the --stats counts compared",
         "- nodes: Gecode counts every node of its binary tree (x=v and x!=v, failed ones and solutions "
         "included); Tavi counts tentative assignments, also of variables that propagation has left with "
         "one value, which Gecode fixes without a node. Equal trees therefore give different counts",
         f"- load average at start: {load_average()}",
-        "", markdown_line(HEADER), markdown_line(["---"] * len(HEADER))]
+        ] + ([f"- baseline: {arguments.baseline_engine}, run on each case right after this engine, on one thread "
+              "where it has threads; vs baseline: this engine's search time over the baseline's (\"<N\": the "
+              "baseline ran out of time); baseline output: the solutions compared byte for byte"]
+             if arguments.baseline else []) + [
+        "", markdown_line(header), markdown_line(["---"] * len(header))]
     print("\n".join(lines), flush=True)
 
     gecode_runs = {}  # one Gecode run per problem and limit: its model ignores Tavi's algorithm
+    one_thread_runs = {}  # Tavi on one thread, per problem, limit and algorithm
     rows = []
     for case in cases:
         path = paths[case.problem]
-        tavi = fastest_run(tavi_command(arguments.tavi, stats, case, path), arguments)
+        tavi = fastest_run(tavi_command(arguments.tavi, options, case, path), arguments)
+        tavi_key = (case.problem, case.solutions, case.propagation)
+        if case.threads == 1:
+            one_thread_runs.setdefault(tavi_key, tavi)
         gecode = None
         if arguments.gecode:
             key = (case.problem, case.solutions)
@@ -368,7 +435,11 @@ def main():
                 gecode_runs[key] = fastest_run([arguments.gecode, "--solutions", case.solutions, str(path)],
                                                arguments)
             gecode = gecode_runs[key]
-        row = markdown_line(table_row(case, tavi, gecode, arguments.timeout))
+        one = one_thread_runs.get(tavi_key) if case.threads != 1 else None
+        baseline = None
+        if arguments.baseline and (case.threads == 1 or baseline_options["threads"]):
+            baseline = fastest_run(tavi_command(arguments.baseline, baseline_options, case, path), arguments)
+        row = markdown_line(table_row(case, tavi, gecode, arguments.timeout, one, baseline, bool(arguments.baseline)))
         rows.append(row)
         print(row, flush=True)
 

@@ -51,7 +51,7 @@ void CompoundDomain::rebuildIntervals() const {
         const std::uint64_t run = rest | (rest - 1);  // the bits below low set too
         const int end = run == ~std::uint64_t{0} ? 64 : std::countr_zero(~run);
         intervals_.push_back(Interval{static_cast<std::int32_t>(std::int64_t{base_} + low),
-                                      static_cast<std::int32_t>(std::int64_t{base_} + end - 1)});
+                                     static_cast<std::int32_t>(std::int64_t{base_} + end - 1)});
         rest = end == 64 ? 0 : rest & (~std::uint64_t{0} << end);
     }
     stale_ = false;

@@ -562,7 +562,9 @@ bool SearchEngine::enumerate(const Group& group, bool prune) {
         const CompoundDomain& domain = variableOfSlot(s).domain();
         if (domain.isEmpty()) return false;  // no tuple at all: nothing is evaluated
         bounds_[s] = Bounds{domain.minValue(), domain.maxValue()};
-        frames_.push_back(Frame{s, 0, domain.intervals().front().low});
+        // The domains stay as they are during the walk: each frame keeps its list at hand.
+        const std::vector<Interval>& intervals = domain.intervals();
+        frames_.push_back(Frame{s, 0, intervals.front().low, &intervals});
     }
     if (prune && !feasible(group)) return false;
 
@@ -572,14 +574,14 @@ bool SearchEngine::enumerate(const Group& group, bool prune) {
     };
     while (true) {
         Frame& frame = frames_[depth];
-        const auto& intervals = variableOfSlot(frame.slot).domain().intervals();
+        const std::vector<Interval>& intervals = *frame.intervals;
         if (frame.interval >= intervals.size()) {
             bound_[frame.slot] = 0;
             if (prune) bounds_[frame.slot] = Bounds{intervals.front().low, intervals.back().high};
             if (depth == 0) return false;
             --depth;
             Frame& parent = frames_[depth];
-            const auto& parentIntervals = variableOfSlot(parent.slot).domain().intervals();
+            const std::vector<Interval>& parentIntervals = *parent.intervals;
             if (parent.value < parentIntervals[parent.interval].high) {
                 ++parent.value;
             } else if (++parent.interval < parentIntervals.size()) {
@@ -605,7 +607,7 @@ bool SearchEngine::enumerate(const Group& group, bool prune) {
                 ++depth;
                 Frame& child = frames_[depth];
                 child.interval = 0;
-                child.value = variableOfSlot(child.slot).domain().intervals().front().low;
+                child.value = child.intervals->front().low;
                 continue;
             }
         }

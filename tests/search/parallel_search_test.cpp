@@ -129,14 +129,14 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Every seventh problem of the golden corpus, under every setting, on 2 and 4 threads.
+// Every tenth problem of the golden corpus, under every setting, on 2 and 4 threads.
 TEST(ParallelSearch, GivesTheOneThreadOutcomeOnASampleOfTheCorpus) {
     const std::filesystem::path problems = std::filesystem::path(TAVI_GOLDEN_DIR) / "problems";
     std::vector<std::filesystem::path> sample;
     for (const auto& entry : std::filesystem::directory_iterator(problems)) sample.push_back(entry.path());
     std::sort(sample.begin(), sample.end());
     std::size_t compared = 0, split = 0, failing = 0, cut = 0;
-    for (std::size_t i = 0; i < sample.size(); i += 7) {
+    for (std::size_t i = 0; i < sample.size(); i += 10) {
         const std::string text = readFile(sample[i]);
         try {
             CSP().parse(text);

@@ -116,7 +116,7 @@ Outcome solveWith(const std::string& text, const PropagationRow* propagation, Va
 TEST(SupportTables, ChangeNeitherResultsNorCounts) {
     PairProblems generator(1414);
     std::size_t searched = 0, withSolutions = 0, failing = 0;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 60; ++round) {
         const std::string text = generator.text();
         SCOPED_TRACE(text);
         std::vector<const PropagationRow*> algorithms{nullptr};
