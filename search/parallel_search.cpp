@@ -547,15 +547,8 @@ void ParallelSearch::publishProgress() {
         std::lock_guard<std::mutex> lock(progressMutex_);
         counts = endedCounts_;
     }
-    constexpr auto relaxed = std::memory_order_relaxed;
-    progress->nodes.store(counts.nodes, relaxed);
-    progress->failures.store(counts.failures, relaxed);
-    progress->checks.store(counts.checks, relaxed);
-    progress->removals.store(counts.removals, relaxed);
-    progress->depth.store(counts.depth, relaxed);
-    progress->solutions.store(delivered_.load(relaxed), relaxed);
-    progress->elapsedMicroseconds.store(
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startedAt_).count(), relaxed);
+    progress->publish(counts, delivered_.load(std::memory_order_relaxed),
+                      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startedAt_).count());
 }
 
 void ParallelSearch::run() {

@@ -56,6 +56,8 @@ struct SearchProgress {
 
     // The counts as last published.
     SearchStatistics statistics() const;
+    // Publishes a run's counts.
+    void publish(const SearchStatistics& counts, std::uint64_t solutionCount, std::int64_t elapsed);
 };
 
 struct SearchControl {

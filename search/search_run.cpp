@@ -16,6 +16,17 @@ SearchStatistics SearchProgress::statistics() const {
     return counts;
 }
 
+void SearchProgress::publish(const SearchStatistics& counts, std::uint64_t solutionCount, std::int64_t elapsed) {
+    constexpr auto relaxed = std::memory_order_relaxed;
+    nodes.store(counts.nodes, relaxed);
+    failures.store(counts.failures, relaxed);
+    checks.store(counts.checks, relaxed);
+    removals.store(counts.removals, relaxed);
+    depth.store(counts.depth, relaxed);
+    solutions.store(solutionCount, relaxed);
+    elapsedMicroseconds.store(elapsed, relaxed);
+}
+
 SearchRun::SearchRun(CSP& problem, SearchControl& control, const VariableHeuristic* ordering)
     : problem_(problem),
       control_(control),
@@ -55,17 +66,9 @@ void SearchRun::checkpoint() {
 void SearchRun::publish() {
     SearchProgress* progress = control_.progress;
     if (progress == nullptr) return;
-    const SearchStatistics& counts = control_.statistics;
-    constexpr auto relaxed = std::memory_order_relaxed;
-    progress->nodes.store(counts.nodes, relaxed);
-    progress->failures.store(counts.failures, relaxed);
-    progress->checks.store(counts.checks, relaxed);
-    progress->removals.store(counts.removals, relaxed);
-    progress->depth.store(counts.depth, relaxed);
-    progress->solutions.store(control_.solutions, relaxed);
-    progress->elapsedMicroseconds.store(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_).count(),
-        relaxed);
+    progress->publish(control_.statistics, control_.solutions,
+                      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_)
+                          .count());
 }
 
 bool SearchRun::recordSolution() {
