@@ -170,3 +170,22 @@ bool ImpDialog::readSolutionCount() {
     m_solutionCountBox->selectAll();
     return false;
 }
+
+void ImpDialog::load(const SolveSettings& settings) {
+    m_algorithm = static_cast<std::int32_t>(settings.propagationIndex);
+    m_variableHeuristic = static_cast<std::int32_t>(settings.variableHeuristicIndex);
+    m_valueHeuristic = static_cast<std::int32_t>(settings.valueHeuristicIndex);
+    m_solutionsChoice = settings.solutionCount != -1 ? 1 : 0;
+    m_solutionCount = settings.solutionCount != -1 ? settings.solutionCount : 1;
+    m_method = static_cast<std::int32_t>(settings.methodIndex);
+}
+
+SolveSettings ImpDialog::applied(SolveSettings settings) const {
+    auto take = [](auto rows, std::int32_t index, auto& setting) { setting = choiceAt(rows, index).value_or(setting); };
+    take(propagationAlgorithms(), m_algorithm, settings.propagationIndex);
+    take(variableOrderings(), m_variableHeuristic, settings.variableHeuristicIndex);
+    take(valueOrderings(), m_valueHeuristic, settings.valueHeuristicIndex);
+    settings.solutionCount = m_solutionsChoice != 0 ? m_solutionCount : -1;
+    take(searchMethods(), m_method, settings.methodIndex);
+    return settings;
+}

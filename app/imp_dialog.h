@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "commands/solve_settings.h"
+
 class Presenter;
 class QButtonGroup;
 class QComboBox;
@@ -26,6 +28,11 @@ public:
 
     static constexpr std::int32_t kMinSolutions = 1;
     static constexpr std::int32_t kMaxSolutions = 9999;
+
+    // The members as the settings give them, and the settings as the members give them (a list
+    // left without a selection keeps the setting it had).
+    void load(const SolveSettings& settings);
+    SolveSettings applied(SolveSettings settings) const;
 
     // OK: takes the controls' values and closes only when they are valid.
     void accept() override;

@@ -603,20 +603,9 @@ void CMainFrame::OnFilePrintSetup() {
 
 void CMainFrame::OnSettings() {
     ImpDialog dialog(m_presenter, this);
-    dialog.m_algorithm = static_cast<std::int32_t>(m_settings.propagationIndex);
-    dialog.m_variableHeuristic = static_cast<std::int32_t>(m_settings.variableHeuristicIndex);
-    dialog.m_valueHeuristic = static_cast<std::int32_t>(m_settings.valueHeuristicIndex);
-    dialog.m_solutionsChoice = m_settings.solutionCount != -1 ? 1 : 0;
-    dialog.m_solutionCount = m_settings.solutionCount != -1 ? m_settings.solutionCount : 1;
-    dialog.m_method = static_cast<std::int32_t>(m_settings.methodIndex);
+    dialog.load(m_settings);
     if (m_presenter.exec(dialog) != QDialog::Accepted) return;
-    // A list left without a selection keeps the setting it had.
-    auto take = [](auto rows, std::int32_t index, auto& setting) { setting = choiceAt(rows, index).value_or(setting); };
-    take(propagationAlgorithms(), dialog.m_algorithm, m_settings.propagationIndex);
-    take(variableOrderings(), dialog.m_variableHeuristic, m_settings.variableHeuristicIndex);
-    take(valueOrderings(), dialog.m_valueHeuristic, m_settings.valueHeuristicIndex);
-    m_settings.solutionCount = dialog.m_solutionsChoice != 0 ? dialog.m_solutionCount : -1;
-    take(searchMethods(), dialog.m_method, m_settings.methodIndex);
+    m_settings = dialog.applied(m_settings);
 }
 
 void CMainFrame::OnSolve() {

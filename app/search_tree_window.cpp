@@ -195,20 +195,9 @@ void SearchTreeWindow::fitToWindow() {
 void SearchTreeWindow::compare() {
     const SolveSettings proposal = m_compared.value_or(proposedSecond(m_panes.front().settings));
     ImpDialog dialog(m_presenter, this);
-    dialog.m_algorithm = static_cast<std::int32_t>(proposal.propagationIndex);
-    dialog.m_variableHeuristic = static_cast<std::int32_t>(proposal.variableHeuristicIndex);
-    dialog.m_valueHeuristic = static_cast<std::int32_t>(proposal.valueHeuristicIndex);
-    dialog.m_solutionsChoice = proposal.solutionCount != -1 ? 1 : 0;
-    dialog.m_solutionCount = proposal.solutionCount != -1 ? proposal.solutionCount : 1;
-    dialog.m_method = static_cast<std::int32_t>(proposal.methodIndex);
+    dialog.load(proposal);
     if (m_presenter.exec(dialog) != QDialog::Accepted) return;
-    SolveSettings chosen = proposal;
-    auto take = [](auto rows, std::int32_t index, auto& setting) { setting = choiceAt(rows, index).value_or(setting); };
-    take(propagationAlgorithms(), dialog.m_algorithm, chosen.propagationIndex);
-    take(variableOrderings(), dialog.m_variableHeuristic, chosen.variableHeuristicIndex);
-    take(valueOrderings(), dialog.m_valueHeuristic, chosen.valueHeuristicIndex);
-    chosen.solutionCount = dialog.m_solutionsChoice != 0 ? dialog.m_solutionCount : -1;
-    take(searchMethods(), dialog.m_method, chosen.methodIndex);
+    const SolveSettings chosen = dialog.applied(proposal);
     m_compared = chosen;
 
     std::optional<SearchTreeOutcome> second = m_recorder(chosen);
