@@ -5,7 +5,6 @@
 namespace tavi::cli {
 
 void SolutionPrinter::begin(const std::vector<std::string>& names, bool evaluationCanFail) {
-    names_ = names;
     live_ = !evaluationCanFail;
     held_.begin(names, evaluationCanFail);
 }
@@ -33,11 +32,11 @@ void SolutionPrinter::flushIfDue() {
 
 void SolutionPrinter::print(std::span<const std::int32_t> values) {
     if (json_) {
-        out_.writeLine(jsonSolution(names_, values));
+        out_.writeLine(jsonSolution(held_.names(), values));
         return;
     }
     line_.clear();
-    appendSolutionText(line_, names_, values);
+    appendSolutionText(line_, held_.names(), values);
     out_.writeLine(line_);
 }
 

@@ -32,7 +32,6 @@ private:
 
     LineWriter& out_;
     bool json_;
-    std::vector<std::string> names_;
     bool live_ = false;
     SolutionTable held_;
     std::string line_;
