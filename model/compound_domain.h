@@ -11,12 +11,33 @@
 
 #include "model/domain.h"
 
-// Set bits of a word; without a dependence on the processor having an instruction for it.
+namespace bit_count_detail {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__POPCNT__)
+// The processors' baseline has no instruction for it, nearly all of them do: asked once.
+inline const bool processorCounts = [] {
+    __builtin_cpu_init();  // this may run before the constructors that would do it
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+#endif
+}  // namespace bit_count_detail
+
+// Set bits of a word: one instruction where the processor has it, else arithmetic on the word.
 inline int bitCount(std::uint64_t word) {
+#if defined(__POPCNT__)
+    return std::popcount(word);
+#else
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (bit_count_detail::processorCounts) {
+        std::uint64_t count;
+        asm("popcnt %1, %0" : "=r"(count) : "rm"(word) : "cc");
+        return static_cast<int>(count);
+    }
+#endif
     word = word - ((word >> 1) & 0x5555555555555555ULL);
     word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
     word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+#endif
 }
 
 struct Interval {

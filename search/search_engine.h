@@ -187,6 +187,8 @@ private:
     // The group's tables, when the group names two slots and every constraint has one; null
     // otherwise.
     const GroupTables* tablesOfGroup(std::uint32_t group);
+    // Counts a revision of a group not yet settled, and makes its tables once it has had enough.
+    const GroupTables* considerTables(std::uint32_t group);
     // Keeps only the values whose bits are set in kept (of a window starting at base); before
     // holds the domain's bits. Returns the number removed.
     std::uint64_t keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,

@@ -1,5 +1,6 @@
 #include "search/solution_table.h"
 
+#include <algorithm>
 #include <charconv>
 
 void SolutionTable::begin(const std::vector<std::string>& names, bool) {
@@ -40,12 +41,22 @@ std::string SolutionTable::joinedText(std::string_view lineEnd) const {
 }
 
 void appendSolutionText(std::string& text, const std::vector<std::string>& names, std::span<const std::int32_t> values) {
+    // Sized once for the longest text and written in place: a solution is printed for every
+    // one found, and appending piece by piece cost more than the search step that found it.
+    constexpr std::size_t kLongestNumber = 11;  // -2147483648
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) longest += names[i].size() + 3 + kLongestNumber;
+    const std::size_t start = text.size();
+    text.resize(start + longest);
+    char* out = text.data() + start;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i != 0) text += ", ";
-        text += names[i];
-        text += '=';
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, values[i]).ptr;
-        text.append(digits, end);
+        if (i != 0) {
+            *out++ = ',';
+            *out++ = ' ';
+        }
+        out = std::copy(names[i].begin(), names[i].end(), out);
+        *out++ = '=';
+        out = std::to_chars(out, out + kLongestNumber, values[i]).ptr;
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }

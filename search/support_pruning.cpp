@@ -27,20 +27,28 @@ namespace {
 
 // A group is tabled only once it has been revised this often: a search that meets a constraint
 // once or twice (the first solution of a long chain) would spend more on the table than it saves.
-constexpr std::uint8_t kRevisionsBeforeTable = 16;
+constexpr std::uint8_t kRevisionsBeforeTable = 64;
 constexpr std::uint8_t kTabled = kRevisionsBeforeTable + 1;
 constexpr std::uint8_t kNotTabled = kRevisionsBeforeTable + 2;
 
 }  // namespace
 
+// Small enough to be inlined into every revision, which mostly finds the question settled.
 const SearchEngine::GroupTables* SearchEngine::tablesOfGroup(std::uint32_t group) {
+    if (group < groupTabled_.size()) {
+        const std::uint8_t state = groupTabled_[group];
+        if (state == kTabled) return groupTables_[group].get();
+        if (state == kNotTabled) return nullptr;
+    }
+    return considerTables(group);
+}
+
+const SearchEngine::GroupTables* SearchEngine::considerTables(std::uint32_t group) {
     if (groupTabled_.size() <= group) {
         groupTabled_.resize(groups_.size(), 0);
         groupTables_.resize(groups_.size());
     }
     std::uint8_t& state = groupTabled_[group];
-    if (state == kTabled) return groupTables_[group].get();
-    if (state == kNotTabled) return nullptr;
     if (++state < kRevisionsBeforeTable) return nullptr;
     state = kNotTabled;
     const Group& g = groups_[group];

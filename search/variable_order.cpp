@@ -28,13 +28,27 @@ void VariableOrder::update(std::uint32_t position, std::int64_t key) {
     }
 }
 
+namespace {
+
+// The smallest of the keys, in a loop the compiler can widen. The processors' baseline has no
+// compare of 64-bit lanes, so where the compiler can dispatch at run time a wider copy is made
+// for the processors that have one (every choice of a search scans the keys).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+std::int64_t smallestKey(const std::int64_t* keys, std::size_t count) {
+    std::int64_t smallest = VariableOrder::kExcluded;
+    for (std::size_t p = 0; p < count; ++p) smallest = std::min(smallest, keys[p]);
+    return smallest;
+}
+
+}  // namespace
+
 std::int64_t VariableOrder::best() const {
     if (scans_) {
-        // The smallest key first, in a loop the compiler can widen, then the first position
-        // holding it.
+        // The smallest key first, then the first position holding it.
         const std::size_t count = keys_.size() - 1;  // less the always excluded extra position
-        std::int64_t smallest = kExcluded;
-        for (std::size_t p = 0; p < count; ++p) smallest = std::min(smallest, keys_[p]);
+        const std::int64_t smallest = smallestKey(keys_.data(), count);
         if (smallest == kExcluded) return -1;
         std::size_t p = 0;
         while (keys_[p] != smallest) ++p;
