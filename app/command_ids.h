@@ -16,6 +16,7 @@ inline constexpr int ID_VIEW_LINE_NUMBERS = 32800;
 inline constexpr int ID_HELP_LANGUAGE = 32801;
 inline constexpr int ID_FILE_EXAMPLES = 32802;  // the submenu of the bundled examples
 inline constexpr int ID_SEARCH_TREE = 32820;  // Risoluzione > Albero di ricerca
+inline constexpr int ID_PARALLEL_SEARCH = 32821;  // Risoluzione > Ricerca su tutti i core
 
 // File.
 inline constexpr int ID_FILE_NEW = 57600;

@@ -43,6 +43,7 @@
 #include "app/lock_state.h"
 #include "app/presenter.h"
 #include "app/progress_window.h"
+#include "app/search_preference.h"
 #include "app/search_texts.h"
 #include "app/search_tree_window.h"
 #include "app/sol_dialog.h"
@@ -63,7 +64,7 @@ constexpr int kCommands[] = {
     ID_COMPARE_ALGORITHMS, ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_APP_ABOUT,
     ID_NEXT_PANE, ID_PREV_PANE,
     ID_EDIT_REDO, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_EDIT_REPLACE, ID_VIEW_LINE_NUMBERS,
-    ID_HELP_LANGUAGE, ID_SEARCH_TREE,
+    ID_HELP_LANGUAGE, ID_SEARCH_TREE, ID_PARALLEL_SEARCH,
 };
 
 // The text a command shows in the menus: the document menu's entry, else its tooltip.
@@ -188,6 +189,11 @@ void CMainFrame::createActions() {
     connect(lineNumbers, &QAction::toggled, this, [this](bool shown) {
         for (CChildFrame* child : childFrames()) child->view()->setLineNumbersVisible(shown);
     });
+
+    QAction* everyCore = action(ID_PARALLEL_SEARCH);
+    everyCore->setCheckable(true);
+    everyCore->setChecked(search_preference::everyCore());
+    connect(everyCore, &QAction::toggled, this, [](bool on) { search_preference::setEveryCore(on); });
 
     m_examplesMenu = examples::createMenu(menuText(ID_FILE_EXAMPLES), examples::folder(),
                                           [this](const QString& path) { openExample(path); }, this);
@@ -620,6 +626,7 @@ void CMainFrame::OnSolve() {
     CommandControl control;
     control.stopRequest = &m_stopRequest;
     control.progress = &progress;
+    if (action(ID_PARALLEL_SEARCH)->isChecked()) useEveryCore(control, settings);
     if (!runCommand([&] { outcome = runSolveCommand(text, settings, control); }, &progress,
                     search_texts::methodOf(settings))) {
         return;

@@ -21,6 +21,9 @@ const std::map<int, const char*>& table() {
              "Crea un nuovo problema ottenuto applicando l'arc-consistenza\nApplica arc-consistenza"},
             {ID_SEARCH_TREE,
              "Disegna l'albero della ricerca sul problema corrente, fino a 200000 nodi\nAlbero di ricerca"},
+            {ID_PARALLEL_SEARCH,
+             "Cerca tutte le soluzioni, o più d'una, con un thread per core: stesse soluzioni, nello "
+             "stesso ordine\nRicerca su tutti i core"},
             {AFX_IDS_APP_TITLE, "Tavi"},
             {AFX_IDS_IDLEMESSAGE, "Pronto"},
             {ID_INDICATOR_EXT, "EST"},

@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "commands/problem_commands.h"
-#include "search/parallel_search.h"
 #include "search/search_statistics.h"
 #include "cli/exit_codes.h"
 #include "cli/json_lines.h"
@@ -99,17 +98,14 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     control.deadline = deadlineOf(options);
     control.progress = &progress;
     control.sink = &printer;
-    // Threads asked for work from the start. By default a short search stays on one, and so
-    // does a search for the first solution: it nearly always lies in the first branches, and
-    // the other threads would mostly search branches it never needs, slowing the first on a
-    // busy machine. The tree is recorded by one thread, in search order.
+    // Threads asked for work from the start; by default, every core where that pays. The tree
+    // is recorded by one thread, in search order.
     if (!options.treeFile.empty()) {
         control.threads = 1;
     } else if (options.threads != 0) {
         control.threads = options.threads;
-    } else if (options.settings.solutionCount != 1) {
-        control.threads = availableThreads();
-        control.parallelAfter = kDefaultParallelAfter;
+    } else {
+        useEveryCore(control, options.settings);
     }
     std::optional<TreeFile> tree;
     if (!options.treeFile.empty()) control.observer = tree.emplace(options.treeFile).observer();

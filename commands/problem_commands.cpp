@@ -7,6 +7,7 @@
 #include "commands/problem_reading.h"
 #include "model/csp.h"
 #include "model/csp_exception.h"
+#include "search/parallel_search.h"
 #include "search/propagation_algorithm.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
@@ -75,6 +76,15 @@ std::string toEditorLineEnds(const std::string& text) {
         converted += c;
     }
     return converted;
+}
+
+void useEveryCore(CommandControl& control, const SolveSettings& settings) {
+    if (settings.solutionCount == 1) {
+        control.threads = 1;
+        return;
+    }
+    control.threads = availableThreads();
+    control.parallelAfter = kDefaultParallelAfter;
 }
 
 SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings, const CommandControl& control) {

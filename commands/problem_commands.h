@@ -68,6 +68,11 @@ std::string commandText(const std::string& editorText);
 // A stop (request or time limit) ends the run with CommandStatus::Stopped, keeping the
 // solutions found until then with their count and time.
 SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings, const CommandControl& control);
+// Lets a solve use every core where that pays: a search for several or all solutions starts on
+// one thread and is shared out once it has run a while. A search for the first solution stays
+// on one, since that solution nearly always lies in the first branches and the other threads
+// would mostly search branches it never needs.
+void useEveryCore(CommandControl& control, const SolveSettings& settings);
 SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings,
                              const std::atomic<bool>* stopRequest = nullptr);
 

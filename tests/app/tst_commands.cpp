@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include "app/child_frame.h"
+#include "app/command_ids.h"
 #include "app/input_hold.h"
 #include "app/main_frame.h"
 #include "app/progress_window.h"
@@ -107,6 +108,7 @@ private slots:
     void interruptingASearchShowsWhatWasFound();
     void interruptingAReductionOpensNothing();
     void aShortSearchShowsNoProgressWindow();
+    void everyCoreIsAKeptChoiceWithTheSameSolutions();
 
 private:
     ProfileFolder m_profile;
@@ -433,8 +435,6 @@ void CommandsTest::signalDuringASearchEndsWithoutAsking() {
     QVERIFY(!frame.isVisible());
 }
 
-QTEST_MAIN(CommandsTest)
-#include "tst_commands.moc"
 
 namespace {
 
@@ -552,3 +552,50 @@ void CommandsTest::aShortSearchShowsNoProgressWindow() {
     QVERIFY(!appeared);
     QVERIFY(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text().contains(QStringLiteral(" in ")));
 }
+
+void CommandsTest::everyCoreIsAKeptChoiceWithTheSameSolutions() {
+    // Twelve queens, every solution: long enough on one thread for the others to join.
+    const int n = 12;
+    QString queens = QStringLiteral("Variables:\n");
+    for (int i = 1; i <= n; ++i) queens += QStringLiteral("q%1::[1..%2]\n").arg(i).arg(n);
+    queens += QStringLiteral("Constraints:\n");
+    for (int i = 1; i <= n; ++i) {
+        for (int j = i + 1; j <= n; ++j) {
+            queens += QStringLiteral("q%1!=q%2 q%1-q%2!=%3 q%2-q%1!=%3\n").arg(i).arg(j).arg(j - i);
+        }
+    }
+    std::optional<Shown> onEveryCore;
+    std::optional<Shown> onOne;
+    {
+        TestPresenter presenter;
+        CMainFrame frame(presenter);
+        QAction* everyCore = frame.action(cmd::ID_PARALLEL_SEARCH);
+        QVERIFY(everyCore->isCheckable());
+        QVERIFY(everyCore->isChecked());  // the default
+        documentWith(frame, queens);
+        presenter.onDialog = [](QDialog& dialog) {
+            dialog.findChild<QWidget*>(QStringLiteral("1003"))->setProperty("checked", true);  // "Tutte"
+            dialog.accept();
+            return dialog.result();
+        };
+        frame.OnSettings();
+        onEveryCore = solve(frame, presenter);
+        everyCore->setChecked(false);
+        onOne = solve(frame, presenter);
+    }
+    QVERIFY(onEveryCore && onOne);
+    QCOMPARE(onEveryCore->count, QStringLiteral("14200"));
+    QCOMPARE(onEveryCore->count, onOne->count);
+    QVERIFY(onEveryCore->solutions == onOne->solutions);  // byte for byte, in the same order
+
+    // The choice outlives the window.
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    QVERIFY(!frame.action(cmd::ID_PARALLEL_SEARCH)->isChecked());
+    frame.action(cmd::ID_PARALLEL_SEARCH)->setChecked(true);
+    CMainFrame again(presenter);
+    QVERIFY(again.action(cmd::ID_PARALLEL_SEARCH)->isChecked());
+}
+
+QTEST_MAIN(CommandsTest)
+#include "tst_commands.moc"

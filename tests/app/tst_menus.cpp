@@ -92,7 +92,7 @@ void MenusTest::documentMenu() {
          "S&ostituisci…\tCtrl+H"},
         {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato", "&Numeri di riga"},
         {"&Risoluzione", "&Impostazioni\tCtrl+I", "-", "&Risolvi\tCtrl+R", "&Confronta algoritmi\tCtrl+Maiusc+R",
-         "&Applica Consistenza\tCtrl+A", "Al&bero di ricerca"},
+         "&Applica Consistenza\tCtrl+A", "Al&bero di ricerca", "-", "Ricerca su &tutti i core"},
         // The window list that follows is filled when the menu opens.
         {"Fi&nestra", "&Nuova finestra", "&Sovrapponi", "&Affianca", "&Disponi icone", "-"},
         {"&?", "&Guida al linguaggio", "Infor&mazioni su Tavi..."},
