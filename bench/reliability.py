@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Reliability figures of tavi-solve: stopping while the output is blocked, two stop signals
-in a row, memory per constraint, and look-ahead over long domains. Prints a markdown table.
+in a row, memory per constraint, look-ahead over long domains, and the searches that once took
+minutes (many declarations, a full-range domain, a domain of many intervals). Prints a markdown
+table.
 
-    bench/reliability.py build/cli/tavi-solve [--baseline OTHER/tavi-solve] [--quick]
+    bench/reliability.py build/cli/tavi-solve [--baseline OTHER/tavi-solve] [--quick] [--only PREFIX]
 
 With --baseline each row shows both programs, the baseline first (an older build, to show a
 change before and after). --quick leaves out the 4-million-constraint runs and the largest
@@ -55,6 +57,17 @@ def odd_chain(variables, values):
     domain = "[" + ", ".join(str(2 * k + 1) for k in range(values)) + "]"
     return ("Variables:\n" + "".join(f"v{k}::{domain}\n" for k in range(variables)) + "Constraints:\n" +
             "".join(f"v{k - 1}<v{k}\n" for k in range(1, variables)))
+
+
+def unary_over_intervals(values):
+    # Every other odd value fails: half a million separate removals from one long list.
+    domain = "[" + ", ".join(str(2 * k + 1) for k in range(values)) + "]"
+    return f"Variables:\nx::{domain}\nConstraints:\nx/4*4+1=x\n"
+
+
+def linked_declarations(count):
+    return ("Variables:\n" + " ".join(f"v{k}::[0..1]" for k in range(count)) +
+            f"\nConstraints:\nv0<v1 v{count - 2}>v{count - 1}\n")
 
 
 # ---- Runs ----
@@ -172,6 +185,18 @@ def chain_run(program, algorithm, path):
             f"{int(removals.group(1)):,} removals")
 
 
+def wall_run(program, arguments):
+    start = time.monotonic()
+    try:
+        run = subprocess.run([program, *arguments], capture_output=True, timeout=CHAIN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return f"over {CHAIN_TIMEOUT:.0f} s"
+    seconds = time.monotonic() - start
+    if run.returncode != 0:
+        return f"fails (exit {run.returncode})"
+    return f"{seconds:.2f} s"
+
+
 # ---- Table ----
 
 def main():
@@ -179,6 +204,7 @@ def main():
     parser.add_argument("program")
     parser.add_argument("--baseline")
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--only", metavar="PREFIX", default="", help="only the rows whose label starts so (e.g. '6.')")
     options = parser.parse_args()
     programs = ([("baseline", options.baseline)] if options.baseline else []) + [("tavi-solve", options.program)]
 
@@ -215,9 +241,24 @@ def main():
                 rows.append((f"5. chain v0<...<v49, {n:,} odd values each, {algorithm}, first solution",
                              lambda p, a=algorithm, f=path: chain_run(p, a, f)))
 
+        linked = written("linked100000.tavi", linked_declarations(100000))
+        for algorithm in ("partial-look-ahead", "full-look-ahead"):
+            rows.append((f"6. 100,000 declarations, two constraints, {algorithm}, first solution",
+                         lambda p, a=algorithm: wall_run(p, ["--propagation", a, linked])))
+        full = written("full.tavi", "Variables:\nx::[-2147483648..2147483647]\nConstraints:\nx>0\n")
+        rows.append(("6. reduce x>0 over the full range of x", lambda p: wall_run(p, ["--reduce", full])))
+        counts = (100000,) if options.quick else (100000, 1000000)
+        for n in counts:
+            path = written(f"intervals{n}.tavi", unary_over_intervals(n))
+            for algorithm in ("forward-checking", "full-look-ahead"):
+                rows.append((f"6. one variable of {n:,} intervals, x/4*4+1=x, {algorithm}, first solution",
+                             lambda p, a=algorithm, f=path: wall_run(p, ["--propagation", a, f])))
+
         print("| case | " + " | ".join(name for name, _ in programs) + " |")
         print("|---|" + "---|" * len(programs))
         for label, measure in rows:
+            if not label.startswith(options.only):
+                continue
             cells = [measure(program) for _, program in programs]
             print(f"| {label} | " + " | ".join(cells) + " |", flush=True)
 
