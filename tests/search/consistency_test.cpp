@@ -43,6 +43,9 @@ const ConsistencyCase kConsistencyCases[] = {
     {"assigned value", "x::[4] y::[1..3]", "x<y", "x", "x::[4] y::[1..3]", "x::[] y::[]"},
     // x<3 empties x first, so x/y>0 never reaches y=0.
     {"order avoids division", "x::[5..6] y::[0..1]", "x<3 x/y>0", nullptr, "x::[] y::[0..1]", "x::[] y::[]"},
+    // The failing values of one pass are taken out together, from both ends and the middle.
+    {"scattered removals", "x::[1..10, 13, 20..21]", "x/2*2=x", nullptr, "x::[2, 4, 6, 8, 10, 20]",
+     "x::[2, 4, 6, 8, 10, 20]"},
 };
 
 TEST(Consistency, ReducesDomainsToTheirSupportedValues) {
@@ -67,6 +70,13 @@ TEST(Consistency, ReducesDomainsToTheirSupportedValues) {
         arcConsistency.propagate(*forArc);
         EXPECT_EQ(domainsOf(*forArc), c.afterArcConsistency);
     }
+}
+
+TEST(Consistency, NodeConsistencyKeepsTheRemovalsMadeBeforeAnError) {
+    // -3, -2 and -1 fail before 1/0 is met.
+    auto problem = parseProblem("x::[-3..3]", "1/x>0");
+    EXPECT_THROW(NodeConsistency().propagate(*problem), VarException);
+    EXPECT_EQ(domainsOf(*problem), "x::[0..3]");
 }
 
 TEST(Consistency, ArcConsistencyRevisesConstraintsInQueueOrder) {
