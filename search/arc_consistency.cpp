@@ -95,22 +95,9 @@ void ArcConsistency::propagate(CSP& problem) const {
                 if (changed) requeue(slot);
                 continue;
             }
-            // x's own domain plays no part in its tests: the values without support go together
-            // at the end.
-            std::vector<Interval>& removed = engine.pendingRemovals();
-            try {
-                CompoundDomainIterator it(x.domain());
-                while (it.hasNext()) {
-                    const std::int32_t value = it.next();
-                    if (!engine.supportsValue(engine.singletonId(constraint), slot, value)) {
-                        SearchEngine::appendToRanges(removed, value);
-                    }
-                }
-            } catch (...) {
-                engine.removeRanges(x, removed);  // as far as the values went
-                throw;
-            }
-            changed = engine.removeRanges(x, removed) != 0;
+            changed = engine.removeFailing(x, [&](std::int32_t value) {
+                return !engine.supportsValue(engine.singletonId(constraint), slot, value);
+            }) != 0;
             if (changed) requeue(slot);
         }
         head = head == count ? 0 : head + 1;

@@ -2,6 +2,7 @@
 // against a partner, testing all the constraints that mention both together. Partners that
 // share no constraint support every value, so only linked partners are visited.
 
+#include <algorithm>
 #include <vector>
 
 #include "model/compound_domain.h"
@@ -23,23 +24,13 @@ void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t
         }
         return;
     }
-    // q's domain plays no part in the tests: the values without support go together at the end.
-    std::vector<Interval>& removed = engine.pendingRemovals();
-    try {
-        CompoundDomainIterator it(q.domain());
-        while (it.hasNext()) {
-            const std::int32_t b = it.next();
-            engine.bind(slotOfC, value);
-            engine.bind(slotOfQ, b);  // a name shared by c and q takes q's value
-            const bool supported = engine.hasSupport(group);
-            engine.unbindAll();
-            if (!supported) SearchEngine::appendToRanges(removed, b);
-        }
-    } catch (...) {
-        engine.removeRanges(q, removed);  // as far as the values went
-        throw;
-    }
-    engine.removeRanges(q, removed);
+    engine.removeFailing(q, [&](std::int32_t b) {
+        engine.bind(slotOfC, value);
+        engine.bind(slotOfQ, b);  // a name shared by c and q takes q's value
+        const bool supported = engine.hasSupport(group);
+        engine.unbindAll();
+        return !supported;
+    });
 }
 
 // Removes from x each value for which some partner's constraints have no support, the partners
@@ -47,24 +38,11 @@ void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t
 void reviseAgainstPartners(SearchEngine& engine, Variable& x, const std::vector<SearchEngine::Link>& partners) {
     if (partners.empty()) return;
     const Slot slotOfX = engine.slotOf(x.position());
-    // x's domain plays no part in the tests: the values without support go together at the end.
-    std::vector<Interval>& removed = engine.pendingRemovals();
-    try {
-        CompoundDomainIterator it(x.domain());
-        while (it.hasNext()) {
-            const std::int32_t d = it.next();
-            for (const SearchEngine::Link& link : partners) {
-                if (!engine.supportsValue(link.group, slotOfX, d)) {
-                    SearchEngine::appendToRanges(removed, d);
-                    break;
-                }
-            }
-        }
-    } catch (...) {
-        engine.removeRanges(x, removed);  // as far as the values went
-        throw;
-    }
-    engine.removeRanges(x, removed);
+    engine.removeFailing(x, [&](std::int32_t d) {
+        return std::any_of(partners.begin(), partners.end(), [&](const SearchEngine::Link& link) {
+            return !engine.supportsValue(link.group, slotOfX, d);
+        });
+    });
 }
 
 // Does the domain hold more than count values? Reads only as many intervals as it takes.

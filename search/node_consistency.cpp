@@ -18,23 +18,11 @@ void NodeConsistency::propagate(CSP& problem) const {
             engine.pruneLinear(c, x);
             continue;
         }
-        // The values that fail go together at the end: one at a time, each removal would shift
-        // a long interval list and recount it. x's own domain plays no part in the tests.
-        std::vector<Interval>& removed = engine.pendingRemovals();
-        try {
-            CompoundDomainIterator it(x.domain());
-            while (it.hasNext()) {
-                const std::int32_t value = it.next();
-                engine.bind(slot, value);
-                const bool holds = engine.holds(c);
-                engine.unbindAll();
-                if (!holds) SearchEngine::appendToRanges(removed, value);
-            }
-        } catch (...) {
+        engine.removeFailing(x, [&](std::int32_t value) {
+            engine.bind(slot, value);
+            const bool holds = engine.holds(c);
             engine.unbindAll();
-            engine.removeRanges(x, removed);  // as far as the values went
-            throw;
-        }
-        engine.removeRanges(x, removed);
+            return !holds;
+        });
     }
 }

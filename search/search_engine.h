@@ -77,12 +77,12 @@ public:
             ranges.push_back(Interval{value, value});
         }
     }
-    // Scratch for the values a revision removes together (a revision's own domain plays no part
-    // in its tests, and one removal at a time would shift a long interval list each time).
-    std::vector<Interval>& pendingRemovals() {
-        pendingRemovals_.clear();
-        return pendingRemovals_;
-    }
+    // Removes the values of variable for which fails(value) holds, together once every value has
+    // been tested (a revision's own domain plays no part in its tests, and one removal at a time
+    // would shift a long interval list each time). Should a test throw, the values found to fail
+    // until then are removed before the error goes on. Returns the number removed.
+    template <class Fails>
+    std::uint64_t removeFailing(Variable& variable, Fails fails);
     void assign(Variable& variable, std::int32_t value);
     // Called for each variable the trail has put back.
     void restored(std::uint32_t position);
@@ -263,3 +263,19 @@ private:
     std::vector<Frame> frames_;
     std::uint32_t pollCounter_ = 0;
 };
+
+template <class Fails>
+std::uint64_t SearchEngine::removeFailing(Variable& variable, Fails fails) {
+    pendingRemovals_.clear();
+    try {
+        CompoundDomainIterator it(variable.domain());
+        while (it.hasNext()) {
+            const std::int32_t value = it.next();
+            if (fails(value)) appendToRanges(pendingRemovals_, value);
+        }
+    } catch (...) {
+        removeRanges(variable, pendingRemovals_);  // as far as the values went
+        throw;
+    }
+    return removeRanges(variable, pendingRemovals_);
+}

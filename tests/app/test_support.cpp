@@ -65,3 +65,15 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+
+QString queens(int n) {
+    QString text = QStringLiteral("Variables:\n");
+    for (int i = 1; i <= n; ++i) text += QStringLiteral("q%1::[1..%2]\n").arg(i).arg(n);
+    text += QStringLiteral("Constraints:\n");
+    for (int i = 1; i <= n; ++i) {
+        for (int j = i + 1; j <= n; ++j) {
+            text += QStringLiteral("q%1!=q%2 q%1-q%2!=%3 q%2-q%1!=%3\n").arg(i).arg(j).arg(j - i);
+        }
+    }
+    return text;
+}

@@ -48,6 +48,9 @@ private:
 };
 
 QByteArray readFile(const QString& path);
+
+// The n-queens problem, one row per variable.
+QString queens(int n);
 void writeFile(const QString& path, const QByteArray& bytes);
 // Lets closed windows be destroyed and queued updates run.
 void settle();

@@ -555,15 +555,7 @@ void CommandsTest::aShortSearchShowsNoProgressWindow() {
 
 void CommandsTest::everyCoreIsAKeptChoiceWithTheSameSolutions() {
     // Twelve queens, every solution: long enough on one thread for the others to join.
-    const int n = 12;
-    QString queens = QStringLiteral("Variables:\n");
-    for (int i = 1; i <= n; ++i) queens += QStringLiteral("q%1::[1..%2]\n").arg(i).arg(n);
-    queens += QStringLiteral("Constraints:\n");
-    for (int i = 1; i <= n; ++i) {
-        for (int j = i + 1; j <= n; ++j) {
-            queens += QStringLiteral("q%1!=q%2 q%1-q%2!=%3 q%2-q%1!=%3\n").arg(i).arg(j).arg(j - i);
-        }
-    }
+    const QString problem = queens(12);
     std::optional<Shown> onEveryCore;
     std::optional<Shown> onOne;
     {
@@ -572,7 +564,7 @@ void CommandsTest::everyCoreIsAKeptChoiceWithTheSameSolutions() {
         QAction* everyCore = frame.action(cmd::ID_PARALLEL_SEARCH);
         QVERIFY(everyCore->isCheckable());
         QVERIFY(everyCore->isChecked());  // the default
-        documentWith(frame, queens);
+        documentWith(frame, problem);
         presenter.onDialog = [](QDialog& dialog) {
             dialog.findChild<QWidget*>(QStringLiteral("1003"))->setProperty("checked", true);  // "Tutte"
             dialog.accept();

@@ -28,18 +28,6 @@ namespace {
 constexpr int kCompare = 32784;
 constexpr int kOutcomeColumn = 9;
 
-QString queens(int n) {
-    QString text = QStringLiteral("Variables:\n");
-    for (int i = 1; i <= n; ++i) text += QStringLiteral("q%1::[1..%2]\n").arg(i).arg(n);
-    text += QStringLiteral("Constraints:\n");
-    for (int i = 1; i <= n; ++i) {
-        for (int j = i + 1; j <= n; ++j) {
-            text += QStringLiteral("q%1!=q%2 q%1-q%2!=%3 q%2-q%1!=%3\n").arg(i).arg(j).arg(j - i);
-        }
-    }
-    return text;
-}
-
 // Backtracking finds a=1, b=1 at once; forward checking first tests each of two thousand
 // million values of b, which takes far longer than the test runs.
 const QString kSlowForPropagation =
