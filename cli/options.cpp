@@ -277,7 +277,9 @@ std::string usageText() {
            "        after the summary, print the search's counts on standard error, one\n"
            "        'name: value' line each:\n" + statisticsHelp() +
            "        search-seconds  the search's time in seconds, to the microsecond\n"
-           "        (-s is --stats)\n"
+           "        (-s is --stats); a check is counted wherever the evaluation or the\n"
+           "        linear shortcut would count one, also where a table of the pairs a\n"
+           "        two-name constraint allows answers in its place\n"
            "  --progress\n"
            "        while the search runs, keep a status line on standard error when it is\n"
            "        a terminal (elapsed time, nodes, failures, solutions)\n"
