@@ -21,6 +21,14 @@ inline const bool processorCounts = [] {
 #endif
 }  // namespace bit_count_detail
 
+// Set bits of a word by arithmetic on it, for processors without an instruction for it.
+constexpr int bitCountByArithmetic(std::uint64_t word) {
+    word = word - ((word >> 1) & 0x5555555555555555ULL);
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+}
+
 // Set bits of a word: one instruction where the processor has it, else arithmetic on the word.
 inline int bitCount(std::uint64_t word) {
 #if defined(__POPCNT__)
@@ -33,10 +41,7 @@ inline int bitCount(std::uint64_t word) {
         return static_cast<int>(count);
     }
 #endif
-    word = word - ((word >> 1) & 0x5555555555555555ULL);
-    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
-    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+    return bitCountByArithmetic(word);
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <random>
 #include <set>
@@ -134,6 +135,25 @@ std::vector<std::int32_t> walk(const CompoundDomain& domain) {
     auto it = domain.createIterator();
     while (it->hasNext()) values.push_back(it->next());
     return values;
+}
+
+// Both ways of counting a word's bits, the instruction where the processor has one and the
+// arithmetic where it has not, against the standard count.
+TEST(CompoundDomain, CountsTheBitsOfAWordEitherWay) {
+    const std::uint64_t words[] = {0,
+                                   1,
+                                   ~std::uint64_t{0},
+                                   std::uint64_t{1} << 63,
+                                   0x8000000000000001ULL,
+                                   0x5555555555555555ULL,
+                                   0xF0F0F0F00F0F0F0FULL,
+                                   0x0123456789ABCDEFULL,
+                                   ~std::uint64_t{0} >> 1};
+    for (const std::uint64_t word : words) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(bitCount(word), std::popcount(word));
+        EXPECT_EQ(bitCountByArithmetic(word), std::popcount(word));
+    }
 }
 
 TEST(CompoundDomainIterator, WalksAndResyncsAfterRemovals) {
