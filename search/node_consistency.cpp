@@ -1,7 +1,6 @@
 // Node consistency: each constraint over exactly one variable filters that variable's
 // domain directly.
 
-#include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_run.h"
 

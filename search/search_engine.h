@@ -69,14 +69,6 @@ public:
     std::uint64_t removeRanges(Variable& variable, const std::vector<Interval>& ranges);
     // The members of a domain, counted without saturating.
     static std::uint64_t valueCount(const CompoundDomain& domain);
-    // Adds value, above every value added before, to ascending ranges.
-    static void appendToRanges(std::vector<Interval>& ranges, std::int32_t value) {
-        if (!ranges.empty() && std::int64_t{ranges.back().high} + 1 == value) {
-            ranges.back().high = value;
-        } else {
-            ranges.push_back(Interval{value, value});
-        }
-    }
     // Removes the values of variable for which fails(value) holds, together once every value has
     // been tested (a revision's own domain plays no part in its tests, and one removal at a time
     // would shift a long interval list each time). Should a test throw, the values found to fail
@@ -253,7 +245,15 @@ private:
     std::vector<Word> bitsBefore_;
     std::vector<Word> bitsAfter_;
     std::vector<Interval> keptIntervals_;
-    std::vector<Interval> pendingRemovals_;
+    std::vector<Interval> pendingRemovals_;  // removeFailing's scratch
+    // Adds value, above every value added before, to ascending ranges.
+    static void appendToRanges(std::vector<Interval>& ranges, std::int32_t value) {
+        if (!ranges.empty() && std::int64_t{ranges.back().high} + 1 == value) {
+            ranges.back().high = value;
+        } else {
+            ranges.push_back(Interval{value, value});
+        }
+    }
     struct Frame {
         Slot slot;
         std::uint32_t interval;

@@ -77,3 +77,14 @@ QString queens(int n) {
     }
     return text;
 }
+
+QString endlessProblem() {
+    const int pigeons = 24;
+    QString text = QStringLiteral("Variables:\n");
+    for (int p = 0; p < pigeons; ++p) text += QStringLiteral("p%1::[1..%2]\n").arg(p).arg(pigeons - 1);
+    text += QStringLiteral("Constraints:\n");
+    for (int p = 0; p < pigeons; ++p) {
+        for (int q = p + 1; q < pigeons; ++q) text += QStringLiteral("p%1!=p%2\n").arg(p).arg(q);
+    }
+    return text;
+}

@@ -51,6 +51,9 @@ QByteArray readFile(const QString& path);
 
 // The n-queens problem, one row per variable.
 QString queens(int n);
+// No pigeon-hole arrangement of n pigeons in n - 1 holes exists, and finding that out takes
+// the search far longer than any test runs: only a stop request ends it.
+QString endlessProblem();
 void writeFile(const QString& path, const QByteArray& bytes);
 // Lets closed windows be destroyed and queued updates run.
 void settle();

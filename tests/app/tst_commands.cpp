@@ -53,19 +53,6 @@ CChildFrame* documentWith(CMainFrame& frame, const QString& text) {
     return child;
 }
 
-// No pigeon-hole arrangement of n pigeons in n - 1 holes exists, and finding that out takes
-// the search far longer than any test runs: only a stop request ends it.
-QString endlessProblem() {
-    const int pigeons = 24;
-    QString text = QStringLiteral("Variables:\n");
-    for (int p = 0; p < pigeons; ++p) text += QStringLiteral("p%1::[1..%2]\n").arg(p).arg(pigeons - 1);
-    text += QStringLiteral("Constraints:\n");
-    for (int p = 0; p < pigeons; ++p) {
-        for (int q = p + 1; q < pigeons; ++q) text += QStringLiteral("p%1!=p%2\n").arg(p).arg(q);
-    }
-    return text;
-}
-
 // Should a search not stop as it must, this stops it after a while, so the test fails instead
 // of running forever.
 class Watchdog {
