@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "app/icons.h"
@@ -52,16 +53,32 @@ bool CChildFrame::saveAs() {
 }
 
 bool CChildFrame::writeTo(const QString& path) {
-    QString reason;
-    const TextEncoding before = GetDocument().encoding();
-    if (!GetDocument().save(path, &reason)) {
-        m_presenter.message(this, strings::saveFailed(QDir::toNativeSeparators(path), reason));
+    CTaviDoc& document = GetDocument();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    // Asked before anything is written, so that cancelling leaves the file and the edits as they are.
+    if (QFileInfo(path).absoluteFilePath() == document.filePath()) {
+        switch (document.diskChange()) {
+            case CTaviDoc::DiskChange::None: break;
+            case CTaviDoc::DiskChange::Modified:
+                if (!m_presenter.confirm(this, strings::askOverwriteChanged(shownPath), strings::overwriteButton())) return false;
+                break;
+            case CTaviDoc::DiskChange::ReplacedByLink: {
+                const QString target = QDir::toNativeSeparators(QFileInfo(path).symLinkTarget());
+                if (!m_presenter.confirm(this, strings::askOverwriteLink(shownPath, target), strings::overwriteButton())) return false;
+                break;
+            }
+        }
+    }
+    if (document.savingEncoding() != document.encoding() &&
+        !m_presenter.confirm(this, strings::askSaveAsUtf8(shownPath), strings::saveAsUtf8Button())) {
         return false;
     }
-    if (GetDocument().encoding() != before) {
-        m_presenter.message(this, strings::savedAsUtf8(QDir::toNativeSeparators(path)));
+    QString reason;
+    if (!document.save(path, &reason)) {
+        m_presenter.message(this, strings::saveFailed(shownPath, reason));
+        return false;
     }
-    emit saved(GetDocument().filePath());
+    emit saved(document.filePath());
     return true;
 }
 

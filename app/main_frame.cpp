@@ -223,6 +223,7 @@ QMenu* CMainFrame::createMenu(const commands::Menu& entries) {
         } else if (item.id == ID_FILE_MRU_FILE1) {
             menu->addAction(m_recentPlaceholder);
             for (QAction* recent : m_recentActions) menu->addAction(recent);
+            menu->setToolTipsVisible(true);  // a shortened recent file shows its whole path
         } else {
             menu->addAction(action(item.id));
         }
@@ -365,7 +366,10 @@ void CMainFrame::updateRecentFileActions() {
     for (int index = 0; index < kRecentFileCount; ++index) {
         QAction* recent = m_recentActions[index];
         recent->setVisible(index < files.size());
-        if (index < files.size()) recent->setText(RecentFileList::menuText(index, files[index]));
+        if (index < files.size()) {
+            recent->setText(RecentFileList::menuText(index, files[index]));
+            recent->setToolTip(QDir::toNativeSeparators(files[index]));
+        }
     }
 }
 

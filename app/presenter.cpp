@@ -1,6 +1,7 @@
 #include "app/presenter.h"
 
 #include <QDialog>
+#include <QPushButton>
 
 #include "app/file_dialogs.h"
 #include "app/strings.h"
@@ -13,6 +14,14 @@ QMessageBox::StandardButton DesktopPresenter::askToSave(QWidget* parent, const Q
     return QMessageBox::question(parent, strings::appTitle(), text,
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                  QMessageBox::Yes);
+}
+
+bool DesktopPresenter::confirm(QWidget* parent, const QString& text, const QString& acceptText) {
+    QMessageBox box(QMessageBox::Warning, strings::appTitle(), text, QMessageBox::NoButton, parent);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 int DesktopPresenter::exec(QDialog& dialog) { return dialog.exec(); }

@@ -17,6 +17,9 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // The save-changes question: Yes (save), No (discard) or Cancel.
     virtual QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) = 0;
+    // A warning question with one button that goes ahead (acceptText) and Annulla, the
+    // default: true when the user goes ahead.
+    virtual bool confirm(QWidget* parent, const QString& text, const QString& acceptText) = 0;
     // Runs a modal dialog and returns its result (QDialog::Accepted or Rejected).
     virtual int exec(QDialog& dialog) = 0;
     // The file to open or save as; empty when the user gives up.
@@ -29,6 +32,7 @@ class DesktopPresenter : public Presenter {
 public:
     void message(QWidget* parent, const QString& text) override;
     QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text, const QString& acceptText) override;
     int exec(QDialog& dialog) override;
     QString openFileName(QWidget* parent) override;
     QString saveFileName(QWidget* parent, const QString& proposedName) override;

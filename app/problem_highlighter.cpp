@@ -4,6 +4,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "app/document_text.h"
 #include "language/lexer.h"
 #include "model/csp_exception.h"
 
@@ -19,6 +20,7 @@ std::string lexerBytes(const QString& text) {
     for (qsizetype at = 0; at < text.size(); ++at) {
         const char16_t code = text[at].unicode();
         if (code < 0x80) bytes[static_cast<std::size_t>(at)] = static_cast<char>(code);
+        if (code == kCarriageReturnMark) bytes[static_cast<std::size_t>(at)] = '\r';  // a blank, as in the file
     }
     return bytes;
 }

@@ -54,9 +54,15 @@ void RecentFileList::remove(const QString& path) { m_files.removeAll(path); }
 QString RecentFileList::menuText(int index, const QString& path) {
     QString shown = QDir::toNativeSeparators(path);
     if (shown.size() > kMaxShownLength) {
-        const QString name = QFileInfo(path).fileName();
+        // The folder's start, then the file's name; a name too long of itself loses its middle.
+        const QString ellipsis = QStringLiteral("...");
+        QString name = QFileInfo(path).fileName();
+        if (name.size() > kMaxShownLength - 4) {
+            const qsizetype kept = (kMaxShownLength - 4 - ellipsis.size()) / 2;
+            name = name.left(kept) + ellipsis + name.right(kept);
+        }
         const qsizetype head = std::max<qsizetype>(3, kMaxShownLength - name.size() - 4);
-        shown = shown.left(head) + QStringLiteral("...") + QDir::separator() + name;
+        shown = shown.left(head) + ellipsis + QDir::separator() + name;
     }
     shown.replace(u'&', QStringLiteral("&&"));
     return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);

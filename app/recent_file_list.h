@@ -18,7 +18,8 @@ public:
     void remove(const QString& path);  // the entry with exactly this path
     const QStringList& files() const { return m_files; }
 
-    // The menu text of entry index: "&1 " and the file's path, shortened and with '&' escaped.
+    // The menu text of entry index: "&1 " and the file's path with '&' escaped, shortened to
+    // a few dozen characters however long the path or its name (the menu shows it whole as a tip).
     static QString menuText(int index, const QString& path);
 
     static constexpr const char* kProfileKey = "Tavi";

@@ -150,10 +150,30 @@ QString solvingFailed(const QString& reason) {
     return QStringLiteral("Errore durante la risoluzione del programma:\n%1").arg(reason);
 }
 
-QString savedAsUtf8(const QString& path) {
+QString askSaveAsUtf8(const QString& path) {
     return QStringLiteral("Il file \"%1\" contiene ora caratteri che la codifica Latin-1, in cui era scritto, "
-                          "non può rappresentare: è stato salvato in UTF-8.")
+                          "non può rappresentare.\nSalvarlo in UTF-8? Il testo resta lo stesso, ma i caratteri "
+                          "già presenti oltre l'ASCII (le lettere accentate, per esempio) saranno scritti con byte "
+                          "diversi, come li legge chi usa UTF-8.")
         .arg(path);
 }
+
+QString saveAsUtf8Button() { return QStringLiteral("Salva in UTF-8"); }
+
+QString askOverwriteChanged(const QString& path) {
+    return QStringLiteral("Il file \"%1\" è stato modificato da un altro programma dopo l'ultima apertura o "
+                          "l'ultimo salvataggio.\nSovrascriverlo con il testo dell'editor? Le modifiche fatte "
+                          "dall'altro programma andranno perse.")
+        .arg(path);
+}
+
+QString askOverwriteLink(const QString& path, const QString& linkTarget) {
+    return QStringLiteral("Il file \"%1\" è stato sostituito da un collegamento simbolico a \"%2\" dopo l'ultima "
+                          "apertura o l'ultimo salvataggio.\nSovrascrivere il collegamento con il testo dell'editor? "
+                          "Il collegamento diventerà un file normale; il file a cui punta non sarà modificato.")
+        .arg(path, linkTarget);
+}
+
+QString overwriteButton() { return QStringLiteral("Sovrascrivi"); }
 
 }  // namespace strings

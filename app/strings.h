@@ -25,7 +25,13 @@ QString saveFailed(const QString& path, const QString& reason);
 QString integerExpected();
 QString integerOutOfRange(int low, int high);
 QString solvingFailed(const QString& reason);  // a failure the command logic does not name
-QString savedAsUtf8(const QString& path);       // a Latin-1 file that had to become UTF-8
+// The questions before a save that would change more than the edits: a Latin-1 file that has
+// to become UTF-8, a file another program changed or replaced by a link; and their buttons.
+QString askSaveAsUtf8(const QString& path);
+QString saveAsUtf8Button();
+QString askOverwriteChanged(const QString& path);
+QString askOverwriteLink(const QString& path, const QString& linkTarget);
+QString overwriteButton();
 
 // The editor's helps.
 QString cursorPlace(int line, int column);  // "Riga L, colonna C"

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
+#include <sys/stat.h>
 
+#include "app/file_reading.h"
 #include "app/tavi_view.h"
 
 namespace {
@@ -24,18 +26,13 @@ private:
     bool& m_flag;
 };
 
-QString readFailure(const QFileInfo& info, const QFile& file) {
-    if (!info.exists()) return QStringLiteral("Il file non esiste.");
-    if (info.isDir()) return QStringLiteral("È una cartella, non un file.");
-    if (!info.isReadable()) return QStringLiteral("Non si hanno i permessi per leggerlo.");
-    return QStringLiteral("Errore di lettura: %1.").arg(file.errorString());
-}
-
 // A reason found before writing anything, or empty when writing may start.
-QString writeObstacle(const QFileInfo& info) {
+QString writeObstacle(const QFileInfo& info, FileSaver::Link link) {
     const QFileInfo folder(info.absolutePath());
     if (!folder.exists()) return QStringLiteral("La cartella \"%1\" non esiste.").arg(QDir::toNativeSeparators(folder.filePath()));
     if (!folder.isDir()) return QStringLiteral("\"%1\" non è una cartella.").arg(QDir::toNativeSeparators(folder.filePath()));
+    // A link that gives way to the saved file says nothing of what it points to.
+    if (link == FileSaver::Link::Replace && info.isSymLink()) return {};
     if (info.isDir()) return QStringLiteral("È una cartella, non un file.");
     // Replacing the file would succeed even when it is read-only; its protection is respected.
     if (info.exists() && !info.isWritable()) return QStringLiteral("Il file è protetto da scrittura.");
@@ -82,21 +79,14 @@ QByteArray CTaviDoc::fileBytes() const {
 std::string CTaviDoc::commandText() const { return commandBytes(text()); }
 
 bool CTaviDoc::load(const QString& path, QString* reason) {
+    std::optional<QByteArray> bytes = readDocumentFile(path, reason);
+    if (!bytes) return false;
     const QFileInfo info(path);
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        *reason = readFailure(info, file);
-        return false;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *reason = readFailure(info, file);
-        return false;
-    }
-    m_fileBytes = std::move(bytes);
+    m_fileBytes = std::move(*bytes);
     m_lineEnd = dominantLineEnd(m_fileBytes);
     m_encoding = detectEncoding(m_fileBytes);
     m_path = info.absoluteFilePath();
+    m_throughLink = info.isSymLink();
     m_pendingText = decodeBytes(m_fileBytes, m_encoding);
     m_fileText = m_pendingText;  // in the editor's own form once the first view holds it
     setTitle(info.fileName());
@@ -104,32 +94,43 @@ bool CTaviDoc::load(const QString& path, QString* reason) {
     return true;
 }
 
+CTaviDoc::DiskChange CTaviDoc::diskChange() const {
+    if (m_path.isEmpty()) return DiskChange::None;
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) != 0) return DiskChange::None;  // deleted: nothing to lose
+    if (S_ISLNK(entry.st_mode) && !m_throughLink) return DiskChange::ReplacedByLink;
+    struct stat file {};
+    if (::stat(name.constData(), &file) != 0) return DiskChange::None;  // its link leads to a deleted file
+    if (!S_ISREG(file.st_mode) || file.st_size != m_fileBytes.size()) return DiskChange::Modified;
+    // The same size: only the bytes tell an edit from a touch.
+    QString ignored;
+    const std::optional<QByteArray> bytes = readDocumentFile(m_path, &ignored);
+    return bytes && *bytes == m_fileBytes ? DiskChange::None : DiskChange::Modified;
+}
+
 bool CTaviDoc::save(const QString& path, QString* reason) {
     const QFileInfo info(path);
-    if (QString obstacle = writeObstacle(info); !obstacle.isEmpty()) {
-        *reason = obstacle;
-        return false;
-    }
+    const QString absolute = info.absoluteFilePath();
+    const bool ownFile = !m_path.isEmpty() && absolute == m_path;
     const QByteArray bytes = fileBytes();
     const TextEncoding encoding = savingEncoding();
-    // Written beside the old file and renamed over it: a failure leaves the old file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = QFileInfo(info.absolutePath()).isWritable()
-                      ? QStringLiteral("Errore di scrittura: %1.").arg(file.errorString())
-                      : QStringLiteral("Non si hanno i permessi per scrivere nella cartella \"%1\".")
-                            .arg(QDir::toNativeSeparators(info.absolutePath()));
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *reason = QStringLiteral("Errore di scrittura: %1.").arg(file.errorString());
-        file.cancelWriting();
-        return false;
+    if (!ownFile || bytes != m_fileBytes || diskChange() != DiskChange::None) {
+        // The own file is saved over a link that has taken its place; a link chosen to save
+        // into leads to its file.
+        const FileSaver::Link link = ownFile && !m_throughLink ? FileSaver::Link::Replace : FileSaver::Link::Follow;
+        QString failure = writeObstacle(info, link);
+        if (failure.isEmpty()) failure = m_saver->save(absolute, bytes, link);
+        if (!failure.isEmpty()) {
+            *reason = failure;
+            return false;
+        }
     }
     m_fileBytes = bytes;
     m_fileText = text();
     m_encoding = encoding;
-    m_path = QFileInfo(path).absoluteFilePath();
+    m_path = absolute;
+    m_throughLink = QFileInfo(absolute).isSymLink();
     setTitle(info.fileName());
     setModified(false);
     return true;

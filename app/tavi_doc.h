@@ -7,10 +7,12 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/document_text.h"
+#include "app/file_saving.h"
 
 class CTaviView;
 
@@ -39,9 +41,21 @@ public:
     TextEncoding savingEncoding() const;
 
     // Files. Each returns false with an Italian reason when it fails, and then changes nothing.
-    // A document is loaded before its first view is made.
+    // A document is loaded before its first view is made. Only regular files are read. Saving
+    // to the document's own file when neither its text nor the file changed writes nothing.
     bool load(const QString& path, QString* reason);
     bool save(const QString& path, QString* reason);
+
+    // What another program did to the document's own file since it was loaded or last saved,
+    // told by its size and then its bytes. A file since deleted counts as unchanged: saving
+    // only writes it again. A regular file replaced by a symbolic link is saved over the
+    // link, never into the file it points to; a file opened through a link is saved into
+    // the file it points to, as the link's owner meant.
+    enum class DiskChange { None, Modified, ReplacedByLink };
+    DiskChange diskChange() const;
+
+    // Where saving writes (tests put a failing disk here).
+    void setFileSaver(std::unique_ptr<FileSaver> saver) { m_saver = std::move(saver); }
 
     const std::vector<CTaviView*>& views() const { return m_views; }
 
@@ -65,6 +79,8 @@ private:
     QByteArray m_fileBytes;  // the bytes last read or written
     QString m_fileText;      // those bytes as the editor holds them
     QString m_pendingText;   // loaded text waiting for the first view
+    bool m_throughLink = false;  // the file's path was a symbolic link when last read or written
+    std::unique_ptr<FileSaver> m_saver = std::make_unique<FileSaver>();
     std::vector<CTaviView*> m_views;
     bool m_mirroring = false;  // an edit is being copied between views
 };

@@ -15,6 +15,14 @@ QMessageBox::StandardButton TestPresenter::askToSave(QWidget*, const QString& te
     return answer;
 }
 
+bool TestPresenter::confirm(QWidget*, const QString& text, const QString& acceptText) {
+    questions.append(text + u'|' + acceptText);
+    if (confirmAnswers.empty()) return false;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
 int TestPresenter::exec(QDialog& dialog) {
     dialogs.append(dialog.objectName());
     dialog.show();  // as the modal loop would, so the dialog fills its controls

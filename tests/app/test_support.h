@@ -17,9 +17,11 @@ public:
     QStringList messages;
     QStringList saveQuestions;
     QStringList dialogs;  // object names of the dialogs run, e.g. "130"
+    QStringList questions;  // the warning questions (confirm), as "text|button"
 
     // The answers given.
     std::deque<QMessageBox::StandardButton> saveAnswers;  // Cancel once they run out
+    std::deque<bool> confirmAnswers;  // Annulla once they run out
     std::function<int(QDialog&)> onDialog;  // acts on the shown dialog; rejects when unset
     QString openName;
     QString saveName;
@@ -27,6 +29,7 @@ public:
 
     void message(QWidget* parent, const QString& text) override;
     QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text, const QString& acceptText) override;
     int exec(QDialog& dialog) override;
     QString openFileName(QWidget* parent) override;
     QString saveFileName(QWidget* parent, const QString& proposedName) override;

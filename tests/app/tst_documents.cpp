@@ -9,6 +9,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QtTest>
 #include <csignal>
@@ -17,9 +19,11 @@
 
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/problem_highlighter.h"
 #include "app/recent_file_list.h"
 #include "app/tavi_doc.h"
 #include "app/tavi_view.h"
+#include "commands/problem_reading.h"
 #include "tests/app/test_support.h"
 
 namespace {
@@ -71,6 +75,8 @@ private slots:
     void editedFilesKeepTheirLineEnds();
     void encodingIsKeptAndNoCharacterIsLost_data();
     void encodingIsKeptAndNoCharacterIsLost();
+    void becomingUtf8IsAskedBeforeSaving();
+    void loneCarriageReturnIsReadAsTheSolverReadsIt();
     void everyCharacterOfAUtf8FileSurvivesAnEdit();
     void titlesOfNewAndOpenedDocuments();
     void secondWindowStaysInStep();
@@ -138,7 +144,9 @@ void DocumentsTest::editedFilesKeepTheirLineEnds_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("saved");
     QTest::newRow("LF") << QByteArray("a\nb\n") << "c\nd" << QByteArray("a\nb\nc\nd");
-    QTest::newRow("CR only") << QByteArray("a\rb") << "\nc" << QByteArray("a\rb\rc");
+    // A carriage return alone ends no line in the problem language: the file had no line end yet.
+    QTest::newRow("CR alone") << QByteArray("a\rb") << "\nc" << QByteArray("a\rb\r\nc");
+    QTest::newRow("CR alone, LF lines") << QByteArray("a\rb\n") << "c\n" << QByteArray("a\rb\nc\n");
     QTest::newRow("CRLF") << QByteArray("a\r\nb") << "\n" << QByteArray("a\r\nb\r\n");
     QTest::newRow("mixed, LF most") << QByteArray("a\r\nb\nc\n") << "\nd" << QByteArray("a\nb\nc\n\nd");
     QTest::newRow("mixed, tie keeps CRLF") << QByteArray("a\r\nb\n") << "c" << QByteArray("a\r\nb\r\nc");
@@ -168,7 +176,7 @@ void DocumentsTest::encodingIsKeptAndNoCharacterIsLost_data() {
     QTest::addColumn<QString>("shown");      // what the editor shows of it
     QTest::addColumn<QString>("typed");      // added at the end
     QTest::addColumn<QByteArray>("saved");   // the file after saving
-    QTest::addColumn<bool>("told");          // the user is told the file became UTF-8
+    QTest::addColumn<bool>("asked");         // the user is asked first whether the file may become UTF-8
     QTest::newRow("UTF-8 stays UTF-8") << QByteArray("; perch\xC3\xA9\n") << QStringLiteral("; perché\u2029")
                                        << QStringLiteral("caffè €") << QByteArray("; perch\xC3\xA9\ncaff\xC3\xA8 \xE2\x82\xAC") << false;
     QTest::newRow("ASCII takes UTF-8") << QByteArray("x") << QStringLiteral("x") << QStringLiteral("\u20AC")
@@ -180,8 +188,14 @@ void DocumentsTest::encodingIsKeptAndNoCharacterIsLost_data() {
     QTest::newRow("Latin-1 that cannot hold a character becomes UTF-8")
         << QByteArray("; caff\xE8\r\n") << QStringLiteral("; caffè\u2029") << QStringLiteral("\u20AC")
         << QByteArray("; caff\xC3\xA8\r\n\xE2\x82\xAC") << true;
-    QTest::newRow("invalid UTF-8 is Latin-1") << QByteArray("\xC3\xA9\xC3") << QStringLiteral("Ã©Ã") << QStringLiteral("!")
-                                              << QByteArray("\xC3\xA9\xC3!") << false;
+    // UTF-8 but for a stray byte, which stands as a mark of its own and is written back as it was.
+    QTest::newRow("stray byte in UTF-8") << QByteArray("\xC3\xA9\xC3") << QStringLiteral("é\uF7C3") << QStringLiteral("!")
+                                         << QByteArray("\xC3\xA9\xC3!") << false;
+    QTest::newRow("UTF-8 with a stray byte takes a euro sign")
+        << QByteArray("; gi\xC3\xA0 \xFF\n") << QStringLiteral("; già \uF7FF\u2029") << QStringLiteral("\u20AC")
+        << QByteArray("; gi\xC3\xA0 \xFF\n\xE2\x82\xAC") << false;
+    QTest::newRow("stray bytes outnumbering UTF-8 make Latin-1")
+        << QByteArray("\xC3\xA9\xE8\xE0") << QStringLiteral("Ã©èà") << QStringLiteral("!") << QByteArray("\xC3\xA9\xE8\xE0!") << false;
     QTest::newRow("overlong UTF-8 is Latin-1") << QByteArray("\xC0\xAF") << QStringLiteral("À¯") << QStringLiteral("!")
                                                << QByteArray("\xC0\xAF!") << false;
     QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx") << QStringLiteral("è")
@@ -200,7 +214,7 @@ void DocumentsTest::encodingIsKeptAndNoCharacterIsLost() {
     QFETCH(QString, shown);
     QFETCH(QString, typed);
     QFETCH(QByteArray, saved);
-    QFETCH(bool, told);
+    QFETCH(bool, asked);
     TestPresenter presenter;
     CMainFrame frame(presenter);
     CChildFrame* child = nullptr;
@@ -214,25 +228,84 @@ void DocumentsTest::encodingIsKeptAndNoCharacterIsLost() {
     QCOMPARE(child->view()->rawText(), shown);
     typeAtEnd(*child, typed);
     presenter.saveName = file("problem");
+    presenter.confirmAnswers = {true};
     QVERIFY(child->save());
     QCOMPARE(readFile(file("problem")), saved);
-    if (told) {
-        QCOMPARE(presenter.messages.size(), 1);
-        QVERIFY2(presenter.messages.front().contains(QStringLiteral("UTF-8")), qPrintable(presenter.messages.front()));
-        // Said once: the file is UTF-8 from now on.
+    QVERIFY2(presenter.messages.isEmpty(), qPrintable(presenter.messages.join(u'|')));
+    if (asked) {
+        QCOMPARE(presenter.questions.size(), 1);
+        QVERIFY2(presenter.questions.front().contains(QStringLiteral("UTF-8")), qPrintable(presenter.questions.front()));
+        // Asked once: the file is UTF-8 from now on.
         typeAtEnd(*child, QStringLiteral("\u20AC"));
         QVERIFY(child->save());
         QVERIFY(readFile(file("problem")).endsWith("\xE2\x82\xAC\xE2\x82\xAC"));
-        QCOMPARE(presenter.messages.size(), 1);
+        QCOMPARE(presenter.questions.size(), 1);
     } else {
-        QVERIFY2(presenter.messages.isEmpty(), qPrintable(presenter.messages.join(u'|')));
+        QVERIFY2(presenter.questions.isEmpty(), qPrintable(presenter.questions.join(u'|')));
     }
     // Read again, the file shows what was typed.
     child->closeWithoutAsking();
     settle();
     CChildFrame* again = frame.openDocument(file("problem"));
     QVERIFY(again);
-    QVERIFY(again->view()->rawText().endsWith(told ? typed + typed : typed));
+    QVERIFY(again->view()->rawText().endsWith(asked ? typed + typed : typed));
+}
+
+// Turning a Latin-1 file into UTF-8 rewrites its accented letters: asked before anything is
+// written, and a "no" leaves the file, the edit and its undo as they were.
+void DocumentsTest::becomingUtf8IsAskedBeforeSaving() {
+    const QByteArray old = "; caff\xE8\r\n";
+    writeFile(file("problem"), old);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    typeAtEnd(*child, QStringLiteral("\u20AC"));
+    presenter.confirmAnswers = {false};
+    QVERIFY(!child->save());
+    QCOMPARE(presenter.questions.size(), 1);
+    QVERIFY2(presenter.questions.front().startsWith(QStringLiteral("Il file \"%1\"").arg(QDir::toNativeSeparators(file("problem")))),
+             qPrintable(presenter.questions.front()));
+    QVERIFY(presenter.questions.front().endsWith(QStringLiteral("|Salva in UTF-8")));
+    QCOMPARE(readFile(file("problem")), old);
+    QVERIFY(child->GetDocument().isModified());
+    // Undone, the edit leaves nothing Latin-1 cannot hold: saved without a question, as it was.
+    child->view()->undo();
+    QVERIFY(child->save());
+    QCOMPARE(presenter.questions.size(), 1);
+    QCOMPARE(readFile(file("problem")), old);
+}
+
+// The solver reads a carriage return alone as a blank, so "; nota\ry::[7]" is one comment
+// line: the editor shows it as one line, with the return as a mark, and the live check, the
+// commands and the saved file all have the byte where the file had it.
+void DocumentsTest::loneCarriageReturnIsReadAsTheSolverReadsIt() {
+    const QByteArray bytes = "Variables:\r\nx::[1..2]\r\r\n; nota\ry::[7]\r\nConstraints:\r\nx>1\r\n";
+    writeFile(file("problem"), bytes);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    QVERIFY(child);
+    settle();
+    CTaviView& view = *child->view();
+    QCOMPARE(view.document()->blockCount(), 6);
+    QCOMPARE(view.document()->findBlockByNumber(2).text(), QStringLiteral("; nota\u240Dy::[7]"));
+    QCOMPARE(view.problemText(), bytes.toStdString());
+    QCOMPARE(child->GetDocument().commandText(), bytes.toStdString());
+    const ReadingCheck check = checkReading(view.problemText());
+    QVERIFY(!check.error);
+    QCOMPARE(check.variableCount, std::size_t(1));  // y is in the comment
+    // Outside a comment the mark is a blank, as the solver has it, not a refused character.
+    const QTextBlock declaration = view.document()->findBlockByNumber(1);
+    const int mark = int(declaration.text().indexOf(QChar(0x240D)));
+    QCOMPARE(mark, 9);
+    const QBrush refused = view.highlighter().format(ProblemHighlighter::Kind::Refused).background();
+    for (const QTextLayout::FormatRange& range : declaration.layout()->formats()) {
+        QVERIFY(!(range.start <= mark && mark < range.start + range.length && range.format.background() == refused));
+    }
+
+    typeAtEnd(*child, QStringLiteral("; fine\n"));
+    QVERIFY(child->save());
+    QCOMPARE(readFile(file("problem")), bytes + "; fine\r\n");
 }
 
 // Every character a file can hold, other than the four the editor keeps for itself, comes back
