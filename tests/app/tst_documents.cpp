@@ -2,6 +2,7 @@
 // titles, a second window on one document, the save question, the recent-file list and its
 // profile, and what a failing disk or an unreadable file leaves behind.
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -13,11 +14,19 @@
 #include <QTextLayout>
 #include <QTextCursor>
 #include <QtTest>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "app/child_frame.h"
+#include "app/file_reading.h"
+#include "app/file_saving.h"
 #include "app/main_frame.h"
 #include "app/problem_highlighter.h"
 #include "app/recent_file_list.h"
@@ -63,6 +72,67 @@ private:
 
 bool runningAsRoot() { return geteuid() == 0; }
 
+// Sets a file's modification time back, so that only its bytes can tell it changed.
+void setModificationTime(const QString& path, const QDateTime& when) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+// The file's identity on disk: a rewrite through a temporary file gives it a new one.
+ino_t inodeOf(const QString& path) {
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_ino : 0;
+}
+
+// A disk that refuses every byte with the given error, as the system would report it. With
+// ENOSPC it is the system's own full device that refuses them.
+class RefusingSaver : public FileSaver {
+public:
+    explicit RefusingSaver(int error) : m_error(error) {}
+
+protected:
+    bool writeAll(int fd, const QByteArray& bytes) override {
+        if (m_error != ENOSPC) {
+            errno = m_error;
+            return false;
+        }
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full < 0) return FileSaver::writeAll(fd, bytes);  // no such device: the test says so
+        const bool written = FileSaver::writeAll(full, bytes);
+        const int error = errno;
+        ::close(full);
+        errno = error;
+        return written;
+    }
+
+private:
+    int m_error;
+};
+
+// Opens the FIFO's other end for a moment whenever a reader waits on it, so that a reader that
+// blocked in open is let go instead of hanging the test; ends when told or after a few seconds.
+class FifoReleaser {
+public:
+    explicit FifoReleaser(const QString& path)
+        : m_thread([this, name = QFile::encodeName(path)] {
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+              while (!m_done && std::chrono::steady_clock::now() < deadline) {
+                  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) ::close(fd);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    ~FifoReleaser() {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
 }  // namespace
 
 class DocumentsTest : public QObject {
@@ -91,6 +161,16 @@ private slots:
     void fullDiskLeavesTheOldFile();
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
+    void onlyRegularFilesOfABoundedSizeAreRead_data();
+    void onlyRegularFilesOfABoundedSizeAreRead();
+    void changesOnDiskAreNotOverwrittenUnasked_data();
+    void changesOnDiskAreNotOverwrittenUnasked();
+    void anUnchangedDocumentAndFileWriteNothing();
+    void aFileReplacedByALinkIsSavedOverTheLink();
+    void aFileOpenedThroughALinkIsSavedIntoItsFile();
+    void fullDiskAndQuotaAreSaidSo_data();
+    void fullDiskAndQuotaAreSaidSo();
+    void longRecentEntriesAreShortenedInTheMenu();
     void printingWritesThePages();
 
 private:
@@ -565,6 +645,7 @@ void DocumentsTest::fullDiskLeavesTheOldFile() {
     }
     QCOMPARE(presenter.messages.size(), 1);
     QVERIFY2(presenter.messages.front().contains(QDir::toNativeSeparators(file("problem"))), qPrintable(presenter.messages.front()));
+    QVERIFY2(presenter.messages.front().contains(QStringLiteral("dimensione massima")), qPrintable(presenter.messages.front()));
     QCOMPARE(readFile(file("problem")), old);
     // No half-written copy is left beside it.
     QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList{QStringLiteral("problem")});
@@ -630,6 +711,225 @@ void DocumentsTest::unreadableFileChangesNothing() {
     RecentFileList stored(4);
     stored.load();
     QCOMPARE(stored.files(), QStringList{file("kept")});
+}
+
+void DocumentsTest::onlyRegularFilesOfABoundedSizeAreRead_data() {
+    QTest::addColumn<QString>("path");    // "fifo" is made in the temporary folder
+    QTest::addColumn<bool>("fromList");   // through the recent-file list rather than directly
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO, directly") << "fifo" << false << "FIFO";
+    QTest::newRow("a FIFO, from the recent files") << "fifo" << true << "FIFO";
+    QTest::newRow("an endless device") << "/dev/zero" << false << "dispositivo";
+}
+
+void DocumentsTest::onlyRegularFilesOfABoundedSizeAreRead() {
+    QFETCH(QString, path);
+    QFETCH(bool, fromList);
+    QFETCH(QString, reason);
+    if (path == QStringLiteral("fifo")) {
+        path = file(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    if (!QFileInfo::exists(path)) QSKIP("no such device here");
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    if (fromList) {
+        QSettings profile(QStringLiteral("Tavi"), QStringLiteral("Tavi"));
+        profile.setValue(QStringLiteral("Recent File List/File1"), path);
+    }
+    {
+        const FifoReleaser releaser(path);
+        if (fromList) {
+            CMainFrame listed(presenter);
+            listed.action(57616)->trigger();
+            QVERIFY(listed.childFrames().empty());
+        } else {
+            QVERIFY(!frame.openDocument(path));
+        }
+    }
+    QCOMPARE(presenter.messages.size(), 1);
+    QVERIFY2(presenter.messages.front().startsWith(QStringLiteral("Impossibile aprire il file")), qPrintable(presenter.messages.front()));
+    QVERIFY2(presenter.messages.front().contains(reason), qPrintable(presenter.messages.front()));
+    QVERIFY(frame.childFrames().empty());
+
+    // A regular file beyond the limit is refused whole, and says the limit.
+    writeFile(file("big"), QByteArray(2 * 1024 * 1024 + 1, 'x'));
+    QString why;
+    QVERIFY(!readDocumentFile(file("big"), &why, 2 * 1024 * 1024));
+    QVERIFY2(why.contains(QStringLiteral("troppo grande")) && why.contains(QStringLiteral("2 MB")), qPrintable(why));
+    QCOMPARE(readDocumentFile(file("big"), &why, 3 * 1024 * 1024)->size(), 2 * 1024 * 1024 + 1);
+}
+
+void DocumentsTest::changesOnDiskAreNotOverwrittenUnasked_data() {
+    QTest::addColumn<QByteArray>("theirs");  // what another program wrote
+    QTest::addColumn<bool>("edited");        // the user also edited the document
+    QTest::newRow("longer, no edit") << QByteArray("Variables:\r\nx::[1..9]\r\ny::[2]\r\n") << false;
+    QTest::newRow("longer, edited") << QByteArray("Variables:\r\nx::[1..9]\r\ny::[2]\r\n") << true;
+    // Same size and modification time: only the bytes tell.
+    QTest::newRow("same size, no edit") << QByteArray("Variables:\r\nx::[7..9]\r\n") << false;
+    QTest::newRow("same size, edited") << QByteArray("Variables:\r\nx::[7..9]\r\n") << true;
+}
+
+void DocumentsTest::changesOnDiskAreNotOverwrittenUnasked() {
+    QFETCH(QByteArray, theirs);
+    QFETCH(bool, edited);
+    const QByteArray ours = "Variables:\r\nx::[1..3]\r\n";
+    writeFile(file("problem"), ours);
+    const QDateTime loaded = QFileInfo(file("problem")).lastModified();
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    if (edited) typeAtEnd(*child, QStringLiteral("; mio"));
+    writeFile(file("problem"), theirs);
+    if (theirs.size() == ours.size()) setModificationTime(file("problem"), loaded);
+
+    QVERIFY(!child->save());  // the question is answered with Annulla
+    QCOMPARE(presenter.questions.size(), 1);
+    const QString question = presenter.questions.front();
+    QVERIFY2(question.startsWith(QStringLiteral("Il file \"%1\" è stato modificato da un altro programma").arg(QDir::toNativeSeparators(file("problem")))), qPrintable(question));
+    QVERIFY(question.endsWith(QStringLiteral("|Sovrascrivi")));
+    QCOMPARE(readFile(file("problem")), theirs);
+    QCOMPARE(child->GetDocument().isModified(), edited);
+
+    // Told to overwrite, it writes the editor's text; then the file is its own again.
+    presenter.confirmAnswers = {true};
+    QVERIFY(child->save());
+    QCOMPARE(readFile(file("problem")), edited ? ours + "; mio" : ours);
+    typeAtEnd(*child, QStringLiteral("!"));
+    QVERIFY(child->save());
+    QCOMPARE(presenter.questions.size(), 2);
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+// Saving a document whose text and file are both as last read writes nothing; a file only
+// touched by another program counts as unchanged.
+void DocumentsTest::anUnchangedDocumentAndFileWriteNothing() {
+    const QByteArray bytes = "Variables:\nx::[1..3]\n";
+    writeFile(file("problem"), bytes);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    const QDateTime past = QDateTime::currentDateTime().addDays(-3);
+    setModificationTime(file("problem"), past);
+    const ino_t inode = inodeOf(file("problem"));
+
+    QVERIFY(child->save());
+    QCOMPARE(inodeOf(file("problem")), inode);
+    QCOMPARE(QFileInfo(file("problem")).lastModified(), past);
+    // An edit undone is no change either.
+    typeAtEnd(*child, QStringLiteral("y"));
+    child->view()->undo();
+    QVERIFY(child->save());
+    QCOMPARE(inodeOf(file("problem")), inode);
+    QCOMPARE(readFile(file("problem")), bytes);
+    QVERIFY(presenter.questions.isEmpty());
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void DocumentsTest::aFileReplacedByALinkIsSavedOverTheLink() {
+    writeFile(file("problem"), "Variables:\r\n");
+    writeFile(file("precious"), "someone else's\r\n");
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    QFile::remove(file("problem"));
+    QVERIFY(QFile::link(file("precious"), file("problem")));
+
+    // Even without an edit: saving would have written into the other file.
+    QVERIFY(!child->save());
+    QCOMPARE(presenter.questions.size(), 1);
+    QVERIFY2(presenter.questions.front().contains(QStringLiteral("collegamento simbolico a \"%1\"").arg(QDir::toNativeSeparators(file("precious")))),
+             qPrintable(presenter.questions.front()));
+    QCOMPARE(readFile(file("precious")), QByteArray("someone else's\r\n"));
+    QVERIFY(QFileInfo(file("problem")).isSymLink());
+
+    typeAtEnd(*child, QStringLiteral("x::[1]"));
+    presenter.confirmAnswers = {true};
+    QVERIFY(child->save());
+    QVERIFY(!QFileInfo(file("problem")).isSymLink());
+    QCOMPARE(readFile(file("problem")), QByteArray("Variables:\r\nx::[1]"));
+    QCOMPARE(readFile(file("precious")), QByteArray("someone else's\r\n"));
+}
+
+void DocumentsTest::aFileOpenedThroughALinkIsSavedIntoItsFile() {
+    writeFile(file("real"), "Variables:\n");
+    QVERIFY(QFile::link(file("real"), file("link")));
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("link"));
+    typeAtEnd(*child, QStringLiteral("x::[1]"));
+    QVERIFY(child->save());
+    QVERIFY(presenter.questions.isEmpty());
+    QVERIFY(QFileInfo(file("link")).isSymLink());
+    QCOMPARE(readFile(file("real")), QByteArray("Variables:\nx::[1]"));
+    // The file it leads to, changed by another program, is asked about as any other.
+    writeFile(file("real"), "theirs\n");
+    typeAtEnd(*child, QStringLiteral("!"));
+    QVERIFY(!child->save());
+    QCOMPARE(presenter.questions.size(), 1);
+    QCOMPARE(readFile(file("real")), QByteArray("theirs\n"));
+}
+
+void DocumentsTest::fullDiskAndQuotaAreSaidSo_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << ENOSPC << "Il disco è pieno";
+    QTest::newRow("quota") << EDQUOT << "quota di spazio su disco";
+    QTest::newRow("file too large") << EFBIG << "dimensione massima";
+    QTest::newRow("read-only disk") << EROFS << "sola lettura";
+}
+
+void DocumentsTest::fullDiskAndQuotaAreSaidSo() {
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    if (error == ENOSPC && !QFileInfo::exists(QStringLiteral("/dev/full"))) QSKIP("no full device here");
+    writeFile(file("problem"), "old\n");
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.openDocument(file("problem"));
+    child->GetDocument().setFileSaver(std::make_unique<RefusingSaver>(error));
+    typeAtEnd(*child, QStringLiteral("new"));
+    QVERIFY(!child->save());
+    QCOMPARE(presenter.messages.size(), 1);
+    const QString message = presenter.messages.front();
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("sconosciuto")), qPrintable(message));
+    QVERIFY(message.endsWith(QStringLiteral("Il file su disco non è stato modificato.")));
+    QCOMPARE(readFile(file("problem")), QByteArray("old\n"));
+    QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList{QStringLiteral("problem")});
+    QVERIFY(child->GetDocument().isModified());
+}
+
+void DocumentsTest::longRecentEntriesAreShortenedInTheMenu() {
+    const QString longName = QStringLiteral("/tmp/") + QString(100000, u'n') + QStringLiteral(".tavi");
+    const QString longFolder = QStringLiteral("/") + QString(50000, u'f') + QStringLiteral("/queens.tavi");
+    {
+        QSettings profile(QStringLiteral("Tavi"), QStringLiteral("Tavi"));
+        profile.setValue(QStringLiteral("Recent File List/File1"), longName);
+        profile.setValue(QStringLiteral("Recent File List/File2"), longFolder);
+    }
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    const QStringList paths{longName, longFolder};
+    for (int index = 0; index < 2; ++index) {
+        QAction* entry = frame.action(57616 + index);
+        QVERIFY2(entry->text().size() < 60, qPrintable(entry->text().left(100)));
+        QCOMPARE(entry->toolTip(), paths[index]);
+    }
+    QVERIFY(frame.action(57616)->text().endsWith(QStringLiteral("nnn.tavi")));
+    QVERIFY(frame.action(57617)->text().endsWith(QStringLiteral("/queens.tavi")));
+    QMenu* fileMenu = nullptr;
+    for (QMenu* menu : frame.findChildren<QMenu*>()) {
+        if (menu->actions().contains(frame.action(57616))) fileMenu = menu;
+    }
+    QVERIFY(fileMenu);
+    QVERIFY(fileMenu->toolTipsVisible());
+    QVERIFY2(fileMenu->sizeHint().width() < 800, qPrintable(QString::number(fileMenu->sizeHint().width())));
+    // The profile keeps the paths whole.
+    RecentFileList stored(4);
+    stored.load();
+    QCOMPARE(stored.files(), paths);
 }
 
 void DocumentsTest::printingWritesThePages() {
