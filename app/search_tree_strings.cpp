@@ -49,8 +49,8 @@ QString stoppedAtRemovalBound(std::uint64_t nodes) {
 }
 
 QString stoppedByUser(std::uint64_t nodes) {
-    return QStringLiteral("Ricerca interrotta a %1 nodi: l'albero mostra solo la parte registrata fino ad allora.")
-        .arg(nodes);
+    return QStringLiteral("Ricerca interrotta a %1: albero parziale.")
+        .arg(tree_strings::nodes(nodes));
 }
 
 QString legendInner() { return QStringLiteral("nodo interno"); }

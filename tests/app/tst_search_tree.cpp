@@ -322,8 +322,9 @@ void SearchTreeTest::aLongRecordingShowsProgressAndStopsWithWhatItRecorded() {
     QCOMPARE(first.truncation(), TreeTruncation::Stopped);
     QVERIFY(first.nodeCount() < SearchTreeRecorder::kDefaultNodeBound);
     QCOMPARE(window->views().front()->note(),
-             QStringLiteral("Ricerca interrotta a %1 nodi: l'albero mostra solo la parte registrata fino ad allora.")
-                 .arg(first.nodeCount()));
+             QStringLiteral("Ricerca interrotta a %1 %2: albero parziale.")
+                 .arg(first.nodeCount())
+                 .arg(first.nodeCount() == 1 ? QStringLiteral("nodo") : QStringLiteral("nodi")));
 
     // The second tree of Confronta... is recorded the same way: Interrompi stops it.
     presenter.onDialog = [](QDialog& dialog) {
