@@ -1,6 +1,7 @@
 #pragma once
-// The editor's two panes in the status bar: the live check's result for the active editor and
-// the place of its cursor ("Riga L, colonna C"). Both are empty while no editor is active.
+// The editor's panes in the status bar: the live check's result for the active editor and
+// the place of its cursor ("Riga L, colonna C"), both empty while no editor is active; and,
+// while the active editor holds lines too long to colour, a note that says so.
 
 #include <QObject>
 #include <QPointer>
@@ -20,12 +21,15 @@ public:
 
     QLabel* checkPane() const { return m_check; }
     QLabel* placePane() const { return m_place; }
+    QLabel* longLinesPane() const { return m_longLines; }
 
 private:
     void showCheck(const QString& text);
     void showPlace();
+    void showLongLines(bool shown);
 
     QLabel* m_check;
+    QLabel* m_longLines;
     QLabel* m_place;
     QPointer<ProblemEditor> m_editor;
 };

@@ -27,8 +27,14 @@ LiveCheck::~LiveCheck() {
     m_channel->receiver = nullptr;
 }
 
-void LiveCheck::textChanged() {
-    ++m_generation;
+void LiveCheck::textChanged(qsizetype length) {
+    ++m_generation;  // a reading under way is stale either way
+    if (length > kLongestText) {
+        m_timer.stop();
+        m_again = false;
+        emit skipped();
+        return;
+    }
     m_timer.start();
 }
 

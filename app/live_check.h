@@ -18,14 +18,21 @@ public:
     explicit LiveCheck(std::function<std::string()> text, QObject* parent = nullptr);
     ~LiveCheck() override;
 
-    // The text changed: check it once it has been left alone for the delay.
-    void textChanged();
+    // A text longer than this (in characters) is not read while the user types: reading it
+    // whole after each pause would cost more than the check is worth.
+    static constexpr qsizetype kLongestText = 2'000'000;
+
+    // The text changed, to length characters: check it once it has been left alone for the
+    // delay, or, when it is longer than kLongestText, report that it is not checked.
+    void textChanged(qsizetype length);
     void setDelay(int milliseconds) { m_timer.setInterval(milliseconds); }
     int delay() const { return m_timer.interval(); }
 
 signals:
     // The reading of the text as it stands now.
     void checked(const ReadingCheck& result);
+    // The text as it stands now is too long to be checked.
+    void skipped();
 
 private:
     struct Channel;  // how a worker hands its result back, if the check still exists

@@ -719,9 +719,12 @@ void CMainFrame::OnSearchTree() {
     auto record = [this, text](const SolveSettings& settings) -> std::optional<SearchTreeOutcome> {
         if (m_commandRunning) return std::nullopt;
         SearchTreeOutcome outcome;
+        SearchProgress progress;
         CommandControl control;
         control.stopRequest = &m_stopRequest;
-        if (!runCommand([&] { outcome = recordSearchTree(text, settings, control, SearchTreeRecorder::kDefaultNodeBound); })) {
+        control.progress = &progress;
+        if (!runCommand([&] { outcome = recordSearchTree(text, settings, control, SearchTreeRecorder::kDefaultNodeBound); },
+                        &progress, search_texts::methodOf(settings))) {
             return std::nullopt;
         }
         const CommandStatus status = outcome.solve.status;
@@ -729,13 +732,14 @@ void CMainFrame::OnSearchTree() {
             m_presenter.message(this, latin1(outcome.solve.errorText));
             return std::nullopt;
         }
-        // Stopped by the bound, the tree says so; stopped by the user, there is nothing to show.
-        if (status == CommandStatus::Stopped && outcome.tree.truncation() == TreeTruncation::None) return std::nullopt;
+        // Stopped from the progress window, the tree recorded until then is shown, and says so.
+        if (outcome.tree.truncation() == TreeTruncation::Stopped && !m_stoppedByUser) return std::nullopt;
         return outcome;
     };
     std::optional<SearchTreeOutcome> first = record(m_settings);
     if (!first) return;
     auto* window = new SearchTreeWindow(m_presenter, child->GetDocument().title(), m_settings, std::move(*first), record, this);
+    connect(window, &SearchTreeWindow::stopRequested, this, &CMainFrame::stopCommand);
     window->show();
 }
 

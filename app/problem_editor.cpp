@@ -1,9 +1,13 @@
 #include "app/problem_editor.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
+#include <memory>
 #include <algorithm>
+#include <QRegularExpression>
 #include <climits>
 
 #include "app/document_text.h"
@@ -49,6 +53,10 @@ ProblemEditor::ProblemEditor(QWidget* parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, m_lineNumbers, qOverload<>(&QWidget::update));
     connect(document(), &QTextDocument::contentsChange, this, &ProblemEditor::textEdited);
     connect(m_liveCheck, &LiveCheck::checked, this, &ProblemEditor::showCheck);
+    connect(m_liveCheck, &LiveCheck::skipped, this, [this] {
+        clearReadingError();
+        setLiveCheckText(strings::textTooLongToCheck(LiveCheck::kLongestText));
+    });
     updateMargin();
     followPalette();
 }
@@ -58,7 +66,110 @@ ProblemEditor::~ProblemEditor() {
     disconnect(document(), nullptr, this, nullptr);
 }
 
-std::string ProblemEditor::problemText() const { return commandBytes(document()->toRawText()); }
+std::string ProblemEditor::problemText() const { return commandBytes(joinedText()); }
+
+// ---- Long lines ----
+
+void ProblemEditor::setPlainText(const QString& text) {
+    std::vector<int> breaks;
+    const QString pieced = long_lines::cut(text, breaks);
+    setPiecedText(pieced, breaks);
+}
+
+void ProblemEditor::setPiecedText(const QString& pieced, const std::vector<int>& breaks) {
+    setPieced(!breaks.empty());
+    if (breaks.empty()) {
+        QPlainTextEdit::setPlainText(pieced);
+        return;
+    }
+    // Coloured once the pieces are marked, so that they are never coloured as lines.
+    m_highlighter->setDocument(nullptr);
+    QPlainTextEdit::setPlainText(pieced);
+    m_settingText = true;
+    QTextCursor marking(document());
+    marking.beginEditBlock();  // one change for the layout, not one a piece
+    long_lines::markBreaks(*document(), breaks);
+    marking.endEditBlock();
+    document()->clearUndoRedoStacks();  // as setting a text always does
+    m_settingText = false;
+    m_highlighter->setDocument(document());
+}
+
+QString ProblemEditor::joinedText() const {
+    return m_pieced ? long_lines::joined(*document()) : document()->toRawText();
+}
+
+long_lines::Place ProblemEditor::placeOf(int position) const {
+    if (m_pieced) return long_lines::placeOf(*document(), position);
+    const QTextBlock block = document()->findBlock(position);
+    return {block.blockNumber() + 1, position - block.position() + 1};
+}
+
+void ProblemEditor::keyPressEvent(QKeyEvent* event) {
+    if (m_pieced && !textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        const QTextBlock block = cursor.block();
+        const bool atStart = cursor.position() == block.position();
+        const bool atEnd = cursor.position() == block.position() + block.length() - 1;
+        const bool nextContinues = block.next().isValid() && long_lines::continues(block.next());
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && long_lines::continues(block)) {
+            cursor.insertBlock(QTextBlockFormat());  // a line of its own, not a piece
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return;
+        }
+        // Backspace and Delete at a piece boundary take the character beyond it.
+        if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+            // word deletion goes as it would
+        } else if (event->key() == Qt::Key_Backspace && atStart && long_lines::continues(block)) {
+            cursor.setPosition(cursor.position() - 1);
+            cursor.deletePreviousChar();
+            setTextCursor(cursor);
+            return;
+        } else if (event->key() == Qt::Key_Delete && atEnd && nextContinues) {
+            cursor.setPosition(cursor.position() + 1);
+            cursor.deleteChar();
+            setTextCursor(cursor);
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+QMimeData* ProblemEditor::createMimeDataFromSelection() const {
+    if (!m_pieced) return QPlainTextEdit::createMimeDataFromSelection();
+    auto data = std::make_unique<QMimeData>();
+    data->setText(long_lines::joinedSelection(textCursor()));
+    return data.release();  // the caller owns it
+}
+
+void ProblemEditor::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+    const QString text = source->text();
+    std::vector<int> breaks;
+    const QString pieced = long_lines::cut(text, breaks);
+    if (breaks.empty() && !(m_pieced && long_lines::continues(textCursor().block()))) {
+        return QPlainTextEdit::insertFromMimeData(source);
+    }
+    // Line by line, each break a line break or a piece boundary as cut or typed.
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const QStringList blocks = pieced.split(QRegularExpression(QStringLiteral(R"(\r\n|[\n\r\x{2029}])")));  // as cut reads breaks
+    std::size_t nextBreak = 0;
+    for (qsizetype k = 0; k < blocks.size(); ++k) {
+        if (k > 0) {
+            const bool piece = nextBreak < breaks.size() && breaks[nextBreak] == k;
+            if (piece) ++nextBreak;
+            cursor.insertBlock(piece ? long_lines::continuationFormat() : QTextBlockFormat());
+        }
+        cursor.insertText(blocks[k]);
+    }
+    cursor.endEditBlock();
+    if (!breaks.empty()) setPieced(true);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
 
 // ---- Line numbers ----
 
@@ -94,14 +205,18 @@ void ProblemEditor::paintLineNumbers(QPaintEvent* event) {
     const int width = m_lineNumbers->width() - 5;
     const int height = fontMetrics().height();
     QTextBlock block = firstVisibleBlock();
+    // The pieces of a long line are one line: numbered once, at its first piece.
+    int line = placeOf(block.position()).line;
+    const int currentLine = m_pieced ? placeOf(textCursor().position()).line : current + 1;
     qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
     while (block.isValid() && top <= event->rect().bottom()) {
         const qreal bottom = top + blockBoundingRect(block).height();
-        if (block.isVisible() && bottom >= event->rect().top()) {
-            painter.setPen(palette().color(block.blockNumber() == current ? QPalette::WindowText : QPalette::PlaceholderText));
-            painter.drawText(0, qRound(top), width, height, Qt::AlignRight, QString::number(block.blockNumber() + 1));
+        if (block.isVisible() && bottom >= event->rect().top() && !long_lines::continues(block)) {
+            painter.setPen(palette().color(line == currentLine ? QPalette::WindowText : QPalette::PlaceholderText));
+            painter.drawText(0, qRound(top), width, height, Qt::AlignRight, QString::number(line));
         }
         block = block.next();
+        if (block.isValid() && !long_lines::continues(block)) ++line;
         top = bottom;
     }
 }
@@ -109,6 +224,7 @@ void ProblemEditor::paintLineNumbers(QPaintEvent* event) {
 // ---- The reading error's place ----
 
 int ProblemEditor::positionOf(const TextPlace& place) const {
+    if (m_pieced) return long_lines::positionOf(*document(), clampedInt(place.line), clampedInt(place.column));
     const QTextBlock block = document()->findBlockByNumber(clampedInt(place.line) - 1);
     if (!block.isValid()) return document()->characterCount() - 1;  // past the last line: the end
     return block.position() + std::min(clampedInt(place.column) - 1, block.length() - 1);
@@ -157,10 +273,10 @@ QTextCursor ProblemEditor::readingErrorMark() const { return m_mark.value_or(QTe
 // ---- Edits and the live check ----
 
 void ProblemEditor::textEdited(int, int removed, int added) {
-    if (removed == 0 && added == 0) return;
+    if ((removed == 0 && added == 0) || m_settingText) return;
     ++m_editCount;
     clearReadingError();
-    m_liveCheck->textChanged();
+    m_liveCheck->textChanged(document()->characterCount() - 1);
 }
 
 void ProblemEditor::showCheck(const ReadingCheck& result) {
@@ -171,9 +287,8 @@ void ProblemEditor::showCheck(const ReadingCheck& result) {
         if (error.place) {
             markReadingError(*error.place);
             // Told as the cursor pane would tell the place: a line end is the end of its line.
-            QTextCursor at(document());
-            at.setPosition(positionOf(*error.place));
-            setLiveCheckText(strings::readingErrorAt(at.blockNumber() + 1, at.positionInBlock() + 1, latin1(error.message)));
+            const long_lines::Place at = placeOf(positionOf(*error.place));
+            setLiveCheckText(strings::readingErrorAt(at.line, at.column, latin1(error.message)));
         } else {
             setLiveCheckText(latin1(error.message));
         }
@@ -182,6 +297,12 @@ void ProblemEditor::showCheck(const ReadingCheck& result) {
         setLiveCheckText(strings::problemChecked(static_cast<qsizetype>(result.variableCount),
                                                  static_cast<qsizetype>(result.constraintCount)));
     }
+}
+
+void ProblemEditor::setPieced(bool pieced) {
+    if (pieced == m_pieced) return;
+    m_pieced = pieced;
+    emit piecedLinesChanged(pieced);
 }
 
 void ProblemEditor::setLiveCheckText(const QString& text) {

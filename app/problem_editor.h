@@ -6,7 +6,9 @@
 #include <QPlainTextEdit>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/long_lines.h"
 #include "commands/problem_reading.h"
 
 class LiveCheck;
@@ -21,6 +23,14 @@ public:
 
     // The text as the problem commands read it; the live check reads the same.
     virtual std::string problemText() const;
+
+    // Long lines (long_lines.h). setPlainText hides QPlainTextEdit's own, which would hold a
+    // long line whole; joinedText is the text with the pieces joined, line breaks as paragraph
+    // separators, and placeOf a position's line and column as the user wrote them.
+    void setPlainText(const QString& text);
+    QString joinedText() const;
+    bool hasPiecedLines() const { return m_pieced; }
+    long_lines::Place placeOf(int position) const;
 
     // Line numbers.
     void setLineNumbersVisible(bool visible);
@@ -54,10 +64,20 @@ public:
 
 signals:
     void liveCheckTextChanged(const QString& text);
+    void piecedLinesChanged(bool pieced);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Keys and pastes keep the pieces of a long line one line: a line break typed or pasted
+    // is a line break, the piece boundary none.
+    void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    // Holds text already cut, the blocks listed in breaks continuing their lines.
+    void setPiecedText(const QString& pieced, const std::vector<int>& breaks);
+    // While the pieces are marked: those changes are no edits of the text.
+    bool settingText() const { return m_settingText; }
 
 private:
     class LineNumberArea;
@@ -68,6 +88,7 @@ private:
     void textEdited(int position, int removed, int added);
     void showCheck(const ReadingCheck& result);
     void setLiveCheckText(const QString& text);
+    void setPieced(bool pieced);
     void followPalette();
 
     LineNumberArea* m_lineNumbers;
@@ -77,4 +98,6 @@ private:
     quint64 m_editCount = 0;
     std::optional<QTextCursor> m_mark;
     QString m_liveCheckText;
+    bool m_pieced = false;  // some line is held in pieces (only ever cut here, never by the user)
+    bool m_settingText = false;
 };

@@ -1,10 +1,12 @@
 #include "app/problem_highlighter.h"
 
 #include <QFont>
+#include <QTextBlock>
 #include <string>
 #include <typeinfo>
 
 #include "app/document_text.h"
+#include "app/long_lines.h"
 #include "language/lexer.h"
 #include "model/csp_exception.h"
 
@@ -73,7 +75,12 @@ QTextCharFormat ProblemHighlighter::format(Kind kind) const {
     return result;
 }
 
+bool ProblemHighlighter::colours(const QTextBlock& block) {
+    return block.length() - 1 <= long_lines::kLongLine && !long_lines::isPieced(block);
+}
+
 void ProblemHighlighter::highlightBlock(const QString& text) {
+    if (!colours(currentBlock())) return;
     // A ";" always starts a comment: no lexeme contains one.
     const qsizetype comment = text.indexOf(u';');
     const qsizetype end = comment < 0 ? text.size() : comment;

@@ -21,6 +21,11 @@ public:
     // The format a kind is shown with.
     QTextCharFormat format(Kind kind) const;
 
+    // Whether a block is coloured: not one longer than long_lines::kLongLine, nor a piece of
+    // such a line. Colouring a huge line costs seconds a key, and its pieces alone would be
+    // read wrongly where a piece boundary cuts a token.
+    static bool colours(const QTextBlock& block);
+
 protected:
     void highlightBlock(const QString& text) override;
 

@@ -48,6 +48,11 @@ QString stoppedAtRemovalBound(std::uint64_t nodes) {
     return QStringLiteral("Registrazione interrotta a %1 nodi: troppi valori rimossi da conservare.").arg(nodes);
 }
 
+QString stoppedByUser(std::uint64_t nodes) {
+    return QStringLiteral("Ricerca interrotta a %1: albero parziale.")
+        .arg(tree_strings::nodes(nodes));
+}
+
 QString legendInner() { return QStringLiteral("nodo interno"); }
 QString legendSolution() { return QStringLiteral("soluzione"); }
 QString legendLimit() { return QStringLiteral("soluzione che chiude la ricerca (limite)"); }

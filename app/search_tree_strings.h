@@ -38,6 +38,7 @@ QString stepPosition(std::uint64_t shown, std::uint64_t total);
 // The notes the drawing carries when the recording stopped early.
 QString stoppedAtNodeBound(std::uint64_t bound);
 QString stoppedAtRemovalBound(std::uint64_t nodes);
+QString stoppedByUser(std::uint64_t nodes);
 
 // The legend, in drawing order.
 QString legendInner();

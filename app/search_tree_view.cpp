@@ -53,7 +53,20 @@ bool reaches(const QRectF& area, double left, double top, double right, double b
     return right >= area.left() && left <= area.right() && bottom >= area.top() && top <= area.bottom();
 }
 
+// The note over a drawing whose recording ended before the search did.
+QString truncationNote(const SearchTree& tree) {
+    switch (tree.truncation()) {
+        case TreeTruncation::NodeBound: return tree_strings::stoppedAtNodeBound(tree.nodeBound());
+        case TreeTruncation::RemovalBound: return tree_strings::stoppedAtRemovalBound(tree.nodeCount());
+        case TreeTruncation::Stopped: return tree_strings::stoppedByUser(tree.nodeCount());
+        case TreeTruncation::None: break;
+    }
+    return {};
+}
+
 }  // namespace
+
+QString SearchTreeView::note() const { return truncationNote(*tree_); }
 
 SearchTreeView::SearchTreeView(std::shared_ptr<const SearchTree> tree, QWidget* parent)
     : QWidget(parent), tree_(std::move(tree)), layout_(*tree_) {
@@ -375,9 +388,7 @@ void SearchTreeView::drawOverlays(QPainter& painter, const QRectF& area) const {
     const QFontMetricsF metrics(painter.font());
     const double line = metrics.height() + 4;
     if (tree_->truncation() != TreeTruncation::None) {
-        const QString note = tree_->truncation() == TreeTruncation::NodeBound
-                                 ? tree_strings::stoppedAtNodeBound(tree_->nodeBound())
-                                 : tree_strings::stoppedAtRemovalBound(tree_->nodeCount());
+        const QString note = this->note();
         const QRectF box(area.left() + 8, area.top() + 8, metrics.horizontalAdvance(note) + 16, line + 4);
         painter.setPen(QColor(0xb7, 0x95, 0x0b));
         painter.setBrush(QColor(0xfd, 0xf3, 0xc4));

@@ -30,6 +30,8 @@ public:
 
     const SearchTree& tree() const { return *tree_; }
     const SearchTreeLayout& layout() const { return layout_; }
+    // The note drawn over a tree whose recording ended before the search did; empty if none.
+    QString note() const;
 
     // ---- Stepping through the search ----
     // The whole tree, large subtrees collapsed, fitted to the window.

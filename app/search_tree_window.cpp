@@ -1,6 +1,7 @@
 #include "app/search_tree_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -108,6 +109,17 @@ bool SearchTreeWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void SearchTreeWindow::closeEvent(QCloseEvent* event) {
+    if (m_recording) {
+        // Going now would leave the recording without its window: it stops first.
+        m_closePending = true;
+        emit stopRequested();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void SearchTreeWindow::setPane(std::size_t index, const SolveSettings& settings, SearchTree tree) {
     auto* view = new SearchTreeView(std::make_shared<const SearchTree>(std::move(tree)));
     connect(view, &SearchTreeView::activated, this, [this, view] { activate(view); });
@@ -200,7 +212,13 @@ void SearchTreeWindow::compare() {
     const SolveSettings chosen = dialog.applied(proposal);
     m_compared = chosen;
 
+    m_recording = true;
     std::optional<SearchTreeOutcome> second = m_recorder(chosen);
+    m_recording = false;
+    if (m_closePending) {
+        close();
+        return;
+    }
     if (!second) return;
     setPane(1, chosen, std::move(second->tree));
 }

@@ -44,9 +44,15 @@ public:
     QAction* stepAction() const { return m_step; }
     QAction* runAction() const { return m_run; }
 
+signals:
+    // Closed while the second tree is being recorded: the recording is to stop, and the window
+    // closes once it has.
+    void stopRequested();
+
 protected:
     // The window goes with the main window: closed, not merely minimised.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 public slots:
     void restart();
@@ -83,4 +89,6 @@ private:
     QAction* m_step;
     QAction* m_run;
     std::optional<SolveSettings> m_compared;  // the second setting chosen last
+    bool m_recording = false;     // the second tree is being recorded
+    bool m_closePending = false;  // closed meanwhile
 };

@@ -137,6 +137,15 @@ QString readingErrorAt(int line, int column, const QString& message) {
     return cursorPlace(line, column) + QStringLiteral(": ") + message;
 }
 
+QString longLinesShownPlain(qsizetype longest) {
+    return QStringLiteral("Righe di oltre %1 caratteri: mostrate senza colori").arg(longest);
+}
+
+QString textTooLongToCheck(qsizetype longest) {
+    return QStringLiteral("Testo di oltre %1 caratteri: non verificato durante la scrittura (Risolvi lo legge per intero)")
+        .arg(longest);
+}
+
 QString notFound(const QString& text) { return QStringLiteral("Impossibile trovare \"%1\".").arg(text); }
 
 QString replaced(int count) {

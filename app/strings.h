@@ -37,6 +37,8 @@ QString overwriteButton();
 QString cursorPlace(int line, int column);  // "Riga L, colonna C"
 QString problemChecked(qsizetype variables, qsizetype constraints);
 QString readingErrorAt(int line, int column, const QString& message);
+QString longLinesShownPlain(qsizetype longest);  // lines longer than that are not coloured
+QString textTooLongToCheck(qsizetype longest);   // a text longer than that is not checked
 QString notFound(const QString& text);
 QString replaced(int count);
 QString noExamples();

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "app/command_table.h"
 #include "app/tavi_doc.h"
@@ -14,8 +15,9 @@ CTaviView::CTaviView(std::shared_ptr<CTaviDoc> document, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_document->attachView(*this);
-    connect(QPlainTextEdit::document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) { m_document->viewEdited(*this, position, removed, added); });
+    connect(QPlainTextEdit::document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        if (!settingText()) m_document->viewEdited(*this, position, removed, added);
+    });
 }
 
 CTaviView::~CTaviView() {
@@ -24,7 +26,20 @@ CTaviView::~CTaviView() {
     m_document->detachView(*this);
 }
 
-QString CTaviView::rawText() const { return QPlainTextEdit::document()->toRawText(); }
+QString CTaviView::rawText() const { return joinedText(); }
+
+void CTaviView::setPlainText(const QString& text) {
+    // A second view of a document holds its long lines in the same pieces as the first, so
+    // that an edit copied from one to the other lands at the same place.
+    const std::vector<CTaviView*>& views = m_document->views();
+    const auto first = std::find_if(views.begin(), views.end(), [this](CTaviView* view) { return view != this; });
+    if (first != views.end() && (*first)->hasPiecedLines() && (*first)->rawText() == text) {
+        const QTextDocument& shown = *(*first)->QPlainTextEdit::document();
+        setPiecedText(shown.toRawText(), long_lines::breaksOf(shown));
+        return;
+    }
+    ProblemEditor::setPlainText(text);
+}
 
 void CTaviView::print(QPagedPaintDevice& device) const { printText(device); }
 

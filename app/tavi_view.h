@@ -20,8 +20,11 @@ public:
     CTaviDoc& GetDocument() const { return *m_document; }
     const std::shared_ptr<CTaviDoc>& sharedDocument() const { return m_document; }
 
-    // The editor's text with its line breaks as paragraph separators, every other character kept.
+    // The editor's text with its line breaks as paragraph separators, every other character
+    // kept, the pieces of a long line joined.
     QString rawText() const;
+    // Puts the text in the view (hiding QPlainTextEdit's own: long lines go in pieces).
+    void setPlainText(const QString& text);
 
     // Prints the text, wrapped to the page.
     void print(QPagedPaintDevice& device) const;

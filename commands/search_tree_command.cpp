@@ -23,6 +23,7 @@ SearchTreeOutcome recordSearchTree(const std::string& editorText, const SolveSet
     if (recording.sink == nullptr) recording.sink = &discard;
     SearchTreeOutcome outcome;
     outcome.solve = runSolveCommand(editorText, settings, recording);
+    if (outcome.solve.status == CommandStatus::Stopped) recorder.searchStopped();
     outcome.tree = recorder.finish();
     return outcome;
 }

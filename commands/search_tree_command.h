@@ -9,7 +9,7 @@
 #include "search/search_tree.h"
 
 struct SearchTreeOutcome {
-    // Stopped when the bound ended the search (the tree says so) or the caller's stop did.
+    // Stopped when the bound ended the search or the caller's stop did; the tree says which.
     SolveOutcome solve;
     SearchTree tree;
 };

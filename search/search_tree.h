@@ -30,8 +30,9 @@ enum class FailureCause : std::uint8_t {
     WipeOut,  // causeIndex: the first variable whose domain the propagation emptied
 };
 
-// Why the recording ended before the search did.
-enum class TreeTruncation : std::uint8_t { None, NodeBound, RemovalBound };
+// Why the recording ended before the search did. Stopped: the search itself was stopped from
+// outside (the user, a time limit) before it ended; the tree holds what it had done until then.
+enum class TreeTruncation : std::uint8_t { None, NodeBound, RemovalBound, Stopped };
 
 struct SearchTreeNode {
     std::uint32_t parent = kNoTreeNode;    // kNoTreeNode at the root

@@ -56,6 +56,8 @@ void writeSearchTreeDot(std::ostream& out, const SearchTree& tree, const std::st
         label += "; recording stopped at " + std::to_string(tree.nodeBound()) + " nodes";
     } else if (tree.truncation() == TreeTruncation::RemovalBound) {
         label += "; recording stopped at " + std::to_string(tree.nodeCount()) + " nodes (too many removals to keep)";
+    } else if (tree.truncation() == TreeTruncation::Stopped) {
+        label += "; search stopped at " + std::to_string(tree.nodeCount()) + " nodes";
     }
     out << "// Search tree recorded by tavi-solve. n0 is the root; node classes: inner, solution,\n"
            "// failure, open (entered, not finished), pending (values not tried).\n"

@@ -28,6 +28,10 @@ void SearchTreeRecorder::stopRecording(TreeTruncation why) {
     tree_.truncation_ = why;
 }
 
+void SearchTreeRecorder::searchStopped() {
+    if (recording_) stopRecording(TreeTruncation::Stopped);
+}
+
 void SearchTreeRecorder::onNode(std::uint32_t position, std::int32_t value, std::size_t depth) {
     if (!recording_) return;
     if (depth < path_.size()) path_.resize(depth);  // the search's levels are the truth

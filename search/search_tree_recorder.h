@@ -23,6 +23,9 @@ public:
     // Ends the recording, however the search ended, and hands over the tree. Nodes still open
     // are marked so, and the values not yet tried at each level in force become pending nodes.
     SearchTree finish();
+    // The search was stopped from outside before the recording reached a bound of its own:
+    // the tree says so. Called before finish.
+    void searchStopped();
 
     // ---- SearchObserver ----
     void onBegin(const CSP& problem) override;

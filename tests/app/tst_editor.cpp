@@ -2,6 +2,8 @@
 // cursor's place, line numbers, colours, find and replace, the examples and the guide.
 
 #include <QAction>
+#include <QClipboard>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,11 +20,13 @@
 #include "app/find_dialog.h"
 #include "app/language_guide.h"
 #include "app/live_check.h"
+#include "app/long_lines.h"
 #include "app/main_frame.h"
 #include "app/problem_highlighter.h"
 #include "app/tavi_doc.h"
 #include "app/tavi_view.h"
 #include "app/text_search.h"
+#include "app/document_text.h"
 #include "commands/problem_commands.h"
 #include "tests/app/test_support.h"
 
@@ -82,6 +86,9 @@ private slots:
     void editKeysReachTheirCommandsFromTheEditor();
     void examplesOpenAsUntitledDocuments();
     void guideDescribesTheLanguageAndItsExamplesHold();
+    void aLongLineIsHeldInPiecesThatReadAsOneLine();
+    void aLongLineFileIsSavedByteForByte();
+    void theLiveCheckLeavesAHugeTextAlone();
 
 private:
     ProfileFolder m_profile;
@@ -525,6 +532,137 @@ void EditorTest::guideDescribesTheLanguageAndItsExamplesHold() {
     QCOMPARE(runSolveCommand(division.toStdString(), SolveSettings{}).message, "Division by zero error.");
     QCOMPARE(runApplyConsistencyCommand("Variables:\nx::[1..3] y::[1..3] z::[1..3]\nConstraints:\nx<y y<z\n").problemText,
              "Variables:\nx::[1]\ny::[2]\nz::[3]\nConstraints:\nx<y\ny<z\n\n");
+}
+
+namespace {
+
+// A line of declarations of about length characters, and the problem it stands in.
+QString longDeclarations(int length) {
+    QString line;
+    for (int k = 0; line.size() < length; ++k) line += QStringLiteral("v%1::[0..1] ").arg(k);
+    return line;
+}
+
+}  // namespace
+
+void EditorTest::aLongLineIsHeldInPiecesThatReadAsOneLine() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    const QString line = longDeclarations(30000);
+    const QString text = QStringLiteral("Variables:\n") + line + QStringLiteral("\nConstraints:\nv0<v1\n");
+    CChildFrame* child = documentWith(frame, text);
+    CTaviView* view = child->view();
+
+    // No paragraph is laid out longer than a piece, nor coloured when it holds a piece.
+    QVERIFY(view->blockCount() > 5);
+    for (QTextBlock block = view->document()->firstBlock(); block.isValid(); block = block.next()) {
+        QVERIFY(block.length() <= long_lines::kLongLine);
+        const bool piece = block.blockNumber() >= 1 && block.blockNumber() < view->blockCount() - 3;
+        QCOMPARE(ProblemHighlighter::colours(block), !piece);
+    }
+    view->highlighter().rehighlight();
+    QVERIFY(view->document()->findBlockByNumber(1).layout()->formats().isEmpty());
+    QVERIFY(!view->document()->lastBlock().previous().layout()->formats().isEmpty());  // "v0<v1"
+    QVERIFY(frame.editorStatus().longLinesPane()->isVisible());
+    QCOMPARE(frame.editorStatus().longLinesPane()->text(),
+             QStringLiteral("Righe di oltre 10000 caratteri: mostrate senza colori"));
+
+    // What leaves the editor is the text, the line whole: the document, the commands, the live check.
+    QString raw = text;
+    raw.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    QCOMPARE(view->rawText(), raw);
+    QCOMPARE(view->problemText(), commandBytes(raw));
+    const int variables = int(line.count(QStringLiteral("::")));
+    QTRY_COMPARE(checkPane(frame), QStringLiteral("Problema corretto: %1 variabili, 1 vincolo").arg(variables));
+
+    // The cursor's place counts the line written; so does the place of an error on it.
+    const QTextBlock third = view->document()->findBlockByNumber(3);
+    const int blank = int(third.text().indexOf(QLatin1Char(' '))) + 1;  // a name starts there
+    moveCursor(*view, third.position() + blank);
+    const int column = view->document()->findBlockByNumber(1).length() - 1 +
+                       view->document()->findBlockByNumber(2).length() - 1 + blank + 1;
+    QCOMPARE(placePane(frame), QStringLiteral("Riga 2, colonna %1").arg(column));
+    QTest::keyClicks(view, QStringLiteral("#"));
+    QTRY_COMPARE(checkPane(frame), QStringLiteral("Riga 2, colonna %1: Not a Token : '#'").arg(column));
+    QCOMPARE(view->readingErrorMark().selectedText(), QStringLiteral("#"));
+    QTest::keyClick(view, Qt::Key_Backspace);
+
+    // Copying across a piece boundary gives the line as written.
+    QTextCursor across = view->textCursor();
+    across.setPosition(third.position() - 3);
+    across.setPosition(third.position() + 3, QTextCursor::KeepAnchor);
+    view->setTextCursor(across);
+    view->copy();
+    const int thirdStart = column - 1 - blank;  // where the third block starts on the line
+    QCOMPARE(QGuiApplication::clipboard()->text(), line.mid(thirdStart - 2, 5));  // the boundary is no character
+
+    // At a piece boundary, Backspace takes the character before it and Return breaks the line.
+    moveCursor(*view, third.position());
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QString expected = line;
+    expected.remove(thirdStart - 1, 1);
+    QCOMPARE(view->rawText().section(QChar::ParagraphSeparator, 1, 1), expected);
+    moveCursor(*view, view->document()->findBlockByNumber(3).position() + 1);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(view->rawText().section(QChar::ParagraphSeparator, 1, 1), expected.left(thirdStart));
+    QCOMPARE(placePane(frame), QStringLiteral("Riga 3, colonna 1"));
+    // Pasted lines stay lines, however long.
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
+    view->paste();
+    QCOMPARE(view->rawText().section(QChar::ParagraphSeparator, 2, 3), QStringLiteral("a") + QChar::ParagraphSeparator +
+                                                                            QStringLiteral("b") + expected.mid(thirdStart));
+}
+
+void EditorTest::aLongLineFileIsSavedByteForByte() {
+    // A long line with CR LF line ends and a lone CR: read, shown in pieces, written back the same.
+    QByteArray bytes = "Variables:\r\n" + longDeclarations(25000).toLatin1() + "\r\nConstraints:\rv0<v1\r\n";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.tavi"));
+    writeFile(path, bytes);
+    auto document = std::make_shared<CTaviDoc>();
+    QString reason;
+    QVERIFY(document->load(path, &reason));
+    CTaviView view(document);
+    QVERIFY(view.hasPiecedLines());
+    QVERIFY(!document->isModified());
+    QVERIFY(document->save(folder.filePath(QStringLiteral("copy.tavi")), &reason));
+    QCOMPARE(readFile(folder.filePath(QStringLiteral("copy.tavi"))), bytes);
+    // A second window holds the same pieces, so that an edit in one lands at its place in the other.
+    CTaviView second(document);
+    QCOMPARE(second.blockCount(), view.blockCount());
+    QTextCursor cursor(view.document());
+    cursor.setPosition(view.document()->findBlockByNumber(4).position() + 2);
+    cursor.insertText(QStringLiteral("w"));
+    QCOMPARE(second.rawText(), view.rawText());
+}
+
+void EditorTest::theLiveCheckLeavesAHugeTextAlone() {
+    int reads = 0;
+    LiveCheck check([&] {
+        ++reads;
+        return std::string("Variables:\nx::[1]\n");
+    });
+    check.setDelay(10);
+    QSignalSpy skipped(&check, &LiveCheck::skipped);
+    QSignalSpy checked(&check, &LiveCheck::checked);
+    check.textChanged(LiveCheck::kLongestText + 1);
+    QCOMPARE(skipped.count(), 1);
+    QTest::qWait(100);
+    QCOMPARE(reads, 0);
+    QCOMPARE(checked.count(), 0);
+    check.textChanged(LiveCheck::kLongestText);
+    QTRY_COMPARE(checked.count(), 1);
+    QCOMPARE(reads, 1);
+
+    // In the editor, the pane says why there is no verdict.
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    CChildFrame* child = frame.OnFileNew();
+    child->view()->setPlainText(QString(LiveCheck::kLongestText + 10, QLatin1Char('x')));
+    QCOMPARE(checkPane(frame),
+             QStringLiteral("Testo di oltre 2000000 caratteri: non verificato durante la scrittura (Risolvi lo legge per intero)"));
 }
 
 QTEST_MAIN(EditorTest)

@@ -1,8 +1,11 @@
 // The search tree window: the layout keeps nodes apart, clicks reach the nodes drawn, the
 // window's counts are the search's, stepping reveals the search node by node, a second setting
-// draws beside the first, the panel names what failed, and the drawing exports.
+// draws beside the first, the panel names what failed, the drawing exports, and a long
+// recording shows its progress and can be stopped.
 
 #include <QImage>
+#include <QPointer>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTextBrowser>
 #include <QtTest>
@@ -11,12 +14,14 @@
 
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/progress_window.h"
 #include "app/search_tree_layout.h"
 #include "app/search_tree_view.h"
 #include "app/search_tree_window.h"
 #include "app/tavi_doc.h"
 #include "app/tavi_view.h"
 #include "commands/search_tree_command.h"
+#include "search/search_tree_recorder.h"
 #include "tests/app/test_support.h"
 
 namespace {
@@ -71,6 +76,40 @@ Window* openedWindow(QObject& parent) {
     return windows.isEmpty() ? nullptr : windows.back();
 }
 
+// Three names over wide domains: forward checking revises 200000 values a node, so that the
+// recording runs far longer than any test waits.
+const QString kSlowRecording =
+    QStringLiteral("Variables:\nx::[1..200000] y::[1..200000] z::[1..200000]\nConstraints:\nx*y+z*z<3\n");
+
+// Acts on the progress window once it shows; a stop after a while should it never show, so
+// that the test fails instead of running for minutes.
+class WhenProgressShows {
+public:
+    WhenProgressShows(CMainFrame& frame, std::function<void(ProgressWindow&)> act) {
+        QObject::connect(&m_poll, &QTimer::timeout, &frame, [this, &frame, act] {
+            ProgressWindow* window = frame.findChild<ProgressWindow*>();
+            if (window == nullptr || !window->isVisible()) return;
+            m_title = window->windowTitle();
+            m_poll.stop();
+            act(*window);
+        });
+        m_poll.start(50);
+        m_watchdog.setSingleShot(true);
+        QObject::connect(&m_watchdog, &QTimer::timeout, &frame, [this, &frame] {
+            m_watchdogFired = true;
+            frame.stopCommand();
+        });
+        m_watchdog.start(20'000);
+    }
+    QString title() const { return m_title; }
+    bool watchdogFired() const { return m_watchdogFired; }
+
+private:
+    QTimer m_poll, m_watchdog;
+    QString m_title;
+    bool m_watchdogFired = false;
+};
+
 }  // namespace
 
 class SearchTreeTest : public QObject {
@@ -81,6 +120,7 @@ private slots:
     void clicksReachTheNodesDrawnAndOpenTriangles();
     void theWindowCountsStepsAndComparesTwoSettings();
     void exportsWriteThePictureOrSayWhyNot();
+    void aLongRecordingShowsProgressAndStopsWithWhatItRecorded();
 
 private:
     ProfileFolder m_profile;
@@ -258,6 +298,57 @@ void SearchTreeTest::exportsWriteThePictureOrSayWhyNot() {
     QVERIFY(!view.exportPng(folder.filePath(QStringLiteral("missing/tree.png")), &reason));
     QVERIFY(!reason.isEmpty());
     QVERIFY(!view.exportSvg(folder.filePath(QStringLiteral("missing/tree.svg")), QString(), &reason));
+}
+
+void SearchTreeTest::aLongRecordingShowsProgressAndStopsWithWhatItRecorded() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    CChildFrame* child = frame.OnFileNew();
+    child->view()->setPlainText(kSlowRecording);
+    child->GetDocument().setModified(false);
+
+    // Escape in the progress window stops the recording; the tree so far opens, and says so.
+    {
+        WhenProgressShows escape(frame, [](ProgressWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); });
+        frame.OnSearchTree();
+        QCOMPARE(escape.title(), QStringLiteral("Ricerca in corso"));
+    }
+    QVERIFY(!frame.isCommandRunning());
+    QVERIFY(frame.findChild<ProgressWindow*>() == nullptr);
+    QPointer<SearchTreeWindow> window = openedWindow<SearchTreeWindow>(frame);
+    QVERIFY(window);
+    const SearchTree& first = window->views().front()->tree();
+    QCOMPARE(first.truncation(), TreeTruncation::Stopped);
+    QVERIFY(first.nodeCount() < SearchTreeRecorder::kDefaultNodeBound);
+    QCOMPARE(window->views().front()->note(),
+             QStringLiteral("Ricerca interrotta a %1 %2: albero parziale.")
+                 .arg(first.nodeCount())
+                 .arg(first.nodeCount() == 1 ? QStringLiteral("nodo") : QStringLiteral("nodi")));
+
+    // The second tree of Confronta... is recorded the same way: Interrompi stops it.
+    presenter.onDialog = [](QDialog& dialog) {
+        dialog.accept();
+        return dialog.result();
+    };
+    {
+        WhenProgressShows stop(frame, [](ProgressWindow& progress) { progress.findChild<QPushButton*>()->click(); });
+        window->compare();
+        QCOMPARE(stop.title(), QStringLiteral("Ricerca in corso"));
+    }
+    QCOMPARE(window->views().size(), std::size_t(2));
+    QCOMPARE(window->views().back()->tree().truncation(), TreeTruncation::Stopped);
+
+    // Closing the window while it records stops the recording, and the window goes.
+    {
+        WhenProgressShows closing(frame, [&](ProgressWindow&) { window->close(); });
+        window->compare();
+        QVERIFY(!closing.title().isEmpty());
+        QVERIFY(!closing.watchdogFired());  // the close stopped it
+    }
+    QVERIFY(!frame.isCommandRunning());
+    settle();
+    QVERIFY(window.isNull());
 }
 
 QTEST_MAIN(SearchTreeTest)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 const std::string kTriangle = "Variables:\na::[1..5] b::[1..5] c::[1..5]\nConstraints:\na!=b b!=c a!=c\n";
@@ -29,6 +31,16 @@ TEST(SearchTreeCommand, RecordsEachSettingsSearchAndStopsItAtTheBound) {
     }
     const SearchTreeOutcome unread = recordSearchTree("Variables:\nx::[1..\n", SolveSettings{}, {}, 10);
     EXPECT_EQ(unread.solve.status, CommandStatus::ReadingError);
+}
+
+TEST(SearchTreeCommand, AStoppedSearchKeepsItsTreeAndSaysItWasStopped) {
+    std::atomic<bool> stop = true;
+    CommandControl control;
+    control.stopRequest = &stop;
+    const SearchTreeOutcome stopped = recordSearchTree(kTriangle, SolveSettings{}, control, 1000);
+    EXPECT_EQ(stopped.solve.status, CommandStatus::Stopped);
+    EXPECT_EQ(stopped.tree.truncation(), TreeTruncation::Stopped);
+    EXPECT_LT(stopped.tree.nodeCount(), 60u);
 }
 
 TEST(SearchTreeCommand, DescribesTheSettingsInTheCatalogsWords) {
