@@ -1,7 +1,10 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <limits>
+#include <system_error>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -96,7 +99,16 @@ std::optional<double> timeLimit(std::string_view value) {
     if (whole.empty() && fraction.empty()) return std::nullopt;
     if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
     if (whole.size() > 10) return std::nullopt;
-    const double seconds = std::stod(std::string(value.front() == '.' ? "0" : "") + std::string(value));
+    const std::string text = std::string(value.front() == '.' ? "0" : "") + std::string(value);
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error == std::errc::result_out_of_range) {
+        // The whole part is short, so this is a fraction too small for a double: still above
+        // zero, and the smallest double stands for it (the limit has passed at once).
+        seconds = std::numeric_limits<double>::denorm_min();
+    } else if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
     if (seconds <= 0 || seconds > kMaxTimeLimit) return std::nullopt;
     return seconds;
 }
