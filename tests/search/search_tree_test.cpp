@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -355,6 +356,30 @@ TEST(SearchTree, DotHasANodeStatementPerNodeAndALabelledEdgeToEachChild) {
     EXPECT_EQ(other[2], "digraph search_tree {");
     EXPECT_NE(other[3].find("label=\"Forward Checking: a \\\"quoted\\\" title\""), std::string::npos);
     EXPECT_EQ(other.back(), "}");
+}
+
+TEST(SearchTree, DotElidesTextsTooLongForGraphvizAroundTheirEnds) {
+    // Graphviz refuses a quoted string of some 16,000 bytes: a name of 20,000 characters, in
+    // the edge labels and in a failed constraint's tooltip, must not reach the file whole.
+    const std::string name(20000, 'v');
+    const Recorded r = record(name + "::[1..2] w::[1..2]", name + "<w", Method::Backtracking, -1);
+    std::ostringstream out;
+    writeSearchTreeDot(out, r.tree, "Standard Backtracking");
+    const std::string dot = out.str();
+    std::size_t longest = 0, tooltips = 0;
+    for (std::size_t at = dot.find('"'); at != std::string::npos; at = dot.find('"', at + 1)) {
+        const std::size_t end = dot.find('"', at + 1);  // no quotes inside these texts
+        ASSERT_NE(end, std::string::npos);
+        longest = std::max(longest, end - at - 1);
+        tooltips += dot.compare(at - 8, 8, "tooltip=") == 0 ? 1 : 0;
+        at = end;
+    }
+    EXPECT_LE(longest, 1000u);
+    EXPECT_GT(tooltips, 0u);
+    // The beginning and the end are kept: the value of each assignment shows.
+    EXPECT_NE(dot.find("[label=\"" + name.substr(0, 400)), std::string::npos);
+    EXPECT_NE(dot.find(name.substr(0, 400) + "=1\"]"), std::string::npos);
+    EXPECT_NE(dot.find("...v"), std::string::npos);
 }
 
 }  // namespace
