@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Reliability figures of tavi-solve: stopping while the output is blocked, two stop signals
 in a row, memory per constraint, look-ahead over long domains, and the searches that once took
-minutes (many declarations, a full-range domain, a domain of many intervals). Prints a markdown
-table.
+minutes (many declarations, a full-range domain, a domain of many intervals), and the memory of
+one name declared thousands of times. Prints a markdown table.
 
     bench/reliability.py build/cli/tavi-solve [--baseline OTHER/tavi-solve] [--quick] [--only PREFIX]
 
@@ -63,6 +63,15 @@ def unary_over_intervals(values):
     # Every other odd value fails: half a million separate removals from one long list.
     domain = "[" + ", ".join(str(2 * k + 1) for k in range(values)) + "]"
     return f"Variables:\nx::{domain}\nConstraints:\nx/4*4+1=x\n"
+
+
+def repeated_name(count):
+    """One name declared count times, and one constraint on it."""
+    return "Variables:\n" + "x::[1..2]\n" * count + "Constraints:\nx>1\n"
+
+
+def distinct_names(count):
+    return "Variables:\n" + "".join(f"x{k}::[1..2]\n" for k in range(count)) + "Constraints:\nx0>1\n"
 
 
 def linked_declarations(count):
@@ -253,6 +262,14 @@ def main():
             for algorithm in ("forward-checking", "full-look-ahead"):
                 rows.append((f"6. one variable of {n:,} intervals, x/4*4+1=x, {algorithm}, first solution",
                              lambda p, a=algorithm, f=path: wall_run(p, ["--propagation", a, f])))
+
+        for count in (2500, 5000, 10000):
+            path = written(f"repeated{count}.tavi", repeated_name(count))
+            rows.append((f"7. x::[1..2] declared {count:,} times, x>1, forward-checking, first solution",
+                         lambda p, f=path: memory_run(p, [f])))
+        distinct = written("distinct10000.tavi", distinct_names(10000))
+        rows.append(("7. 10,000 distinct names over [1..2], x0>1, forward-checking, first solution",
+                     lambda p: memory_run(p, [distinct])))
 
         print("| case | " + " | ".join(name for name, _ in programs) + " |")
         print("|---|" + "---|" * len(programs))

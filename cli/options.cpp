@@ -1,7 +1,10 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <limits>
+#include <system_error>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -96,7 +99,16 @@ std::optional<double> timeLimit(std::string_view value) {
     if (whole.empty() && fraction.empty()) return std::nullopt;
     if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
     if (whole.size() > 10) return std::nullopt;
-    const double seconds = std::stod(std::string(value.front() == '.' ? "0" : "") + std::string(value));
+    const std::string text = std::string(value.front() == '.' ? "0" : "") + std::string(value);
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error == std::errc::result_out_of_range) {
+        // The whole part is short, so this is a fraction too small for a double: still above
+        // zero, and the smallest double stands for it (the limit has passed at once).
+        seconds = std::numeric_limits<double>::denorm_min();
+    } else if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
     if (seconds <= 0 || seconds > kMaxTimeLimit) return std::nullopt;
     return seconds;
 }
@@ -230,6 +242,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     if (reduce && compare) return failure("options '--reduce' and '--compare' exclude each other");
     if (options.csv && !compare) return failure("option '--csv' needs '--compare'");
     if (options.csv && options.json) return failure("options '--csv' and '--json' exclude each other");
+    // A reduction has no search tree, and a comparison runs five searches: refused rather than
+    // leaving the file unwritten without a word.
+    if (!options.treeFile.empty() && (reduce || compare)) {
+        return failure(std::string("options '--tree' and '") + (reduce ? "--reduce" : "--compare") + "' exclude each other");
+    }
     options.action = reduce ? Action::Reduce : compare ? Action::Compare : Action::Solve;
     return ParsedOptions{true, options, {}};
 }
@@ -292,7 +309,10 @@ std::string usageText() {
            "        node per tentative assignment, edges labelled x=v, each node's class its\n"
            "        outcome (inner, solution, failure, open, pending); the first " + std::to_string(SearchTreeRecorder::kDefaultNodeBound) + "\n"
            "        nodes are recorded, the search goes on past them; written when the\n"
-           "        search ends without error\n"
+           "        search ends without error, a file (or the file a link names) replaced\n"
+           "        through a temporary file, a pipe or a device written through; a path\n"
+           "        that cannot be written is refused before the search; not with --reduce\n"
+           "        or --compare\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "\n"

@@ -78,6 +78,11 @@ int problemFailed(const Options& options, const Outcome& outcome, const std::str
 
 void printTimeLimitNote() { printError("tavi-solve: time limit reached\n"); }
 
+int treeFailed(const TreeFile& tree, int error) {
+    printError("tavi-solve: cannot write " + tree.path() + ": " + std::strerror(error) + "\n");
+    return kExitCannotCreate;
+}
+
 }  // namespace
 
 void printError(const std::string& text) { writeMessage(STDERR_FILENO, text, &stopRequest()); }
@@ -108,7 +113,11 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
         useEveryCore(control, options.settings);
     }
     std::optional<TreeFile> tree;
-    if (!options.treeFile.empty()) control.observer = tree.emplace(options.treeFile).observer();
+    if (!options.treeFile.empty()) {
+        control.observer = tree.emplace(options.treeFile).observer();
+        // Refused before the search, not after it: a pipe without a reader waits here.
+        if (const int error = tree->open(); error != 0) return stopRequested() ? stoppedBySignal() : treeFailed(*tree, error);
+    }
     SolveOutcome outcome;
     {
         ProgressLine progressLine(progress, options.progress);
@@ -130,9 +139,8 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     if (bySignal) return stoppedBySignal();
     if (out.error() != 0) return outputFailed(out.error());
     if (tree) {
-        if (const int error = tree->write(options.settings, outcome); error != 0) {
-            printError("tavi-solve: cannot write " + tree->path() + ": " + std::strerror(error) + "\n");
-            return kExitCannotCreate;
+        if (const int error = tree->write(options.settings, outcome, &stopRequest()); error != 0) {
+            return stopRequested() ? stoppedBySignal() : treeFailed(*tree, error);
         }
     }
 

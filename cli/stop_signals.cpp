@@ -104,6 +104,7 @@ void installStopHandlers() {
                           // signal must reach the handler too, not kill the program outright
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a write fails with EFBIG, reported as a full disk is
 }
 
 const std::atomic<bool>& stopRequest() { return gStopRequest; }

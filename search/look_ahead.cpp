@@ -83,12 +83,12 @@ void lookAhead(CSP& problem, bool all) {
     for (const std::uint32_t x : engine.linkedPositions()) {
         if (engine.variableAt(x).isAssigned()) continue;
         partners.clear();
-        for (const SearchEngine::Link& link : engine.links(x)) {
-            if (engine.variableAt(link.partner).isAssigned()) continue;
-            if (!all && link.partner < x) continue;
-            if (supportsEverything(engine, engine.group(link.group), engine.variableAt(link.partner))) continue;
+        engine.forEachLink(x, [&](const SearchEngine::Link& link) {
+            if (engine.variableAt(link.partner).isAssigned()) return;
+            if (!all && link.partner < x) return;
+            if (supportsEverything(engine, engine.group(link.group), engine.variableAt(link.partner))) return;
             partners.push_back(link);
-        }
+        });
         reviseAgainstPartners(engine, engine.variableAt(x), partners);
     }
 }
@@ -101,12 +101,12 @@ void ForwardChecking::propagate(CSP& problem) const {
     RunScope scope(problem);
     SearchEngine& engine = scope.engine();
     const std::int32_t value = assigned->getValue();
-    for (const SearchEngine::Link& link : engine.links(assigned->position())) {
+    engine.forEachLink(assigned->position(), [&](const SearchEngine::Link& link) {
         Variable& q = engine.variableAt(link.partner);
-        if (q.isAssigned()) continue;
-        if (engine.pruneByTables(link.group, engine.slotOf(assigned->position()), value, q)) continue;
+        if (q.isAssigned()) return;
+        if (engine.pruneByTables(link.group, engine.slotOf(assigned->position()), value, q)) return;
         reviseAgainstAssigned(engine, *assigned, value, q, engine.group(link.group));
-    }
+    });
 }
 
 void PartialLookAhead::propagate(CSP& problem) const { lookAhead(problem, false); }

@@ -133,8 +133,7 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic
     }
     if (run.usesBitsets()) tables_ = std::make_unique<SupportTables>(compiled_, bounds_);
     for (std::uint32_t c = 0; c < compiled_.size(); ++c) singletons_.push_back(internGroup({c}));
-    links_.resize(byPosition_.size());
-    linksReady_.assign(byPosition_.size(), false);
+    slotLinks_.resize(slots.size());
 
     // Ordering and emptiness.
     if (ordering_ != nullptr && !ordering_->orderKey()) ordering_ = nullptr;  // one it cannot keep
@@ -339,34 +338,39 @@ std::uint32_t SearchEngine::internGroup(std::vector<std::uint32_t> constraints) 
     return id;
 }
 
-const std::vector<SearchEngine::Link>& SearchEngine::links(std::uint32_t position) {
-    if (linksReady_[position]) return links_[position];
-    // Every constraint on this variable's name, filed under each name it mentions: the
-    // constraints shared with a partner are those filed under the partner's name.
+const SearchEngine::SlotLinks& SearchEngine::slotLinks(Slot slot) {
+    SlotLinks& links = slotLinks_[slot];
+    if (links.ready) return links;
+    // Every constraint on this name, filed under each name it mentions: the constraints shared
+    // with a partner name are those filed under it.
     std::vector<std::pair<Slot, std::uint32_t>> filed;
-    for (std::uint32_t c : onSlot_[slotOfPosition_[position]]) {
+    for (std::uint32_t c : onSlot_[slot]) {
         for (Slot s : compiled_[c].slots()) filed.emplace_back(s, c);
     }
     std::stable_sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Link>& result = links_[position];
     for (std::size_t k = 0; k < filed.size();) {
-        const Slot slot = filed[k].first;
+        const Slot partner = filed[k].first;
         std::vector<std::uint32_t> shared;
-        for (; k < filed.size() && filed[k].first == slot; ++k) shared.push_back(filed[k].second);
-        const std::uint32_t id = internGroup(std::move(shared));
-        for (std::uint32_t partner : positionsOfSlot_[slot]) {
-            if (partner != position) result.push_back(Link{partner, id});
-        }
+        for (; k < filed.size() && filed[k].first == partner; ++k) shared.push_back(filed[k].second);
+        links.list.push_back(SlotLink{partner, internGroup(std::move(shared))});
+        links.repeated = links.repeated || positionsOfSlot_[partner].size() > 1;
     }
-    std::sort(result.begin(), result.end(), [](const Link& a, const Link& b) { return a.partner < b.partner; });
-    linksReady_[position] = true;
-    return result;
+    std::sort(links.list.begin(), links.list.end(),
+              [&](const SlotLink& a, const SlotLink& b) { return firstOfSlot_[a.partner] < firstOfSlot_[b.partner]; });
+    links.ready = true;
+    return links;
 }
 
 const std::vector<std::uint32_t>& SearchEngine::linkedPositions() {
     if (!linkedPositionsReady_) {
         for (std::uint32_t p = 0; p < byPosition_.size(); ++p) {
-            if (!links(p).empty()) linkedPositions_.push_back(p);
+            const Slot slot = slotOfPosition_[p];
+            // A name's own entry gives partners only when other variables bear it too.
+            bool linked = false;
+            for (const SlotLink& link : slotLinks(slot).list) {
+                linked = linked || link.partner != slot || positionsOfSlot_[slot].size() > 1;
+            }
+            if (linked) linkedPositions_.push_back(p);
         }
         linkedPositionsReady_ = true;
     }

@@ -7,6 +7,7 @@
 // A name declared twice designates its first variable wherever the problem is read by name
 // (constraint evaluation, support tests); the search itself labels variables by position.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -113,8 +114,11 @@ public:
     const Group& singleton(std::uint32_t constraint) const { return groups_[singletons_[constraint]]; }
     // The group of the given constraints (indexes in constraint order), made once.
     const Group& groupOf(std::vector<std::uint32_t> constraints) { return groups_[internGroup(std::move(constraints))]; }
-    // Every other variable that shares a constraint with the variable at position, by position.
-    const std::vector<Link>& links(std::uint32_t position);
+    // Calls visit(Link) for every other variable that shares a constraint with the variable at
+    // position, in declaration order. Partners are kept per name, not per variable: the copies of
+    // a name declared n times share one list instead of each holding the other n-1.
+    template <class Visit>
+    void forEachLink(std::uint32_t position, Visit&& visit);
     // The positions that have links, ascending.
     const std::vector<std::uint32_t>& linkedPositions();
 
@@ -218,8 +222,19 @@ private:
     std::vector<std::uint32_t> constraintNumbers_;  // 0, 1, 2, ...: the list of each one-constraint group
     std::deque<std::vector<Slot>> groupSlots_;      // the slots of the groups of several
     std::vector<std::uint32_t> singletons_;
-    std::vector<std::vector<Link>> links_;
-    std::vector<bool> linksReady_;
+    // A name that shares constraints with another (or with itself, when declared more than
+    // once), and the group of those constraints.
+    struct SlotLink {
+        Slot partner;
+        std::uint32_t group;
+    };
+    struct SlotLinks {
+        std::vector<SlotLink> list;  // ascending by the first position of each partner name
+        bool repeated = false;       // some partner name is declared more than once
+        bool ready = false;
+    };
+    const SlotLinks& slotLinks(Slot slot);
+    std::vector<SlotLinks> slotLinks_;  // by slot, made when first asked for
     std::vector<std::uint32_t> linkedPositions_;
     bool linkedPositionsReady_ = false;
     std::unique_ptr<VariableOrder> order_;
@@ -263,6 +278,36 @@ private:
     std::vector<Frame> frames_;
     std::uint32_t pollCounter_ = 0;
 };
+
+template <class Visit>
+void SearchEngine::forEachLink(std::uint32_t position, Visit&& visit) {
+    const SlotLinks& links = slotLinks(slotOfPosition_[position]);
+    if (!links.repeated) {
+        for (const SlotLink& link : links.list) {
+            const std::uint32_t partner = firstOfSlot_[link.partner];
+            if (partner != position) visit(Link{partner, link.group});
+        }
+        return;
+    }
+    // Some partner names stand for several variables: their ascending position lists, merged.
+    using Cursor = std::pair<std::uint32_t, std::uint32_t>;  // the next position, the link's index
+    std::vector<Cursor> heap;
+    std::vector<std::uint32_t> next(links.list.size(), 0);
+    const auto later = [](const Cursor& a, const Cursor& b) { return a.first > b.first; };
+    for (std::uint32_t k = 0; k < links.list.size(); ++k) heap.emplace_back(positionsOfSlot_[links.list[k].partner].front(), k);
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const auto [partner, k] = heap.back();
+        heap.pop_back();
+        const std::vector<std::uint32_t>& positions = positionsOfSlot_[links.list[k].partner];
+        if (++next[k] < positions.size()) {
+            heap.emplace_back(positions[next[k]], k);
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
+        if (partner != position) visit(Link{partner, links.list[k].group});
+    }
+}
 
 template <class Fails>
 std::uint64_t SearchEngine::removeFailing(Variable& variable, Fails fails) {

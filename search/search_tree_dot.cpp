@@ -2,10 +2,21 @@
 
 namespace {
 
-// A dot string: backslashes and quotes escaped.
+// Graphviz's reader refuses a quoted string of some 16,000 bytes (the piece of input it scans
+// at once), and a label that long is unreadable anyway: a longer text keeps its beginning and
+// its end (the value of x=v) around "...".
+constexpr std::size_t kLongestText = 1000;
+
+std::string elided(const std::string& text) {
+    if (text.size() <= kLongestText) return text;
+    const std::size_t kept = (kLongestText - 3) / 2;
+    return text.substr(0, kept) + "..." + text.substr(text.size() - kept);
+}
+
+// A dot string: backslashes and quotes escaped, a long text elided.
 std::string quoted(const std::string& text) {
     std::string result = "\"";
-    for (char c : text) {
+    for (char c : elided(text)) {
         if (c == '"' || c == '\\') result += '\\';
         result += c;
     }

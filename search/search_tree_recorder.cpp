@@ -1,5 +1,8 @@
 #include "search/search_tree_recorder.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "model/csp.h"
 #include "search/search_control.h"
 
@@ -26,6 +29,19 @@ void SearchTreeRecorder::onBegin(const CSP& problem) {
 void SearchTreeRecorder::stopRecording(TreeTruncation why) {
     recording_ = false;
     tree_.truncation_ = why;
+    if (atBound_ == AtBound::LetSearchGoOn) {
+        following_ = true;
+        levelsInForce_ = path_.size();
+        depthNow_ = path_.size() - 1;
+        triedUnrecorded_.assign(path_.size(), CompoundDomain());
+    }
+}
+
+void SearchTreeRecorder::followUnrecorded(std::int32_t value, std::size_t depth) {
+    if (depth == 0) return;
+    if (depth - 1 < levelsInForce_) triedUnrecorded_[depth - 1].addValue(value);
+    levelsInForce_ = std::min(levelsInForce_, depth);
+    depthNow_ = depth;
 }
 
 void SearchTreeRecorder::searchStopped() {
@@ -33,13 +49,17 @@ void SearchTreeRecorder::searchStopped() {
 }
 
 void SearchTreeRecorder::onNode(std::uint32_t position, std::int32_t value, std::size_t depth) {
-    if (!recording_) return;
+    if (!recording_) {
+        if (following_) followUnrecorded(value, depth);
+        return;
+    }
     if (depth < path_.size()) path_.resize(depth);  // the search's levels are the truth
     if (tree_.nodeCount() >= nodeBound_ || depth > path_.size()) {
         refusedVariable_ = position;
         refusedDepth_ = static_cast<std::uint32_t>(depth);
         stopRecording(TreeTruncation::NodeBound);
         if (atBound_ == AtBound::StopSearch) throw SearchStopped(StopCause::Request);
+        followUnrecorded(value, depth);  // the search tries it, unrecorded
         return;
     }
     SearchTreeNode node;
@@ -70,16 +90,19 @@ void SearchTreeRecorder::onRemoval(const Variable& variable, std::int32_t low, s
         }
     }
     if (removals.size() >= kRemovalBound) {
-        stopRecording(TreeTruncation::RemovalBound);
         // The node whose removals are cut short cannot show its domains: it is not kept.
+        std::optional<std::int32_t> cutValue;
         if (path_.size() > 1) {
             const std::uint32_t cut = path_.back();
+            cutValue = tree_.nodes_[cut].value;
             removals.resize(tree_.nodes_[cut].firstRemoval);
             tree_.nodes_.pop_back();
             tree_.enteredEnd_ = cut;
             path_.pop_back();
         }
+        stopRecording(TreeTruncation::RemovalBound);
         if (atBound_ == AtBound::StopSearch) throw SearchStopped(StopCause::Request);
+        if (cutValue) followUnrecorded(*cutValue, path_.size());  // tried, now unrecorded
         return;
     }
     removals.push_back(TreeRemoval{position, low, high});
@@ -112,6 +135,12 @@ void SearchTreeRecorder::onSolution(bool limitReached) {
 }
 
 void SearchTreeRecorder::onBacktrack() {
+    if (following_ && !recording_) {
+        // The node at depthNow_ is undone: a recorded level there is finished.
+        levelsInForce_ = std::min(levelsInForce_, depthNow_);
+        if (depthNow_ > 0) --depthNow_;
+        return;
+    }
     if (!recording_) return;
     if (path_.size() > 1) path_.pop_back();
     receiving_ = false;
@@ -122,8 +151,13 @@ SearchTree SearchTreeRecorder::finish() {
     std::vector<SearchTreeNode>& nodes = tree_.nodes_;
     // Subtree sizes, children before parents.
     for (std::size_t i = nodes.size(); i-- > 1;) nodes[nodes[i].parent].size += nodes[i].size;
+    // A recorded level the search finished after the recording stopped is no open node: its
+    // children were tried, unrecorded.
+    const std::size_t finishedFrom = following_ ? levelsInForce_ : path_.size();
+    std::vector<std::uint8_t> finished(nodes.size(), 0);
+    for (std::size_t level = finishedFrom; level < path_.size(); ++level) finished[path_[level]] = 1;
     for (std::size_t i = 1; i < nodes.size(); ++i) {
-        if (nodes[i].size == 1 && nodes[i].outcome == NodeOutcome::Inner) nodes[i].outcome = NodeOutcome::Open;
+        if (nodes[i].size == 1 && nodes[i].outcome == NodeOutcome::Inner && !finished[i]) nodes[i].outcome = NodeOutcome::Open;
     }
     SearchTreeNode& root = nodes.front();
     if (root.size == 1 && root.outcome == NodeOutcome::Inner) {
@@ -153,7 +187,9 @@ void SearchTreeRecorder::addPendingNodes() {
         CompoundDomain values;
     };
     std::vector<Pending> pending;
-    for (std::size_t level = 0; level < path_.size(); ++level) {
+    // The levels the search left after the recording stopped have nothing still to try.
+    const std::size_t levels = following_ ? levelsInForce_ : path_.size();
+    for (std::size_t level = 0; level < levels; ++level) {
         const std::uint32_t at = path_[level];
         tree_.apply(at, state, false);
         std::uint32_t variable = kNoTreeNode;
@@ -167,6 +203,9 @@ void SearchTreeRecorder::addPendingNodes() {
         CompoundDomain values = state.domains[variable];
         for (std::uint32_t child = first; child != kNoTreeNode; child = tree_.nextSibling(child)) {
             values.removeValue(tree_.nodes_[child].value);
+        }
+        if (following_) {
+            for (const Interval& tried : triedUnrecorded_[level].intervals()) values.removeRange(tried.low, tried.high);
         }
         if (!values.isEmpty()) pending.push_back(Pending{at, variable, std::move(values)});
     }

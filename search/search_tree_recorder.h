@@ -38,6 +38,9 @@ public:
 
 private:
     void stopRecording(TreeTruncation why);
+    // A node entered after the recording stopped, when the search goes on: its value is tried
+    // at its parent, and the recorded levels below that parent are left.
+    void followUnrecorded(std::int32_t value, std::size_t depth);
     void addPendingNodes();
     void countOutcomes();
 
@@ -52,4 +55,11 @@ private:
     // The node the bound refused, whose value is still to try at its parent.
     std::uint32_t refusedVariable_ = kNoTreeNode;
     std::uint32_t refusedDepth_ = 0;
+    // Once the recording has stopped and the search goes on: how many levels of path_ the
+    // search is still in (the others it has finished), its depth now, and the values tried,
+    // unrecorded, at each level still in.
+    bool following_ = false;
+    std::size_t levelsInForce_ = 0;
+    std::size_t depthNow_ = 0;
+    std::vector<CompoundDomain> triedUnrecorded_;
 };

@@ -211,6 +211,8 @@ TEST(CommandLine, BadCommandLinesExitWith64AndTheUsageOnStderr) {
              {"--time-limit", "1.", path},
              {"--time-limit", "1,5", path},
              {"--time-limit", "99999999999", path},      // past any useful wait
+             {"--tree", "tree.dot", "--reduce", path},  // no search, so no tree
+             {"--compare", "--tree=tree.dot", path},
              {"--json=yes", path},
              {"--progress=1", path}}) {
         std::string shown;

@@ -64,6 +64,18 @@ INSTANTIATE_TEST_SUITE_P(Cli, TimeLimit,
                                          LimitCase{"HeldToTheEnd", queensProblem(13) + "q1/q1=1\n"}),
                          [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
+TEST(TimeLimit, AFractionTooSmallForADoubleIsStillAboveZero) {
+    // 400 zeros after the point: far below the smallest double, so the limit has passed at once.
+    const TemporaryFile file(queensProblem(13));
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    const ProcessResult run = runTaviSolve({"-a", "--time-limit", tiny, file.path()});
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.termSignal;
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("tavi-solve: time limit reached\n"), std::string::npos) << run.err;
+    // Only zeros stay a bad value.
+    EXPECT_EQ(runTaviSolve({"--time-limit", "0." + std::string(400, '0'), file.path()}).exitCode, 64);
+}
+
 TEST(TimeLimit, AppliesToTheReductionToo) {
     // A chain of squares, which arc consistency narrows by one value a pass: far longer than the limit.
     std::string text = "Variables:\n";

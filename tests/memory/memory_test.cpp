@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "commands/problem_commands.h"
 
@@ -70,13 +71,19 @@ const std::string& manySmallConstraints() {
     return text;
 }
 
-// The highest heap in use while run runs, above what was in use before, per constraint.
+// The highest heap in use while run runs, above what was in use before, per item (constraint
+// or declaration).
 template <class Run>
-std::size_t peakPerConstraint(Run run) {
+std::size_t peakPer(std::size_t items, Run run) {
     const std::size_t before = gLive.load();
     gPeak.store(before);
     run();
-    return (gPeak.load() - before) / kConstraints;
+    return (gPeak.load() - before) / items;
+}
+
+template <class Run>
+std::size_t peakPerConstraint(Run run) {
+    return peakPer(kConstraints, run);
 }
 
 TEST(MemoryPerConstraint, SolvingStaysWithinBudget) {
@@ -97,6 +104,38 @@ TEST(MemoryPerConstraint, ReducingStaysWithinBudget) {
     EXPECT_EQ(outcome.problemText.substr(0, 36), "Variables:\nx::[0, 6..9]\ny::[0..9]\nCo");
     EXPECT_LE(bytes, kBudgetPerConstraint);
     RecordProperty("bytes_per_constraint", static_cast<int>(bytes));
+}
+
+// Names declared many times: the search must not keep, for each copy, a list of the variables
+// it shares constraints with (at 3000 copies, 12 kB or more for each copy).
+constexpr int kCopies = 3000;
+constexpr std::size_t kBudgetPerDeclaration = 1000;
+
+std::string copiesOf(const std::vector<std::string>& declarations, const std::string& constraint) {
+    std::string text = "Variables:\n";
+    for (int k = 0; k < kCopies; ++k) text += declarations[k % declarations.size()] + "\n";
+    return text + "Constraints:\n" + constraint + "\n";
+}
+
+TEST(MemoryPerDeclaration, NamesDeclaredManyTimesStayWithinBudget) {
+    struct Case {
+        std::string text;
+        VariableOrdering ordering;
+    };
+    const Case cases[] = {
+        {copiesOf({"x::[1..2]"}, "x>1"), VariableOrdering::FirstFail},
+        {copiesOf({"x::[1..2]"}, "x>1"), VariableOrdering::DefaultOrder},
+        {copiesOf({"x::[1..2]", "y::[1..3]"}, "x<y"), VariableOrdering::FirstFail},
+    };
+    for (const Case& c : cases) {
+        SolveSettings settings;  // forward checking
+        settings.variableHeuristicIndex = c.ordering;
+        SolveOutcome outcome;
+        const std::size_t bytes = peakPer(kCopies, [&] { outcome = runSolveCommand(c.text, settings); });
+        ASSERT_EQ(outcome.status, CommandStatus::Done) << outcome.message;
+        EXPECT_EQ(outcome.count, 1);
+        EXPECT_LE(bytes, kBudgetPerDeclaration) << c.text.substr(0, 40);
+    }
 }
 
 }  // namespace

@@ -24,26 +24,36 @@ using namespace search_test;
 // where one can, backtracking and propagation legitimately evaluate different tuples.
 class Generator {
 public:
-    Generator(unsigned seed, bool everyConstraintDivides) : random_(seed), divides_(everyConstraintDivides) {}
+    // repeats: some names are declared more than once, at random places among the others.
+    Generator(unsigned seed, bool everyConstraintDivides, bool repeats = false)
+        : random_(seed), divides_(everyConstraintDivides), repeats_(repeats) {}
 
     std::string declarations() {
         std::vector<std::string> pool{"a", "B", "c1", "x", "Y"};
         std::shuffle(pool.begin(), pool.end(), random_);
         names_.assign(pool.begin(), pool.begin() + uniform(1, 4));
-        divisors_.clear();
+        std::vector<std::string> declared = names_;
+        if (repeats_) {
+            for (int extra = uniform(1, 3); extra > 0; --extra) declared.push_back(names_[uniform(0, static_cast<int>(names_.size()) - 1)]);
+            std::shuffle(declared.begin(), declared.end(), random_);
+        }
+        // A name is a safe divisor only when none of its declarations holds 0.
+        std::set<std::string> withZero;
         std::string text;
-        for (const std::string& name : names_) {
+        for (const std::string& name : declared) {
             std::string values;
-            bool hasZero = false;
             if (!chance(4)) {
                 for (int value = -3; value <= 4; ++value) {
                     if (!chance(55)) continue;
-                    hasZero = hasZero || value == 0;
+                    if (value == 0) withZero.insert(name);
                     values += (values.empty() ? "" : ", ") + std::to_string(value);
                 }
             }
-            if (!hasZero) divisors_.push_back(name);
             text += name + "::[" + values + "]\n";
+        }
+        divisors_.clear();
+        for (const std::string& name : names_) {
+            if (withZero.count(name) == 0) divisors_.push_back(name);
         }
         return text;
     }
@@ -116,6 +126,7 @@ private:
 
     std::mt19937 random_;
     bool divides_;
+    bool repeats_;
     std::vector<std::string> names_;
     std::vector<std::string> divisors_;  // declared without 0
 };
@@ -137,13 +148,15 @@ std::string countsText(const reference::Counts& c, bool withChecks) {
     return countsText(s, withChecks);
 }
 
-TEST(ReferenceSearch, EngineFindsTheSameSolutionsInTheSameOrderWithTheSameCounts) {
+// repeats: names declared more than once (each name designates its first variable wherever a
+// constraint reads it; the searches label every variable).
+void compareWithReference(bool repeats) {
     // What the generated problems made the searches do, so that the comparison means something.
     std::size_t solved = 0, failed = 0, pruned = 0, rootWipeOuts = 0, checked = 0, runs = 0;
     std::set<std::uint64_t> depths;
     for (const bool dividing : {false, true}) {
-        Generator generator(dividing ? 4107u : 20250611u, dividing);
-        for (int round = 0; round < 120; ++round) {
+        Generator generator((dividing ? 4107u : 20250611u) + (repeats ? 1u : 0u), dividing, repeats);
+        for (int round = 0; round < (repeats ? 50 : 120); ++round) {
             const std::string declarations = generator.declarations();
             const std::string relations = generator.relations();
             const std::int32_t limit = generator.limit();
@@ -162,7 +175,11 @@ TEST(ReferenceSearch, EngineFindsTheSameSolutionsInTheSameOrderWithTheSameCounts
                         const SolveOutcome outcome = runSolveCommand(text, settingsFor(method, variables, values, limit));
                         ASSERT_EQ(outcome.status, CommandStatus::Done) << outcome.errorText;
                         EXPECT_EQ(outcome.solutions.texts(), expected.solutions);
-                        EXPECT_EQ(countsText(outcome.statistics, dividing), countsText(expected.counts, dividing));
+                        // With a name declared twice the engine and the reference count
+                        // backtracking's checks by different rules; the solutions and the
+                        // other counts must still agree.
+                        const bool withChecks = dividing && !(repeats && method == Method::Backtracking);
+                        EXPECT_EQ(countsText(outcome.statistics, withChecks), countsText(expected.counts, withChecks));
 
                         ++runs;
                         solved += expected.solutions.empty() ? 0 : 1;
@@ -184,5 +201,9 @@ TEST(ReferenceSearch, EngineFindsTheSameSolutionsInTheSameOrderWithTheSameCounts
     EXPECT_GT(checked, runs / 4);
     EXPECT_GE(depths.size(), 4u);
 }
+
+TEST(ReferenceSearch, EngineFindsTheSameSolutionsInTheSameOrderWithTheSameCounts) { compareWithReference(false); }
+
+TEST(ReferenceSearch, SoWithNamesDeclaredMoreThanOnce) { compareWithReference(true); }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "search/search_tree_dot.h"
@@ -266,11 +268,18 @@ TEST(SearchTree, TheNodeBoundEndsTheRecordingAndStopsTheSearchOrLetsItGoOn) {
         // 6 + 30 + 120 nodes in all: stopped, the search entered just the nodes recorded.
         EXPECT_EQ(control.statistics.nodes, stops ? 25u : 156u);
         EXPECT_TRUE(problem->savedVariables.empty());
-        // What the search had still to try at each level, the refused node's value among it.
-        ASSERT_GT(tree.size(), tree.enteredEnd());
-        for (std::uint32_t i = tree.enteredEnd(); i < tree.size(); ++i) {
-            EXPECT_EQ(tree.node(i).outcome, NodeOutcome::Pending);
-            EXPECT_LT(tree.node(i).parent, tree.enteredEnd());
+        if (stops) {
+            // What the search had still to try at each level, the refused node's value among it.
+            ASSERT_GT(tree.size(), tree.enteredEnd());
+            for (std::uint32_t i = tree.enteredEnd(); i < tree.size(); ++i) {
+                EXPECT_EQ(tree.node(i).outcome, NodeOutcome::Pending);
+                EXPECT_LT(tree.node(i).parent, tree.enteredEnd());
+            }
+        } else {
+            // The search went on to its end and tried every value: nothing pending, and no node
+            // it finished (its children unrecorded) drawn as open.
+            EXPECT_EQ(tree.size(), tree.enteredEnd());
+            for (std::uint32_t i = 1; i < tree.size(); ++i) EXPECT_NE(tree.node(i).outcome, NodeOutcome::Open) << i;
         }
         // Every subtree is still one range of the preorder.
         for (std::uint32_t i = 1; i < tree.size(); ++i) {
@@ -279,6 +288,41 @@ TEST(SearchTree, TheNodeBoundEndsTheRecordingAndStopsTheSearchOrLetsItGoOn) {
             EXPECT_LE(i + tree.node(i).size, parent + tree.node(parent).size);
         }
     }
+}
+
+// The pending nodes of a tree: the assignments leading to each one's parent, and its text.
+std::set<std::pair<std::string, std::string>> pendingNodes(const SearchTree& tree) {
+    std::set<std::pair<std::string, std::string>> pending;
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+        if (tree.node(i).outcome == NodeOutcome::Pending) pending.emplace(pathText(tree, tree.node(i).parent), assignmentText(tree, i));
+    }
+    return pending;
+}
+
+TEST(SearchTree, PastTheBoundOnlyTheValuesNeverTriedArePending) {
+    // 26 nodes under each value of a, 20 solutions: the bound of 25 stops the recording at a=2,
+    // and the limit of 50 ends the search under a=3. Recorded in full, the search leaves a's
+    // values 4 to 6 untried at the root; past the bound the same must be pending there, not the
+    // values tried unrecorded.
+    const auto treeOf = [](std::uint64_t bound) {
+        auto problem = parseProblem("a::[1..6] b::[1..6] c::[1..6]", "a!=b b!=c a!=c");
+        Strategy strategy(Method::ForwardChecking);
+        strategy.attachTo(*problem, 50);
+        SearchTreeRecorder recorder(bound, SearchTreeRecorder::AtBound::LetSearchGoOn);
+        SearchControl control;
+        control.observer = &recorder;
+        strategy.run(*problem, control);
+        EXPECT_EQ(control.solutions, 50u);
+        return recorder.finish();
+    };
+    const SearchTree bounded = treeOf(25);
+    const SearchTree full = treeOf(SearchTreeRecorder::kDefaultNodeBound);
+    ASSERT_EQ(bounded.truncation(), TreeTruncation::NodeBound);
+    const std::set<std::pair<std::string, std::string>> expected{{"", "a::[4..6]"}};
+    EXPECT_EQ(pendingNodes(bounded), expected);
+    const auto all = pendingNodes(full);
+    EXPECT_TRUE(all.count(*expected.begin()) == 1);
+    EXPECT_GT(all.size(), 1u);  // the levels under a=3, which the bounded tree does not hold
 }
 
 TEST(SearchTree, DotHasANodeStatementPerNodeAndALabelledEdgeToEachChild) {
@@ -312,6 +356,30 @@ TEST(SearchTree, DotHasANodeStatementPerNodeAndALabelledEdgeToEachChild) {
     EXPECT_EQ(other[2], "digraph search_tree {");
     EXPECT_NE(other[3].find("label=\"Forward Checking: a \\\"quoted\\\" title\""), std::string::npos);
     EXPECT_EQ(other.back(), "}");
+}
+
+TEST(SearchTree, DotElidesTextsTooLongForGraphvizAroundTheirEnds) {
+    // Graphviz refuses a quoted string of some 16,000 bytes: a name of 20,000 characters, in
+    // the edge labels and in a failed constraint's tooltip, must not reach the file whole.
+    const std::string name(20000, 'v');
+    const Recorded r = record(name + "::[1..2] w::[1..2]", name + "<w", Method::Backtracking, -1);
+    std::ostringstream out;
+    writeSearchTreeDot(out, r.tree, "Standard Backtracking");
+    const std::string dot = out.str();
+    std::size_t longest = 0, tooltips = 0;
+    for (std::size_t at = dot.find('"'); at != std::string::npos; at = dot.find('"', at + 1)) {
+        const std::size_t end = dot.find('"', at + 1);  // no quotes inside these texts
+        ASSERT_NE(end, std::string::npos);
+        longest = std::max(longest, end - at - 1);
+        tooltips += dot.compare(at - 8, 8, "tooltip=") == 0 ? 1 : 0;
+        at = end;
+    }
+    EXPECT_LE(longest, 1000u);
+    EXPECT_GT(tooltips, 0u);
+    // The beginning and the end are kept: the value of each assignment shows.
+    EXPECT_NE(dot.find("[label=\"" + name.substr(0, 400)), std::string::npos);
+    EXPECT_NE(dot.find(name.substr(0, 400) + "=1\"]"), std::string::npos);
+    EXPECT_NE(dot.find("...v"), std::string::npos);
 }
 
 }  // namespace
