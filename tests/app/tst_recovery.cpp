@@ -24,6 +24,7 @@
 
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/recent_file_list.h"
 #include "app/recovery_file.h"
 #include "app/recovery_store.h"
 #include "app/tavi_app.h"
@@ -145,6 +146,7 @@ class RecoveryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void fileFormatKeepsEveryCharacter();
     void editsAreWrittenAfterTheDelayAndSavedDocumentsLeaveIt();
@@ -170,6 +172,12 @@ private slots:
 private:
     ProfileFolder m_profile;
 };
+
+void RecoveryTest::initTestCase() {
+    // As the program names itself, so that the recovery folder is the same before its first start.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(RecentFileList::kProfileKey));
+    QCoreApplication::setApplicationName(QString::fromLatin1(RecentFileList::kProfileKey));
+}
 
 void RecoveryTest::cleanup() {
     settle();
