@@ -151,6 +151,7 @@ private slots:
     void fileFormatKeepsEveryCharacter();
     void editsAreWrittenAfterTheDelayAndSavedDocumentsLeaveIt();
     void aSignalKeepsTheEditsForTheNextStart();
+    void aSignalDuringTheOfferEndsAtOnceAndKeepsTheFiles_data();
     void aSignalDuringTheOfferEndsAtOnceAndKeepsTheFiles();
     void onlyAConfirmedDiscardRemovesTheFiles_data();
     void onlyAConfirmedDiscardRemovesTheFiles();
@@ -236,7 +237,15 @@ void RecoveryTest::aSignalKeepsTheEditsForTheNextStart() {
     QCOMPARE(recovery_file::read(inFolder(files.front())).documents.size(), size_t(1));
 }
 
+void RecoveryTest::aSignalDuringTheOfferEndsAtOnceAndKeepsTheFiles_data() {
+    QTest::addColumn<QStringList>("dialogs");  // the signal comes during the last one
+    QTest::newRow("the offer") << QStringList{QStringLiteral("recovery")};
+    QTest::newRow("the confirmation of Scarta")
+        << QStringList{QStringLiteral("recovery"), QStringLiteral("recovery-discard")};
+}
+
 void RecoveryTest::aSignalDuringTheOfferEndsAtOnceAndKeepsTheFiles() {
+    QFETCH(QStringList, dialogs);
     leaveSession(QStringLiteral("session-old"), {{QStringLiteral("Tavi1"), QString(), QStringLiteral("kept")}});
     const QByteArray before = readFile(inFolder(QStringLiteral("session-old.tavirecovery")));
 
@@ -244,7 +253,8 @@ void RecoveryTest::aSignalDuringTheOfferEndsAtOnceAndKeepsTheFiles() {
     TestPresenter& presenter = *owned;
     CTaviApp app(std::move(owned));
     bool ended = false;
-    presenter.onDialog = [&](QDialog&) {
+    presenter.onDialog = [&, discard = press({kDiscard})](QDialog& dialog) {
+        if (presenter.dialogs.size() < dialogs.size()) return discard(dialog);
         connect(app.mainFrame(), &CMainFrame::sessionEnded, [&] { ended = true; });
         std::raise(SIGTERM);
         const bool seen = QTest::qWaitFor([&] { return ended; });  // as in the loop the dialog runs
@@ -254,6 +264,7 @@ void RecoveryTest::aSignalDuringTheOfferEndsAtOnceAndKeepsTheFiles() {
     // The program ends there, without entering an event loop that nothing would end.
     QVERIFY(!app.InitInstance({}));
     QVERIFY(ended);
+    QCOMPARE(presenter.dialogs, dialogs);
     QCOMPARE(app.exitCode(), 128 + SIGTERM);
     QCOMPARE(readFile(inFolder(QStringLiteral("session-old.tavirecovery"))), before);
     QCOMPARE(recoveryFiles(), QStringList{QStringLiteral("session-old.tavirecovery")});
