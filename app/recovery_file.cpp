@@ -103,7 +103,7 @@ QString describeError(int error) {
     case EDQUOT:
         return QStringLiteral("il disco è pieno");
     case EFBIG:
-        return QStringLiteral("il file è troppo grande per il limite imposto alla dimensione dei file");
+        return QStringLiteral("il file supera il limite di dimensione");
     case EACCES:
     case EPERM:
         return QStringLiteral("permesso negato");

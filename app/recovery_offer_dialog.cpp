@@ -1,6 +1,9 @@
 #include "app/recovery_offer_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -12,17 +15,25 @@
 
 namespace {
 
-// A list as tall as its lines, up to a dozen; past that it scrolls.
-QListWidget* linesList(const QStringList& lines, const QString& name, QWidget* parent) {
+// A list as tall as its lines, up to a number of rows; past that it scrolls. As wide as its
+// longest line, within most of the screen.
+QListWidget* linesList(const QStringList& lines, const QString& name, int mostRows, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
     list->addItems(lines);
+    for (int row = 0; row < list->count(); ++row) list->item(row)->setToolTip(lines[row]);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
-    const int rows = std::min<int>(static_cast<int>(lines.size()), 12);
-    const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
-    list->setMinimumHeight(rows * rowHeight + 2 * list->frameWidth() + 4);
-    list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 60);
+    const QFontMetrics metrics = list->fontMetrics();
+    const int rows = std::min<int>(static_cast<int>(lines.size()), mostRows);
+    const int rowHeight = std::max(list->sizeHintForRow(0), metrics.height());
+    const int frame = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    list->setMinimumHeight(rows * rowHeight + frame);
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int roomy = screen ? screen->availableSize().width() * 2 / 3 : 800;
+    list->setMinimumWidth(std::clamp(widest + frame, metrics.averageCharWidth() * 60, std::max(roomy, 200)));
     return list;
 }
 
@@ -43,12 +54,14 @@ RecoveryOfferDialog::RecoveryOfferDialog(const QStringList& documents, const QSt
     column->addWidget(new QLabel(QStringLiteral("Tavi non è stato chiuso regolarmente e questi documenti avevano "
                                                 "modifiche non salvate:"),
                                  this));
-    column->addWidget(linesList(documents, QStringLiteral("documents"), this), 1);
+    column->addWidget(linesList(documents, QStringLiteral("documents"), 12, this), 1);
     if (!problems.isEmpty()) {
         column->addWidget(new QLabel(QStringLiteral("Questi file di recupero non si possono leggere per intero e "
                                                     "non vengono cancellati:"),
                                      this));
-        column->addWidget(linesList(problems, QStringLiteral("problems"), this), 1);
+        QListWidget* problemList = linesList(problems, QStringLiteral("problems"), 4, this);
+        problemList->setMaximumHeight(problemList->minimumHeight());
+        column->addWidget(problemList);
     }
     QString note = QStringLiteral("«%1» (o Esc) li conserva e li propone di nuovo al prossimo avvio.").arg(laterText());
     if (damaged) {

@@ -520,19 +520,24 @@ void RecoveryTest::aFailedWriteIsToldOnce_data() {
     QTest::addColumn<bool>("sizeLimit");
     QTest::addColumn<QString>("reason");
     QTest::newRow("the folder cannot be made") << false << QStringLiteral("un file occupa il posto di una cartella");
-    QTest::newRow("the file size limit") << true << QStringLiteral("troppo grande");
+    QTest::newRow("the file size limit") << true << QStringLiteral("il file supera il limite di dimensione");
 }
 
 void RecoveryTest::aFailedWriteIsToldOnce() {
     QFETCH(bool, sizeLimit);
     QFETCH(QString, reason);
-    auto owned = std::make_unique<TestPresenter>();
-    TestPresenter& presenter = *owned;
-    CTaviApp app(std::move(owned));
+    CTaviApp app(std::make_unique<TestPresenter>());
     QVERIFY(app.InitInstance({}));
     auto* warning = app.mainFrame()->findChild<QLabel*>(QStringLiteral("recoveryWarning"));
     QVERIFY(warning);
     QVERIFY(!warning->isVisible());
+    const auto shownMessages = [&] {
+        QStringList texts;
+        for (QMessageBox* box : app.mainFrame()->findChildren<QMessageBox*>(QStringLiteral("recoveryWarningMessage"))) {
+            if (box->isVisible()) texts.append(box->text());
+        }
+        return texts;
+    };
 
     rlimit saved {};
     ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -546,12 +551,19 @@ void RecoveryTest::aFailedWriteIsToldOnce() {
     }
     CChildFrame* child = app.mainFrame()->activeChild();
     typeAtEnd(*child, QString(3000, QLatin1Char('x')));
-    QTRY_COMPARE_WITH_TIMEOUT(presenter.messages.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownMessages().size(), 1, 10000);
+    const QString message = shownMessages().front();
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    // The typing goes on into the editor: the message does not take the keyboard.
+    QVERIFY(app.mainFrame()->findChild<QMessageBox*>(QStringLiteral("recoveryWarningMessage"))
+                ->testAttribute(Qt::WA_ShowWithoutActivating));
+    for (QMessageBox* box : app.mainFrame()->findChildren<QMessageBox*>(QStringLiteral("recoveryWarningMessage"))) {
+        box->close();
+    }
     typeAtEnd(*child, QStringLiteral("y"));
     QTest::qWait(RecoveryStore::kDelayMilliseconds + 500);
     ::setrlimit(RLIMIT_FSIZE, &saved);
-    QCOMPARE(presenter.messages.size(), 1);  // not again at each keystroke
-    QVERIFY2(presenter.messages[0].contains(reason), qPrintable(presenter.messages[0]));
+    QVERIFY(shownMessages().isEmpty());  // not again at each keystroke
     QVERIFY(warning->isVisible());
     QVERIFY2(warning->text().contains(reason), qPrintable(warning->text()));
 
