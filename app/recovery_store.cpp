@@ -148,9 +148,16 @@ void RecoveryStore::report(bool written, const QString& reason) {
     m_warningLabel->setToolTip(full);
     m_warningLabel->show();
     // Once for each failure, not at each keystroke; never while a signal is ending the program.
+    // It waits beside the work without taking the keyboard: a box popping up while the user
+    // types would swallow the keys, and a space would close it unread.
     if (!m_warned && !m_frozen) {
         m_warned = true;
-        m_presenter.message(&m_frame, full);
+        auto* box = new QMessageBox(QMessageBox::Warning, strings::appTitle(), full, QMessageBox::Ok, &m_frame);
+        box->setObjectName(QStringLiteral("recoveryWarningMessage"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
     }
 }
 

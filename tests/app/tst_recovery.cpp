@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QtTest>
 #include <atomic>
+#include <optional>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -133,6 +134,21 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_released{false};
     std::thread m_thread;
+};
+
+// Lowers the file size limit for as long as it lives, so that a failing check cannot leave it low.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved {};
 };
 
 mode_t modeOf(const QString& path) {
@@ -539,12 +555,9 @@ void RecoveryTest::aFailedWriteIsToldOnce() {
         return texts;
     };
 
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
+    std::optional<FileSizeLimit> limit;
     if (sizeLimit) {
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        ::setrlimit(RLIMIT_FSIZE, &small);
+        limit.emplace(4096);
     } else {
         QDir(folder()).removeRecursively();
         writeFile(folder(), QByteArray("in the way"));
@@ -562,7 +575,7 @@ void RecoveryTest::aFailedWriteIsToldOnce() {
     }
     typeAtEnd(*child, QStringLiteral("y"));
     QTest::qWait(RecoveryStore::kDelayMilliseconds + 500);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    limit.reset();
     QVERIFY(shownMessages().isEmpty());  // not again at each keystroke
     QVERIFY(warning->isVisible());
     QVERIFY2(warning->text().contains(reason), qPrintable(warning->text()));
