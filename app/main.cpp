@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     CTaviApp tavi;
-    if (!tavi.InitInstance(QApplication::arguments().mid(1))) return 1;
+    if (!tavi.InitInstance(QApplication::arguments().mid(1))) return tavi.exitCode() != 0 ? tavi.exitCode() : 1;
     const int status = QApplication::exec();
     return tavi.exitCode() != 0 ? tavi.exitCode() : status;
 }

@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <csignal>
 
 #include "app/about_dialog.h"
 #include "app/child_frame.h"
@@ -11,6 +12,7 @@
 #include "app/icons.h"
 #include "app/main_frame.h"
 #include "app/presenter.h"
+#include "app/profile_guard.h"
 #include "app/qt_translations.h"
 #include "app/recent_file_list.h"
 #include "app/recovery_store.h"
@@ -42,6 +44,12 @@ bool CTaviApp::InitInstance(const QStringList& arguments) {
     QGuiApplication::setDesktopFileName(QStringLiteral("tavi"));
     QGuiApplication::setWindowIcon(icons::application());
     loadTranslations();
+    // A write past the file size limit fails with EFBIG, which the recovery file and the
+    // saves report, instead of killing the program with the user's edits.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Before anything reads the profile: a FIFO at its path would hang the start for ever.
+    m_profileGuard = std::make_unique<ProfileGuard>();
+    if (!m_profileGuard->unusable().isEmpty()) m_presenter->message(nullptr, m_profileGuard->message());
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_presenter);
     connect(m_mainFrame->action(cmd::ID_APP_ABOUT), &QAction::triggered, this, &CTaviApp::OnAppAbout);
@@ -61,10 +69,14 @@ bool CTaviApp::InitInstance(const QStringList& arguments) {
     // The first argument names the document; without one (and nothing recovered) an empty
     // document opens. Recovery comes after a failed open could end the program, so that the
     // recovered documents are never dropped with it.
+    // A signal during the start (the offer waits for an answer) ends the program there: the
+    // event loop that would end is not running yet.
     if (!arguments.isEmpty() && !m_mainFrame->openDocument(arguments.front())) return false;
+    if (m_exitCode != 0) return false;
     m_mainFrame->show();
-    m_recovery = std::make_unique<RecoveryStore>(*m_mainFrame);
-    const int recovered = m_recovery->offerRecovery(*m_presenter);
+    m_recovery = std::make_unique<RecoveryStore>(*m_mainFrame, *m_presenter);
+    const int recovered = m_recovery->offerRecovery();
+    if (m_exitCode != 0) return false;
     if (arguments.isEmpty() && recovered == 0) m_mainFrame->OnFileNew();
     return true;
 }

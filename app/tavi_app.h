@@ -1,7 +1,8 @@
 #pragma once
 // The application: loads the Italian translations of Qt's own dialogs, creates the main frame,
-// opens the document the command line names (or an empty one), shows the About dialog, and
-// turns SIGINT and SIGTERM into an orderly end.
+// opens the document the command line names (or an empty one), offers back what a session
+// that did not end cleanly left unsaved, shows the About dialog, and turns SIGINT and SIGTERM
+// into an orderly end, at any moment of the start-up too.
 
 #include <QObject>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include "app/qt_translations.h"
 
 class CMainFrame;
+class ProfileGuard;
 class RecoveryStore;
 class SignalWatcher;
 
@@ -24,7 +26,8 @@ public:
 
     // Start-up. arguments are the program's arguments without its name: none opens one empty
     // document, a file name opens that file. Documents left unsaved by a session that did not
-    // end cleanly are offered back. False when the program must end at once.
+    // end cleanly are offered back. False when the program must end at once, with exitCode()
+    // when a signal ended it.
     bool InitInstance(const QStringList& arguments);
 
     CMainFrame* mainFrame() const { return m_mainFrame.get(); }
@@ -40,6 +43,7 @@ private:
     std::unique_ptr<Presenter> m_presenter;
     QTranslator m_qtTranslator;
     RenamedContextTranslator m_renamedContexts;
+    std::unique_ptr<ProfileGuard> m_profileGuard;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<RecoveryStore> m_recovery;  // follows the frame: goes before it
     std::unique_ptr<SignalWatcher> m_signals;
