@@ -17,6 +17,7 @@ import os
 import pathlib
 import re
 import resource
+import select
 import signal
 import subprocess
 import sys
@@ -90,9 +91,11 @@ def start_blocked(program, arguments):
     child = subprocess.Popen([program] + arguments, stdout=write_end, stderr=subprocess.PIPE,
                              stdin=subprocess.DEVNULL)
     os.close(write_end)
-    capacity = pipe_capacity(read_end)
+    # tavi-solve writes a pipe in pieces of whole lines of at most PIPE_BUF bytes: full is
+    # within one piece of the capacity.
+    full = pipe_capacity(read_end) - select.PIPE_BUF
     deadline = time.monotonic() + 60
-    while unread(read_end) < capacity and time.monotonic() < deadline and child.poll() is None:
+    while unread(read_end) < full and time.monotonic() < deadline and child.poll() is None:
         time.sleep(0.005)
     return child, read_end
 

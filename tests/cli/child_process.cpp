@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -147,6 +148,10 @@ bool ChildProcess::waitForUnreadOutput(int byteCount, std::chrono::milliseconds 
 void ChildProcess::signal(int signalNumber) const { ::kill(pid_, signalNumber); }
 
 int ChildProcess::stdoutCapacity() const { return ::fcntl(stdout_, F_GETPIPE_SZ); }
+
+bool ChildProcess::waitUntilStdoutFull(std::chrono::milliseconds timeout) const {
+    return waitForUnreadOutput(stdoutCapacity() - PIPE_BUF, timeout);
+}
 
 bool ChildProcess::waitForExitWithoutReading(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;

@@ -51,6 +51,11 @@ public:
     // How many bytes the standard output pipe holds before a write blocks.
     int stdoutCapacity() const;
 
+    // Waits until standard output is as full as the child can make it, so that its next write
+    // blocks: within PIPE_BUF bytes of the capacity, since tavi-solve writes a pipe in pieces of
+    // whole lines of at most that size, and a piece that does not fit waits whole.
+    bool waitUntilStdoutFull(std::chrono::milliseconds timeout) const;
+
     // Waits for the child to end while nobody reads its standard output, as behind a reader
     // that sleeps; its standard error is collected meanwhile. False when it is still running
     // at the timeout. finish() then collects the rest.

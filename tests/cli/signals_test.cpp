@@ -118,7 +118,7 @@ TEST(StopWhileWriting, LeavesOnlyWholeLinesOnStdout) {
     const TemporaryFile file(text);
     ChildProcess child({"--solutions", "all", file.path()});
     // Nobody reads, so the child blocks in the middle of a write once the pipe is full.
-    ASSERT_TRUE(child.waitForUnreadOutput(child.stdoutCapacity(), 30s));
+    ASSERT_TRUE(child.waitUntilStdoutFull(30s));
     ASSERT_LT(static_cast<std::size_t>(child.stdoutCapacity()), everything.size());
     child.signal(SIGTERM);
     const ProcessResult run = child.finish(30s);
@@ -173,7 +173,7 @@ std::unique_ptr<ChildProcess> startBlocked(const FloodingRun& flooding, const Te
     std::vector<std::string> arguments = flooding.options;
     arguments.push_back(file.path());
     auto child = std::make_unique<ChildProcess>(arguments, StdinMode::Data, std::string{}, errors);
-    EXPECT_TRUE(child->waitForUnreadOutput(child->stdoutCapacity(), 60s)) << "the pipe never filled";
+    EXPECT_TRUE(child->waitUntilStdoutFull(60s)) << "the pipe never filled";
     return child;
 }
 
