@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reliability figures of tavi-solve: stopping while the output is blocked, two stop signals
-in a row, memory per constraint, look-ahead over long domains, and the searches that once took
-minutes (many declarations, a full-range domain, a domain of many intervals). Prints a markdown
+in a row, memory per constraint, look-ahead over long domains, the searches that once took
+minutes (many declarations, a full-range domain, a domain of many intervals), and the time per
+solution printed against its number of variables, as text and as JSON. Prints a markdown
 table.
 
     bench/reliability.py build/cli/tavi-solve [--baseline OTHER/tavi-solve] [--quick] [--only PREFIX]
@@ -13,6 +14,7 @@ chains. The problems are written into a temporary folder and removed at the end.
 
 import argparse
 import fcntl
+import math
 import os
 import pathlib
 import re
@@ -64,6 +66,12 @@ def unary_over_intervals(values):
     # Every other odd value fails: half a million separate removals from one long list.
     domain = "[" + ", ".join(str(2 * k + 1) for k in range(values)) + "]"
     return f"Variables:\nx::{domain}\nConstraints:\nx/4*4+1=x\n"
+
+
+def wide_solutions(variables, free):
+    """variables in all, free of them binary and the rest fixed: 2**free solutions that wide."""
+    return ("Variables:\n" + "".join(f"v{k}::[0]\n" for k in range(variables - free)) +
+            "".join(f"b{k}::[0..1]\n" for k in range(free)) + "Constraints:\nb0>=0\n")
 
 
 def linked_declarations(count):
@@ -200,6 +208,22 @@ def wall_run(program, arguments):
     return f"{seconds:.2f} s"
 
 
+def per_solution_run(program, arguments, solutions):
+    """Wall time per solution printed, standard output thrown away; the search's share beside."""
+    start = time.monotonic()
+    try:
+        run = subprocess.run([program, "--stats", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             timeout=CHAIN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return f"over {CHAIN_TIMEOUT:.0f} s"
+    seconds = time.monotonic() - start
+    if run.returncode != 0:
+        return f"fails (exit {run.returncode})"
+    search = re.search(rb"search-seconds: ([0-9.]+)", run.stderr)
+    share = f", search {float(search.group(1)):.2f} s" if search else ""
+    return f"{seconds / solutions * 1e6:,.1f} µs per solution ({seconds:.2f} s{share})"
+
+
 # ---- Table ----
 
 def main():
@@ -256,6 +280,16 @@ def main():
             for algorithm in ("forward-checking", "full-look-ahead"):
                 rows.append((f"6. one variable of {n:,} intervals, x/4*4+1=x, {algorithm}, first solution",
                              lambda p, a=algorithm, f=path: wall_run(p, ["--propagation", a, f])))
+
+        widths = (10, 100, 1000, 10000) if options.quick else (10, 100, 1000, 10000, 100000)
+        for n in widths:
+            # About two million values printed at every width.
+            free = max(1, min(17, round(math.log2(2e6 / n))))
+            path = written(f"wide{n}.tavi", wide_solutions(n, free))
+            for form in ("text", "--json"):
+                arguments = ["--solutions", "all"] + (["--json"] if form == "--json" else []) + [path]
+                rows.append((f"7. {2 ** free:,} solutions of {n:,} variables, {form}",
+                             lambda p, a=arguments, c=2 ** free: per_solution_run(p, a, c)))
 
         print("| case | " + " | ".join(name for name, _ in programs) + " |")
         print("|---|" + "---|" * len(programs))
