@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Reliability figures of tavi-solve: stopping while the output is blocked, two stop signals
-in a row, memory per constraint, look-ahead over long domains, and the searches that once took
-minutes (many declarations, a full-range domain, a domain of many intervals), and the memory of
-one name declared thousands of times. Prints a markdown table.
+in a row, memory per constraint, look-ahead over long domains, the searches that once took
+minutes (many declarations, a full-range domain, a domain of many intervals), the memory of
+one name declared thousands of times, and the time per solution printed against its number
+of variables, as text and as JSON. Prints a markdown table.
 
     bench/reliability.py build/cli/tavi-solve [--baseline OTHER/tavi-solve] [--quick] [--only PREFIX]
 
@@ -13,10 +14,12 @@ chains. The problems are written into a temporary folder and removed at the end.
 
 import argparse
 import fcntl
+import math
 import os
 import pathlib
 import re
 import resource
+import select
 import signal
 import subprocess
 import sys
@@ -74,6 +77,12 @@ def distinct_names(count):
     return "Variables:\n" + "".join(f"x{k}::[1..2]\n" for k in range(count)) + "Constraints:\nx0>1\n"
 
 
+def wide_solutions(variables, free):
+    """variables in all, free of them binary and the rest fixed: 2**free solutions that wide."""
+    return ("Variables:\n" + "".join(f"v{k}::[0]\n" for k in range(variables - free)) +
+            "".join(f"b{k}::[0..1]\n" for k in range(free)) + "Constraints:\nb0>=0\n")
+
+
 def linked_declarations(count):
     return ("Variables:\n" + " ".join(f"v{k}::[0..1]" for k in range(count)) +
             f"\nConstraints:\nv0<v1 v{count - 2}>v{count - 1}\n")
@@ -99,9 +108,11 @@ def start_blocked(program, arguments):
     child = subprocess.Popen([program] + arguments, stdout=write_end, stderr=subprocess.PIPE,
                              stdin=subprocess.DEVNULL)
     os.close(write_end)
-    capacity = pipe_capacity(read_end)
+    # tavi-solve writes a pipe in pieces of whole lines of at most PIPE_BUF bytes: full is
+    # within one piece of the capacity.
+    full = pipe_capacity(read_end) - select.PIPE_BUF
     deadline = time.monotonic() + 60
-    while unread(read_end) < capacity and time.monotonic() < deadline and child.poll() is None:
+    while unread(read_end) < full and time.monotonic() < deadline and child.poll() is None:
         time.sleep(0.005)
     return child, read_end
 
@@ -206,6 +217,22 @@ def wall_run(program, arguments):
     return f"{seconds:.2f} s"
 
 
+def per_solution_run(program, arguments, solutions):
+    """Wall time per solution printed, standard output thrown away; the search's share beside."""
+    start = time.monotonic()
+    try:
+        run = subprocess.run([program, "--stats", *arguments], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             timeout=CHAIN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return f"over {CHAIN_TIMEOUT:.0f} s"
+    seconds = time.monotonic() - start
+    if run.returncode != 0:
+        return f"fails (exit {run.returncode})"
+    search = re.search(rb"search-seconds: ([0-9.]+)", run.stderr)
+    share = f", search {float(search.group(1)):.2f} s" if search else ""
+    return f"{seconds / solutions * 1e6:,.1f} µs per solution ({seconds:.2f} s{share})"
+
+
 # ---- Table ----
 
 def main():
@@ -270,6 +297,15 @@ def main():
         distinct = written("distinct10000.tavi", distinct_names(10000))
         rows.append(("7. 10,000 distinct names over [1..2], x0>1, forward-checking, first solution",
                      lambda p: memory_run(p, [distinct])))
+        widths = (10, 100, 1000, 10000) if options.quick else (10, 100, 1000, 10000, 100000)
+        for n in widths:
+            # About two million values printed at every width.
+            free = max(1, min(17, round(math.log2(2e6 / n))))
+            path = written(f"wide{n}.tavi", wide_solutions(n, free))
+            for form in ("text", "--json"):
+                arguments = ["--solutions", "all"] + (["--json"] if form == "--json" else []) + [path]
+                rows.append((f"8. {2 ** free:,} solutions of {n:,} variables, {form}",
+                             lambda p, a=arguments, c=2 ** free: per_solution_run(p, a, c)))
 
         print("| case | " + " | ".join(name for name, _ in programs) + " |")
         print("|---|" + "---|" * len(programs))

@@ -80,7 +80,7 @@ int compareProblem(const std::string& text, const Options& options) {
             out.write(commaSeparated(comparisonTable({})));
             out.flush();
         }
-        progressLine.emplace(progress, options.progress);
+        progressLine.emplace(progress, options.progress, &stopRequest());
     };
     control.runEnded = [&](const ComparisonRow& row) {
         progressLine.reset();  // erased before anything else is written

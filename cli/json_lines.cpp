@@ -1,5 +1,7 @@
 #include "cli/json_lines.h"
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 namespace tavi::cli {
@@ -36,10 +38,23 @@ const char* statusName(RunEnd end) {
 
 }  // namespace
 
-std::string jsonSolution(const std::vector<std::string>& names, std::span<const std::int32_t> values) {
-    Json bindings = Json::object();
-    for (std::size_t i = 0; i < values.size(); ++i) bindings[utf8FromLatin1(names[i])] = values[i];
-    return asLine(Json{{"solution", std::move(bindings)}});
+JsonSolutionFormat::JsonSolutionFormat(const std::vector<std::string>& names) {
+    keys_.reserve(names.size());
+    for (const std::string& name : names) keys_.push_back(Json(utf8FromLatin1(name)).dump() + ":");
+}
+
+void JsonSolutionFormat::append(std::string& line, std::span<const std::int32_t> values) const {
+    // The bytes that dump() gives for the same object, which scripts may compare with.
+    line += "{\"solution\":{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) line += ',';
+        line += keys_[i];
+        char digits[16];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, values[i]);
+        (void)error;  // sixteen characters hold any 32-bit value
+        line.append(digits, end);
+    }
+    line += "}}";
 }
 
 std::string jsonSummary(RunEnd end, std::int64_t count, double seconds, double searchSeconds,

@@ -11,8 +11,17 @@
 
 namespace tavi::cli {
 
-// {"solution": {"x": 1, "y": 2}}, the names in the solution's order.
-std::string jsonSolution(const std::vector<std::string>& names, std::span<const std::int32_t> values);
+// {"solution": {"x": 1, "y": 2}}, the names in the solution's order. The names are quoted once
+// for the whole run, so that a record costs time in proportion to its length.
+class JsonSolutionFormat {
+public:
+    explicit JsonSolutionFormat(const std::vector<std::string>& names = {});
+    // Appends the record of one solution, a value for each name, without a line feed.
+    void append(std::string& line, std::span<const std::int32_t> values) const;
+
+private:
+    std::vector<std::string> keys_;  // "name": with its quotes and colon
+};
 
 // How a run ended, as the final record says it.
 enum class RunEnd { Done, TimeLimit, Stopped };

@@ -1,8 +1,13 @@
 #include "cli/output.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+
+#include "cli/stop_signals.h"
 
 namespace tavi::cli {
 
@@ -10,9 +15,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The largest write a pipe takes whole or not at all.
+constexpr std::size_t kAtomicWrite = PIPE_BUF;
+
 // Writes data[done, end) until it is all written or a write is interrupted, so that the
 // caller can look at the stop request again. Returns 0, or the errno of a failed write.
 int writeUntilInterrupted(int descriptor, std::string_view data, std::size_t& done, std::size_t end) {
+    const InterruptibleCall interruptible;
     while (done < end) {
         const ssize_t count = ::write(descriptor, data.data() + done, end - done);
         if (count < 0) return errno == EINTR ? 0 : errno;
@@ -38,23 +47,47 @@ Clock::time_point stopDeadline() {
     return deadline;
 }
 
+// A regular file has no reader to pause in the middle of a write: it takes the whole block.
+bool takesAnyWriteWhole(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Where the next write from done ends: after the last line that ends within kAtomicWrite
+// bytes, or after the line under way when even that one is longer.
+std::size_t pieceEnd(std::string_view data, std::size_t done, bool whole) {
+    const std::size_t limit = std::min(data.size(), done + kAtomicWrite);
+    if (whole || limit == data.size()) return whole ? data.size() : limit;
+    const std::size_t lastLineFeed = data.rfind('\n', limit - 1);
+    if (lastLineFeed != std::string_view::npos && lastLineFeed >= done) return lastLineFeed + 1;
+    const std::size_t lineFeed = data.find('\n', limit);
+    return lineFeed == std::string_view::npos ? data.size() : lineFeed + 1;
+}
+
 }  // namespace
 
-int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop) {
+int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop, std::size_t* written) {
+    const bool whole = takesAnyWriteWhole(descriptor);
     std::size_t done = 0;
-    while (done < data.size()) {
+    int error = 0;
+    while (done < data.size() && error == 0) {
         if (stop != nullptr && stop->load()) {
             // What was found still goes out as long as a reader takes it within the grace; then
             // the line in progress is finished if the reader takes it soon, and the rest dropped.
-            if (const int error = writeBefore(descriptor, data, done, data.size(), stopDeadline())) return error;
-            if (done == data.size() || done == 0 || data[done - 1] == '\n') return 0;
-            const std::size_t lineFeed = data.find('\n', done);
-            const std::size_t end = lineFeed == std::string_view::npos ? data.size() : lineFeed + 1;
-            return writeBefore(descriptor, data, done, end, Clock::now() + kStopGrace);
+            while (done < data.size() && error == 0 && Clock::now() < stopDeadline()) {
+                error = writeBefore(descriptor, data, done, pieceEnd(data, done, whole), stopDeadline());
+            }
+            if (error == 0 && done > 0 && done < data.size() && data[done - 1] != '\n') {
+                const std::size_t lineFeed = data.find('\n', done);
+                const std::size_t end = lineFeed == std::string_view::npos ? data.size() : lineFeed + 1;
+                error = writeBefore(descriptor, data, done, end, Clock::now() + kStopGrace);
+            }
+            break;
         }
-        if (const int error = writeUntilInterrupted(descriptor, data, done, data.size())) return error;
+        error = writeUntilInterrupted(descriptor, data, done, pieceEnd(data, done, whole));
     }
-    return 0;
+    if (written != nullptr) *written = done;
+    return error;
 }
 
 int writeMessage(int descriptor, std::string_view text, const std::atomic<bool>* stop) {
@@ -70,6 +103,7 @@ int writeMessage(int descriptor, std::string_view text, const std::atomic<bool>*
 
 bool LineWriter::writeLine(std::string_view text) {
     if (error_ != 0) return false;
+    if (dropping_) return true;
     buffer_.append(text);
     buffer_.push_back('\n');
     return flushIfFull();
@@ -77,6 +111,7 @@ bool LineWriter::writeLine(std::string_view text) {
 
 bool LineWriter::write(std::string_view text) {
     if (error_ != 0) return false;
+    if (dropping_) return true;
     buffer_.append(text);
     return flushIfFull();
 }
@@ -84,7 +119,12 @@ bool LineWriter::write(std::string_view text) {
 bool LineWriter::flushIfFull() { return buffer_.size() < kBlockSize || flush(); }
 
 bool LineWriter::flush() {
-    if (error_ == 0 && !buffer_.empty()) error_ = writeWholeLines(descriptor_, buffer_, stop_);
+    if (error_ == 0 && !dropping_ && !buffer_.empty()) {
+        std::size_t written = 0;
+        error_ = writeWholeLines(descriptor_, buffer_, stop_, &written);
+        linesWritten_ += std::count(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(written), '\n');
+        dropping_ = error_ == 0 && written < buffer_.size();
+    }
     buffer_.clear();
     return error_ == 0;
 }

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,13 +14,17 @@ namespace tavi::cli {
 // hang on a pipe nobody drains.
 inline constexpr std::chrono::milliseconds kStopGrace{100};
 
-// Writes all of data to descriptor, retrying short and interrupted writes. When stop is
-// given and becomes set, writing goes on while the descriptor takes the data within kStopGrace
-// of the first write after the stop (one grace for the whole run), so that what was found
-// still reaches a reader who keeps reading; then the line in progress is finished if the
-// descriptor takes it within a further kStopGrace, so that such a reader never sees half a
-// line, and what follows is dropped. Returns 0, or the errno of a failed write.
-int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop);
+// Writes all of data to descriptor, retrying short and interrupted writes. Unless descriptor
+// is a regular file, each write hands it whole lines of at most PIPE_BUF bytes, which a pipe
+// takes whole or not at all: wherever its reader pauses, the pipe holds whole lines (a line
+// longer than that goes in one write of its own). When stop is given and becomes set, writing
+// goes on while the descriptor takes the data within kStopGrace of the first write after the
+// stop (one grace for the whole run), so that what was found still reaches a reader who keeps
+// reading; then a line in progress (only a long line, or a terminal, leaves one) is finished if
+// the descriptor takes it within a further kStopGrace, and what follows is dropped. Returns 0,
+// or the errno of a failed write; written, when given, receives how many bytes went out.
+int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop,
+                    std::size_t* written = nullptr);
 
 // Writes all of a message, retrying short and interrupted writes; once stop is set, a
 // descriptor that does not take it within kStopGrace makes it dropped instead. Returns 0, or
@@ -42,6 +48,11 @@ public:
 
     // The errno of the first failed write, 0 if none.
     int error() const { return error_; }
+    // After a stop, the descriptor did not take the output in time: the rest is dropped, and
+    // what is appended from now on is dropped at once.
+    bool dropping() const { return dropping_; }
+    // The whole lines that have gone out so far.
+    std::int64_t linesWritten() const { return linesWritten_; }
 
 private:
     static constexpr std::size_t kBlockSize = 1 << 16;
@@ -52,6 +63,8 @@ private:
     const std::atomic<bool>* stop_;
     std::string buffer_;
     int error_ = 0;
+    bool dropping_ = false;
+    std::int64_t linesWritten_ = 0;
 };
 
 }  // namespace tavi::cli

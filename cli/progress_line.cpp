@@ -30,7 +30,8 @@ std::string progressText(const SearchProgress& progress) {
            "  solutions " + grouped(progress.solutions.load(std::memory_order_relaxed));
 }
 
-ProgressLine::ProgressLine(const SearchProgress& progress, bool enabled) : progress_(progress) {
+ProgressLine::ProgressLine(const SearchProgress& progress, bool enabled, const std::atomic<bool>* stop)
+    : progress_(progress), stop_(stop) {
     if (enabled && ::isatty(STDERR_FILENO) == 1) thread_ = std::thread([this] { run(); });
 }
 
@@ -44,13 +45,17 @@ void ProgressLine::finish() {
     }
     wake_.notify_all();
     thread_.join();
-    writeWholeLines(STDERR_FILENO, kEraseLine, nullptr);
+    writeMessage(STDERR_FILENO, kEraseLine, stop_);
 }
 
 void ProgressLine::run() {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, kRedrawInterval, [this] { return finished_; })) {
-        writeWholeLines(STDERR_FILENO, kEraseLine + progressText(progress_), nullptr);
+        // Written unlocked: finish() must not wait for a terminal that holds the write.
+        const std::string line = kEraseLine + progressText(progress_);
+        lock.unlock();
+        writeMessage(STDERR_FILENO, line, stop_);
+        lock.lock();
     }
 }
 

@@ -2,6 +2,7 @@
 // The status line of --progress: while a search runs, one line on standard error, rewritten in
 // place about twice a second, and erased when the search ends. Only on a terminal.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,7 +19,9 @@ std::string progressText(const SearchProgress& progress);
 class ProgressLine {
 public:
     // Starts redrawing when enabled and standard error is a terminal; otherwise does nothing.
-    ProgressLine(const SearchProgress& progress, bool enabled);
+    // Once stop is set, a terminal that does not take the line (its output suspended) makes it
+    // dropped, so that the stop is not held up.
+    ProgressLine(const SearchProgress& progress, bool enabled, const std::atomic<bool>* stop);
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
     ~ProgressLine();  // same as finish
@@ -30,6 +33,7 @@ private:
     void run();
 
     const SearchProgress& progress_;
+    const std::atomic<bool>* stop_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool finished_ = false;

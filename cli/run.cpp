@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include "cli/progress_line.h"
 #include "cli/solution_printer.h"
 #include "cli/stop_signals.h"
-#include "cli/tree_file.h"
 #include "cli/tree_file.h"
 
 namespace tavi::cli {
@@ -120,22 +118,26 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     }
     SolveOutcome outcome;
     {
-        ProgressLine progressLine(progress, options.progress);
+        ProgressLine progressLine(progress, options.progress, &stopRequest());
         outcome = runSolveCommand(text, options.settings, control);
     }
     if (outcome.status == CommandStatus::ReadingError || outcome.status == CommandStatus::SolvingError) {
         return problemFailed(options, outcome, source);
     }
 
-    // What was found stands, however the search ended: a stop keeps the first solutions.
+    // What was found stands, however the search ended: a stop keeps the first solutions. A stop
+    // while the solutions held back go out ends the run as a stop during the search does, and
+    // either way the count is that of the solutions that went out.
     const bool byTimeLimit = outcome.status == CommandStatus::Stopped && outcome.stopCause == StopCause::TimeLimit;
-    const bool bySignal = stopRequested() || (outcome.status == CommandStatus::Stopped && !byTimeLimit);
     printer.finish();
+    out.flush();
+    const bool bySignal = stopRequested() || (outcome.status == CommandStatus::Stopped && !byTimeLimit);
     if (options.json) {
         const RunEnd end = bySignal ? RunEnd::Stopped : byTimeLimit ? RunEnd::TimeLimit : RunEnd::Done;
-        out.writeLine(jsonSummary(end, outcome.count, outcome.seconds, outcome.searchSeconds, outcome.statistics));
+        const std::int64_t count = bySignal ? out.linesWritten() : outcome.count;
+        out.writeLine(jsonSummary(end, count, outcome.seconds, outcome.searchSeconds, outcome.statistics));
+        out.flush();
     }
-    out.flush();
     if (bySignal) return stoppedBySignal();
     if (out.error() != 0) return outputFailed(out.error());
     if (tree) {

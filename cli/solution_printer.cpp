@@ -1,12 +1,11 @@
 #include "cli/solution_printer.h"
 
-#include "cli/json_lines.h"
-
 namespace tavi::cli {
 
 void SolutionPrinter::begin(const std::vector<std::string>& names, bool evaluationCanFail) {
     live_ = !evaluationCanFail;
     held_.begin(names, evaluationCanFail);
+    if (json_) jsonFormat_ = JsonSolutionFormat(names);
 }
 
 void SolutionPrinter::accept(std::span<const std::int32_t> values) {
@@ -19,7 +18,7 @@ void SolutionPrinter::accept(std::span<const std::int32_t> values) {
 }
 
 void SolutionPrinter::finish() {
-    for (std::size_t i = 0; i < held_.size(); ++i) print(held_.row(i));
+    for (std::size_t i = 0; i < held_.size() && !out_.dropping(); ++i) print(held_.row(i));
 }
 
 void SolutionPrinter::flushIfDue() {
@@ -31,12 +30,13 @@ void SolutionPrinter::flushIfDue() {
 }
 
 void SolutionPrinter::print(std::span<const std::int32_t> values) {
-    if (json_) {
-        out_.writeLine(jsonSolution(held_.names(), values));
-        return;
-    }
+    if (out_.dropping()) return;
     line_.clear();
-    appendSolutionText(line_, held_.names(), values);
+    if (json_) {
+        jsonFormat_.append(line_, values);
+    } else {
+        appendSolutionText(line_, held_.names(), values);
+    }
     out_.writeLine(line_);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_lines.h"
 #include "cli/output.h"
 #include "search/search_control.h"
 #include "search/solution_table.h"
@@ -21,7 +22,8 @@ public:
     void begin(const std::vector<std::string>& names, bool evaluationCanFail) override;
     void accept(std::span<const std::int32_t> values) override;
 
-    // Writes the solutions held back, after a search that ended without an error.
+    // Writes the solutions held back, after a search that ended without an error; ends early
+    // once a stop has the output dropped.
     void finish();
 
 private:
@@ -34,6 +36,7 @@ private:
     bool json_;
     bool live_ = false;
     SolutionTable held_;
+    JsonSolutionFormat jsonFormat_;
     std::string line_;
     std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };

@@ -1,5 +1,6 @@
 #include "cli/stop_signals.h"
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +20,14 @@ std::atomic<bool> gReportClaimed{false};
 timer_t gWatchdog{};
 bool gWatchdogReady = false;  // written before the handlers are installed, read only by them
 
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+// The threads inside an InterruptibleCall, by their kernel thread id; 0 marks a free slot.
+// More threads than slots never write at once here: the search's threads hand the solutions
+// on one at a time, and the progress line is one more.
+constexpr int kInterruptibleSlots = 64;
+std::atomic<pid_t> gInterruptible[kInterruptibleSlots]{};
+
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<pid_t>::is_always_lock_free,
               "the signal handler may only touch lock-free atomics");
 
 // How often the watchdog interrupts, and how long the handler of a second signal waits for a
@@ -55,8 +63,29 @@ void writeReportFromHandler() {
     }
 }
 
-extern "C" void onWatchdog(int) {
-    // Nothing to do: arriving is the point, it makes a blocked call return with EINTR.
+pid_t thisThread() {
+    thread_local const pid_t id = static_cast<pid_t>(::syscall(SYS_gettid));
+    return id;
+}
+
+// Async-signal-safe: passes the interruption on to every marked thread but the current one,
+// which the signal being handled interrupts already. A thread that has just left its mark
+// gets at most an interruption it does not need; every call of this program retries one.
+void interruptMarkedThreads() {
+    const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+    const pid_t process = ::getpid();
+    for (const std::atomic<pid_t>& slot : gInterruptible) {
+        const pid_t thread = slot.load();
+        if (thread != 0 && thread != self) ::syscall(SYS_tgkill, process, thread, SIGALRM);
+    }
+}
+
+extern "C" void onWatchdog(int, siginfo_t* info, void*) {
+    // Arriving is the point: it makes a blocked call return with EINTR. Only the timer's own
+    // signal is passed on; a passed-on one would otherwise echo between the threads.
+    const int savedErrno = errno;
+    if (info != nullptr && info->si_code == SI_TIMER) interruptMarkedThreads();
+    errno = savedErrno;
 }
 
 extern "C" void onStopSignal(int signalNumber) {
@@ -70,6 +99,7 @@ extern "C" void onStopSignal(int signalNumber) {
             every.it_interval.tv_nsec = kWatchdogNanoseconds;
             timer_settime(gWatchdog, 0, &every, nullptr);
         }
+        interruptMarkedThreads();
         errno = savedErrno;
         return;
     }
@@ -86,9 +116,9 @@ extern "C" void onStopSignal(int signalNumber) {
 
 void installStopHandlers() {
     struct sigaction quiet {};
-    quiet.sa_handler = onWatchdog;
+    quiet.sa_sigaction = onWatchdog;
     sigemptyset(&quiet.sa_mask);
-    quiet.sa_flags = 0;  // no SA_RESTART: the interrupted call must return
+    quiet.sa_flags = SA_SIGINFO;  // no SA_RESTART: the interrupted call must return
     sigaction(SIGALRM, &quiet, nullptr);
     sigevent event{};
     event.sigev_notify = SIGEV_SIGNAL;
@@ -105,6 +135,21 @@ void installStopHandlers() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     signal(SIGXFSZ, SIG_IGN);  // past a file-size limit a write fails with EFBIG, reported as a full disk is
+}
+
+InterruptibleCall::InterruptibleCall() : slot_(-1) {
+    const pid_t self = thisThread();
+    for (int slot = 0; slot < kInterruptibleSlots; ++slot) {
+        pid_t free = 0;
+        if (gInterruptible[slot].compare_exchange_strong(free, self)) {
+            slot_ = slot;
+            return;
+        }
+    }
+}
+
+InterruptibleCall::~InterruptibleCall() {
+    if (slot_ >= 0) gInterruptible[slot_].store(0);
 }
 
 const std::atomic<bool>& stopRequest() { return gStopRequest; }

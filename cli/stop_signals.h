@@ -14,6 +14,21 @@ namespace tavi::cli {
 // the signal came cannot hold the program either.
 void installStopHandlers();
 
+// Marks the calling thread, for the life of the object, as one that may block in a call a
+// stop must interrupt (a write to a reader that stopped reading). A signal reaches only one
+// thread of the process, and not necessarily the one blocked: the stop signal and the
+// watchdog pass it on to every thread so marked.
+class InterruptibleCall {
+public:
+    InterruptibleCall();
+    ~InterruptibleCall();
+    InterruptibleCall(const InterruptibleCall&) = delete;
+    InterruptibleCall& operator=(const InterruptibleCall&) = delete;
+
+private:
+    int slot_;  // -1 when every slot was taken: the call then relies on the watchdog alone
+};
+
 // Set by the first SIGINT or SIGTERM.
 const std::atomic<bool>& stopRequest();
 

@@ -44,6 +44,16 @@ void addCounts(SearchStatistics& total, const SearchStatistics& part) {
     total.depth = std::max(total.depth, part.depth);
 }
 
+// What a branch counted between two moments: the sums' growth, and the deeper depth.
+SearchStatistics countsSince(const SearchStatistics& before, const SearchStatistics& now) {
+    return SearchStatistics{now.nodes - before.nodes, now.failures - before.failures, now.checks - before.checks,
+                            now.removals - before.removals, now.depth};
+}
+
+// How often a running branch adds its counts to the progress: the progress moves while long
+// branches run, not only as they end.
+constexpr Clock::duration kProgressInterval = std::chrono::milliseconds(50);
+
 // The domain of every variable at one moment, in the form each had.
 class DomainSnapshot {
 public:
@@ -142,6 +152,8 @@ private:
     enum class Outcome { Open, AllDone, Limit, Error, Stopped, Failed };
     void passOnFrom(Branch& branch);
     void conclude(Outcome outcome, const SearchStatistics& counts, const BranchResult* result = nullptr);
+    // Adds what a running branch counted since its last report to the progress counts.
+    void reportRunning(const SearchStatistics& counted);
     void publishProgress();
 
     CSP& problem_;
@@ -181,7 +193,8 @@ private:
     BranchResult finalResult_;
 
     std::mutex progressMutex_;
-    SearchStatistics endedCounts_;  // of every branch ended, for the progress and a stop
+    SearchStatistics endedCounts_;    // of every branch ended, for a stop
+    SearchStatistics runningCounts_;  // of every branch, as far as each has reported: the progress
 
     std::optional<tbb::global_control> parallelism_;
     std::optional<tbb::task_arena> arena_;
@@ -226,6 +239,7 @@ public:
             if (!branch.whole) {
                 enter(branch);
                 control_.statistics = SearchStatistics{};  // the path was counted by the branches that made it
+                reported_ = SearchStatistics{};
             }
             ParallelSearch::explore(problem_, *run_, search_.withPropagation_, part_);
         } catch (const VarException& error) {
@@ -239,6 +253,7 @@ public:
             result.failure = std::current_exception();
         }
         result.counts = control_.statistics;
+        reportProgress();
         problem_.unwindSavedVariables();
         // The only change left below the first level: the values of the root's variable, when
         // the branch started there.
@@ -247,7 +262,13 @@ public:
     }
 
     // ---- BranchSplitter ----
-    bool wanted() override { return search_.shortOfWork(calls_, ranFrom_); }
+    bool wanted() override {
+        if (search_.started_ && ++progressCalls_ % 64 == 0 && Clock::now() - reportedAt_ >= kProgressInterval) {
+            reportProgress();
+            search_.publishProgress();
+        }
+        return search_.shortOfWork(calls_, ranFrom_);
+    }
 
     void split(SearchBranch& part) override {
         const VariableTrail& trail = problem_.savedVariables;
@@ -296,6 +317,12 @@ private:
         if (!search_.withPropagation_) run_->engine().trackCompletion();
     }
 
+    void reportProgress() {
+        search_.reportRunning(countsSince(reported_, control_.statistics));
+        reported_ = control_.statistics;
+        reportedAt_ = Clock::now();
+    }
+
     void restoreFromBase(std::uint32_t position) {
         problem_.variables->at(position)->domain() = search_.base_.of(position);
         run_->engine().restored(position);
@@ -336,6 +363,9 @@ private:
     SearchBranch part_;
     std::uint32_t calls_ = 0;
     Clock::time_point ranFrom_;  // when the branch began, or last handed work over
+    SearchStatistics reported_;  // the branch's counts as last added to the progress
+    Clock::time_point reportedAt_;
+    std::uint32_t progressCalls_ = 0;
 };
 
 ParallelSearch::~ParallelSearch() {
@@ -539,13 +569,18 @@ void ParallelSearch::conclude(Outcome outcome, const SearchStatistics& counts, c
     cancel_.store(true);
 }
 
+void ParallelSearch::reportRunning(const SearchStatistics& counted) {
+    std::lock_guard<std::mutex> lock(progressMutex_);
+    addCounts(runningCounts_, counted);
+}
+
 void ParallelSearch::publishProgress() {
     SearchProgress* progress = control_.progress;
     if (progress == nullptr) return;
     SearchStatistics counts;
     {
         std::lock_guard<std::mutex> lock(progressMutex_);
-        counts = endedCounts_;
+        counts = runningCounts_;
     }
     progress->publish(counts, delivered_.load(std::memory_order_relaxed),
                       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startedAt_).count());

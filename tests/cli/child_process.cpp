@@ -5,15 +5,19 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -41,6 +45,21 @@ void closeDescriptor(int& descriptor) {
     descriptor = -1;
 }
 
+// A pseudo-terminal whose output stops at Ctrl+S: [0] the harness's end, [1] the child's.
+std::array<int, 2> makeTerminal() {
+    const int harness = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    check(harness >= 0 && ::grantpt(harness) == 0 && ::unlockpt(harness) == 0, "posix_openpt");
+    std::array<char, 128> name{};
+    check(::ptsname_r(harness, name.data(), name.size()) == 0, "ptsname_r");
+    const int child = ::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    check(child >= 0, "open pseudo-terminal");
+    termios settings{};
+    check(::tcgetattr(child, &settings) == 0, "tcgetattr");
+    settings.c_iflag |= IXON;
+    check(::tcsetattr(child, TCSANOW, &settings) == 0, "tcsetattr");
+    return {harness, child};
+}
+
 // The harness writes to a child that may exit without reading everything it was given.
 const bool kSigpipeIgnored = [] {
     std::signal(SIGPIPE, SIG_IGN);
@@ -55,13 +74,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, StdinMode 
     (void)kSigpipeIgnored;
     std::array<int, 2> in = makePipe();
     std::array<int, 2> out = makePipe();
-    std::array<int, 2> err = makePipe();
+    std::array<int, 2> err = errors == StderrMode::Terminal ? makeTerminal() : makePipe();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors == StderrMode::Own ? err[1] : out[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors == StderrMode::SharedWithStdout ? out[1] : err[1], STDERR_FILENO);
 
     // The child starts with default dispositions and no blocked signal, whatever the
     // harness has set for itself.
@@ -94,6 +113,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, StdinMode 
     stdout_ = out[0];
     stderr_ = err[0];
     if (errors == StderrMode::SharedWithStdout) closeDescriptor(stderr_);
+    terminal_ = errors == StderrMode::Terminal;
     if (spawned != 0) {
         errno = spawned;
         closeDescriptor(stdin_);
@@ -144,9 +164,39 @@ bool ChildProcess::waitForUnreadOutput(int byteCount, std::chrono::milliseconds 
     return false;
 }
 
+pid_t ChildProcess::waitUntilBlockedWriting(int descriptor, std::chrono::milliseconds timeout) const {
+    // A thread inside a system call shows its number and arguments, "1 0x2 ..." for a write to
+    // descriptor 2; one that runs shows "running".
+    const auto deadline = Clock::now() + timeout;
+    const std::string task = "/proc/" + std::to_string(pid_) + "/task";
+    do {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(task, error)) {
+            std::ifstream file(entry.path() / "syscall");
+            long number = -1;
+            std::string argument;
+            if (!(file >> number >> argument) || number != SYS_write) continue;
+            if (std::strtol(argument.c_str(), nullptr, 16) == descriptor) {
+                return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (Clock::now() < deadline);
+    return 0;
+}
+
+void ChildProcess::suspendTerminalOutput() const {
+    const char stop = '\x13';  // what Ctrl+S types
+    check(terminal_ && ::write(stderr_, &stop, 1) == 1, "suspend terminal output");
+}
+
 void ChildProcess::signal(int signalNumber) const { ::kill(pid_, signalNumber); }
 
 int ChildProcess::stdoutCapacity() const { return ::fcntl(stdout_, F_GETPIPE_SZ); }
+
+bool ChildProcess::waitUntilStdoutFull(std::chrono::milliseconds timeout) const {
+    return waitForUnreadOutput(stdoutCapacity() - PIPE_BUF, timeout);
+}
 
 bool ChildProcess::waitForExitWithoutReading(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;

@@ -27,6 +27,7 @@ enum class StdinMode {
 enum class StderrMode {
     Own,               // a pipe of its own
     SharedWithStdout,  // the standard output pipe, as with 2>&1
+    Terminal,          // a pseudo-terminal, whose output can be suspended as Ctrl+S does
 };
 
 class ChildProcess {
@@ -43,6 +44,14 @@ public:
     // Waits until the child has installed a handler for signalNumber (read from /proc).
     bool waitUntilCatching(int signalNumber, std::chrono::milliseconds timeout) const;
 
+    // Waits until a thread of the child is blocked in a write to descriptor (read from /proc),
+    // and gives its thread id, which is pid() for the main thread; 0 at the timeout.
+    pid_t waitUntilBlockedWriting(int descriptor, std::chrono::milliseconds timeout) const;
+
+    // With StderrMode::Terminal: suspends the terminal's output, as Ctrl+S does, so that the
+    // child's next write to standard error blocks until the harness reads no more.
+    void suspendTerminalOutput() const;
+
     // Waits until at least byteCount bytes of standard output wait unread in the pipe.
     bool waitForUnreadOutput(int byteCount, std::chrono::milliseconds timeout) const;
 
@@ -50,6 +59,11 @@ public:
 
     // How many bytes the standard output pipe holds before a write blocks.
     int stdoutCapacity() const;
+
+    // Waits until standard output is as full as the child can make it, so that its next write
+    // blocks: within PIPE_BUF bytes of the capacity, since tavi-solve writes a pipe in pieces of
+    // whole lines of at most that size, and a piece that does not fit waits whole.
+    bool waitUntilStdoutFull(std::chrono::milliseconds timeout) const;
 
     // Waits for the child to end while nobody reads its standard output, as behind a reader
     // that sleeps; its standard error is collected meanwhile. False when it is still running
@@ -67,6 +81,7 @@ private:
     int stderr_ = -1;
     std::string input_;
     bool heldOpen_ = false;
+    bool terminal_ = false;  // standard error is a pseudo-terminal, stderr_ the harness's end
     bool reaped_ = false;
     int status_ = 0;  // of waitpid, once reaped
     std::string earlyErr_;

@@ -118,7 +118,7 @@ TEST(StopWhileWriting, LeavesOnlyWholeLinesOnStdout) {
     const TemporaryFile file(text);
     ChildProcess child({"--solutions", "all", file.path()});
     // Nobody reads, so the child blocks in the middle of a write once the pipe is full.
-    ASSERT_TRUE(child.waitForUnreadOutput(child.stdoutCapacity(), 30s));
+    ASSERT_TRUE(child.waitUntilStdoutFull(30s));
     ASSERT_LT(static_cast<std::size_t>(child.stdoutCapacity()), everything.size());
     child.signal(SIGTERM);
     const ProcessResult run = child.finish(30s);
@@ -132,8 +132,9 @@ TEST(StopWhileWriting, LeavesOnlyWholeLinesOnStdout) {
     EXPECT_EQ(everything.compare(0, run.out.size(), run.out), 0) << "the lines written are not the first ones";
 }
 
-// Runs that write far more than a pipe holds: 65,536 solutions of 16 binary variables, and
-// the reduction of 100,000 declarations.
+// Runs that write far more than a pipe holds: 65,536 solutions of 16 binary variables, as
+// found, held back to the end (a division could fail) and as JSON records, and the reduction of
+// 100,000 declarations.
 struct FloodingRun {
     const char* note;
     std::vector<std::string> options;
@@ -146,6 +147,12 @@ std::string binaryVariables(int count) {
     return text + "\nConstraints:\nb0>=0\n";
 }
 
+std::string heldBackBinaryVariables(int count) {
+    std::string text = "Variables:\nd::[1] ";
+    for (int i = 0; i < count; ++i) text += "b" + std::to_string(i) + "::[0..1] ";
+    return text + "\nConstraints:\nb0/d>=0\n";
+}
+
 std::string manyDeclarations(int count) {
     std::string text = "Variables:\n";
     for (int i = 0; i < count; ++i) text += "v" + std::to_string(i) + "::[1..3]\n";
@@ -155,6 +162,8 @@ std::string manyDeclarations(int count) {
 const std::vector<FloodingRun>& floodingRuns() {
     static const std::vector<FloodingRun> runs{
         {"solutions", {"--solutions", "all"}, binaryVariables(16)},
+        {"solutions held back", {"--solutions", "all"}, heldBackBinaryVariables(16)},
+        {"JSON records", {"--json", "--solutions", "all"}, binaryVariables(16)},
         {"reduction", {"--reduce"}, manyDeclarations(100000)},
     };
     return runs;
@@ -162,6 +171,15 @@ const std::vector<FloodingRun>& floodingRuns() {
 
 std::string everythingOf(const FloodingRun& flooding) {
     if (flooding.options.front() == "--reduce") return runApplyConsistencyCommand(flooding.text).problemText;
+    if (flooding.options.front() == "--json") {
+        // The records of a run that nothing stops, less the final one.
+        const TemporaryFile file(flooding.text);
+        std::vector<std::string> arguments = flooding.options;
+        arguments.push_back(file.path());
+        std::string out = runTaviSolve(arguments).out;
+        out.pop_back();
+        return out.substr(0, out.rfind('\n') + 1);
+    }
     SolveSettings settings;
     settings.solutionCount = -1;
     return solutionLines(runSolveCommand(flooding.text, settings).solutions);
@@ -173,12 +191,13 @@ std::unique_ptr<ChildProcess> startBlocked(const FloodingRun& flooding, const Te
     std::vector<std::string> arguments = flooding.options;
     arguments.push_back(file.path());
     auto child = std::make_unique<ChildProcess>(arguments, StdinMode::Data, std::string{}, errors);
-    EXPECT_TRUE(child->waitForUnreadOutput(child->stdoutCapacity(), 60s)) << "the pipe never filled";
+    EXPECT_TRUE(child->waitUntilStdoutFull(60s)) << "the pipe never filled";
     return child;
 }
 
-// A reader that has stopped reading must not keep the program from stopping: the line it
-// cannot take is dropped. Nothing reads standard output until the program has ended.
+// A reader that has stopped reading must not keep the program from stopping: what it cannot
+// take is dropped, and what it finds when it reads again ends on a whole line, however long it
+// slept. Nothing reads standard output until the program has ended.
 TEST(StopWhileTheReaderSleeps, EndsPromptlyWithTheReportAndStatus) {
     for (const FloodingRun& flooding : floodingRuns()) {
         const std::string everything = everythingOf(flooding);
@@ -194,6 +213,7 @@ TEST(StopWhileTheReaderSleeps, EndsPromptlyWithTheReportAndStatus) {
             EXPECT_EQ(run.err, std::string("tavi-solve: stopped by ") + stop.note + "\n");
             EXPECT_LT(run.out.size(), everything.size()) << "it did not stop";
             EXPECT_EQ(everything.compare(0, run.out.size(), run.out), 0) << "what was written is not the start";
+            EXPECT_TRUE(run.out.empty() || run.out.back() == '\n') << "the last line was cut";
         }
     }
 }

@@ -67,4 +67,14 @@ std::string queensProblem(int n) {
     return text;
 }
 
+std::string pigeonholeProblem(int n) {
+    std::string text = "Variables:\n";
+    for (int p = 0; p < n; ++p) text += "p" + std::to_string(p) + "::[1.." + std::to_string(n - 1) + "]\n";
+    text += "Constraints:\n";
+    for (int p = 0; p < n; ++p) {
+        for (int q = p + 1; q < n; ++q) text += "p" + std::to_string(p) + "!=p" + std::to_string(q) + "\n";
+    }
+    return text;
+}
+
 }  // namespace tavi::clitest

@@ -26,4 +26,8 @@ void expectSameAsCommand(const ProcessResult& run, const std::string& text, cons
 // A problem text of n queens, one variable per column.
 std::string queensProblem(int n);
 
+// n pigeons in n - 1 holes, all different: no solution, and a search far longer than any test
+// waits for.
+std::string pigeonholeProblem(int n);
+
 }  // namespace tavi::clitest
