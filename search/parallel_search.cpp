@@ -239,6 +239,9 @@ public:
             result.failure = std::current_exception();
         }
         result.counts = control_.statistics;
+        // The worker goes on with other branches, however this one ended: nothing of a support
+        // test an error cut short may stay behind.
+        assert(run_->engine().nothingBound());
         problem_.unwindSavedVariables();
         // The only change left below the first level: the values of the root's variable, when
         // the branch started there.

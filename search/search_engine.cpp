@@ -386,6 +386,10 @@ void SearchEngine::unbindAll() {
     boundList_.clear();
 }
 
+bool SearchEngine::nothingBound() const {
+    return boundList_.empty() && std::find(bound_.begin(), bound_.end(), 1) == bound_.end();
+}
+
 bool SearchEngine::holds(std::uint32_t constraint) {
     if (++pollCounter_ % 65536 == 0) pollStop();
     ++statistics().checks;
@@ -569,9 +573,13 @@ bool SearchEngine::enumerate(const Group& group, bool prune) {
     if (prune && !feasible(group)) return false;
 
     std::size_t depth = 0;
-    auto release = [&] {
-        for (const Frame& f : frames_) bound_[f.slot] = 0;
-    };
+    // The walk binds its slots itself; they are unbound however it ends, by an error too.
+    struct Release {
+        SearchEngine& engine;
+        ~Release() {
+            for (const Frame& f : engine.frames_) engine.bound_[f.slot] = 0;
+        }
+    } release{*this};
     while (true) {
         Frame& frame = frames_[depth];
         const std::vector<Interval>& intervals = *frame.intervals;
@@ -599,10 +607,7 @@ bool SearchEngine::enumerate(const Group& group, bool prune) {
         }
         if (descend) {
             if (depth + 1 == frames_.size()) {
-                if (allHold(group)) {
-                    release();
-                    return true;
-                }
+                if (allHold(group)) return true;
             } else {
                 ++depth;
                 Frame& child = frames_[depth];

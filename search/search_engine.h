@@ -122,6 +122,21 @@ public:
     // Binds slots for the next support test (a later binding of the same slot wins).
     void bind(Slot slot, std::int32_t value);
     void unbindAll();
+    // Unbinds every slot when it goes, also when an evaluation throws: an engine that goes on
+    // after an error (a parallel search's next branch on the same thread) must not test
+    // against the bindings of the test the error cut short.
+    class BindingScope {
+    public:
+        explicit BindingScope(SearchEngine& engine) : engine_(engine) {}
+        BindingScope(const BindingScope&) = delete;
+        BindingScope& operator=(const BindingScope&) = delete;
+        ~BindingScope() { engine_.unbindAll(); }
+
+    private:
+        SearchEngine& engine_;
+    };
+    // No slot bound: what holds between support tests.
+    bool nothingBound() const;
     // Can the group's unbound slots take values from their current domains so that all its
     // constraints hold at once? Enumerates in slot order, values ascending, when an evaluation
     // can fail; otherwise may reason over bounds, with the same answer.

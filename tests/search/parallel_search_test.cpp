@@ -67,6 +67,17 @@ struct Outcome {
     }
 };
 
+// What a failed comparison shows of an outcome.
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << outcome.solutions.size() << " solutions (count " << outcome.count << ")";
+    if (!outcome.solutions.empty()) *out << ", the last " << outcome.solutions.back();
+    if (!outcome.error.empty()) *out << ", error \"" << outcome.error << '"';
+    if (outcome.stopped) *out << ", stopped";
+    *out << ", nodes " << outcome.statistics.nodes << ", failures " << outcome.statistics.failures << ", checks "
+         << outcome.statistics.checks << ", removals " << outcome.statistics.removals << ", depth "
+         << outcome.statistics.depth;
+}
+
 // Stops the search once it has received a given number of solutions.
 class StoppingSink final : public SolutionSink {
 public:
@@ -187,6 +198,83 @@ TEST(ParallelSearch, RaisesAnErrorOnlyWhereOneThreadWould) {
             }
         }
     }
+}
+
+// n queens and z::[0..1], with a division by z where only z=1 keeps the guarded queen in
+// bounds: the look-aheads evaluate q1/z with z=0, a division by zero, in the parts of the tree
+// where that queen is bound at most (or at least) so far, and nowhere else.
+std::string queensWithAGuardedDivision(int n, const std::string& guard) {
+    std::string declarations, relations;
+    auto queen = [](int i) { return "q" + std::to_string(i); };
+    for (int i = 1; i <= n; ++i) declarations += queen(i) + "::[1.." + std::to_string(n) + "] ";
+    declarations += "z::[0..1]";
+    for (int i = 1; i <= n; ++i) {
+        for (int j = i + 1; j <= n; ++j) {
+            const std::string d = std::to_string(j - i);
+            relations += queen(i) + "!=" + queen(j) + " " + queen(i) + "-" + queen(j) + "!=" + d + " " + queen(j) + "-" +
+                         queen(i) + "!=" + d + " ";
+        }
+    }
+    return problemText(declarations, relations + guard + " q1/z>=1");
+}
+
+// The problems of the next test: each raises a division by zero in some part of its tree, a
+// different part under each setting, after the solutions of the parts before.
+std::vector<std::string> problemsWithAnErrorInPartOfTheTree() {
+    std::vector<std::string> problems;
+    // y can be 0, where b/y divides by zero, only where a+c reaches (or stays within) a bound.
+    for (const char* guard : {"y+a+c>=7", "y+a+c>=10", "y+4>=a+c", "y+7>=a+c"}) {
+        problems.push_back(problemText("a::[1..8] c::[1..3] y::[0..7] b::[1..9]", std::string(guard) + " b/y>0"));
+    }
+    for (const char* guard : {"q1<=2+z*9", "q1>=5-z*9", "q3<=3+z*9", "q6>=6-z*9"}) {
+        problems.push_back(queensWithAGuardedDivision(7, guard));
+    }
+    return problems;
+}
+
+// The limits that matter around an error the one-thread search meets after `before` solutions:
+// the last one that stops short of it, one well before, and the first that reaches it.
+std::vector<std::int32_t> limitsAround(std::size_t before) {
+    std::vector<std::int32_t> limits{static_cast<std::int32_t>(before) + 1};
+    if (before > 0) limits.push_back(static_cast<std::int32_t>(before));
+    if (before > 2) limits.push_back(static_cast<std::int32_t>(before / 2));
+    return limits;
+}
+
+// Other threads search the branches beyond the limit ahead and meet the error there; the same
+// threads then search branches before it, which must find exactly what one thread finds.
+// Repeated for the interleavings: a thread whose branch had ended by an error once went on with
+// the bindings of the support test the error cut short, and later tests read them.
+TEST(ParallelSearch, NeverRaisesTheErrorOfABranchBeyondTheLimit) {
+    const int repeats = 3;
+    std::size_t runs = 0, stoppedShort = 0;
+    for (const std::string& text : problemsWithAnErrorInPartOfTheTree()) {
+        for (PropagationChoice propagation : {PropagationChoice::ForwardChecking, PropagationChoice::PartialLookAhead,
+                                              PropagationChoice::FullLookAhead, PropagationChoice::ArcConsistency}) {
+            for (const VariableOrderingRow& variables : variableOrderings()) {
+                for (const ValueOrderingRow& values : valueOrderings()) {
+                    Settings settings{SearchMethod::Propagation, propagation, variables.choice, values.choice, -1};
+                    const Outcome all = solveText(text, settings, 1);
+                    ASSERT_FALSE(all.error.empty()) << text << describe(settings);
+                    for (std::int32_t limit : limitsAround(all.solutions.size())) {
+                        settings.limit = limit;
+                        const Outcome one = solveText(text, settings, 1);
+                        stoppedShort += one.error.empty() ? 1 : 0;
+                        for (int repeat = 0; repeat < repeats; ++repeat) {
+                            for (unsigned threads : {2u, 4u}) {
+                                ASSERT_EQ(solveText(text, settings, threads), one)
+                                    << text << describe(settings) << ", " << threads << " threads, run " << repeat;
+                                ++runs;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Most settings must stop short of an error that later branches meet.
+    EXPECT_GT(stoppedShort, 150u);
+    RecordProperty("parallel runs compared", static_cast<int>(runs));
 }
 
 TEST(ParallelSearch, StopsWithTheFirstSolutionsOfOneThread) {
