@@ -124,10 +124,11 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic
     }
     onSlot_.resize(slots.size());
     compiled_.reserve(problem.constraints->size());
+    CompiledConstraint::Scratch scratch;
     for (const auto& constraint : *problem.constraints) {
         const auto index = static_cast<std::uint32_t>(compiled_.size());
-        compiled_.emplace_back(*constraint, slots);
-        compiled_.back().checkWrapAround(bounds_.data());
+        compiled_.emplace_back(*constraint, slots, scratch);
+        compiled_.back().checkWrapAround(bounds_.data(), boundsStack_);
         anyCanFail_ = anyCanFail_ || compiled_.back().canFail();
         for (Slot s : compiled_.back().slots()) onSlot_[s].push_back(index);
     }
@@ -406,7 +407,7 @@ bool SearchEngine::allHold(const Group& group) {
 bool SearchEngine::feasible(const Group& group) {
     for (std::uint32_t c : group.constraints) {
         const CompiledConstraint& compiled = compiled_[c];
-        if (compiled.exact() && !compiled.mayHold(bounds_.data())) return false;
+        if (compiled.exact() && !compiled.mayHold(bounds_.data(), boundsStack_)) return false;
     }
     return true;
 }

@@ -251,6 +251,7 @@ private:
     std::vector<std::uint8_t> bound_;
     std::vector<Slot> boundList_;
     std::vector<Bounds> bounds_;
+    std::vector<Bounds> boundsStack_;  // of the bounds reasoning
     std::vector<std::int32_t> stack_;
     std::vector<std::int64_t> excluded_;
     ArcConsistencyLists arcConsistencyLists_;

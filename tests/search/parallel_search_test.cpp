@@ -10,29 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "model/csp_exception.h"
-#include "search/solution_table.h"
-#include "search/strategy_catalog.h"
-#include "tests/search/search_fixture.h"
+#include "tests/search/parallel_fixture.h"
 
 namespace {
 
-using namespace search_test;
-
-struct Settings {
-    SearchMethod method;
-    PropagationChoice propagation;
-    VariableOrdering variables;
-    ValueOrdering values;
-    std::int32_t limit;
-};
-
-std::string describe(const Settings& s) {
-    return std::string(rowOf(searchMethods(), s.method).name) + " " +
-           std::string(rowOf(propagationAlgorithms(), s.propagation).name) + " " +
-           std::string(rowOf(variableOrderings(), s.variables).name) + " " +
-           std::string(rowOf(valueOrderings(), s.values).name) + " limit " + std::to_string(s.limit);
-}
+using namespace parallel_test;
 
 // Every combination the catalog offers, with no limit, the first solution and the first three.
 std::vector<Settings> everySetting() {
@@ -51,86 +33,6 @@ std::vector<Settings> everySetting() {
         }
     }
     return all;
-}
-
-struct Outcome {
-    std::vector<std::string> solutions;  // as the sink received them
-    SearchStatistics statistics;
-    std::uint64_t count = 0;
-    std::string error;  // the message, when the search failed
-    bool stopped = false;
-    std::uint64_t branches = 1;
-
-    bool operator==(const Outcome& other) const {
-        return solutions == other.solutions && statistics == other.statistics && count == other.count &&
-               error == other.error && stopped == other.stopped;
-    }
-};
-
-// What a failed comparison shows of an outcome.
-void PrintTo(const Outcome& outcome, std::ostream* out) {
-    *out << outcome.solutions.size() << " solutions (count " << outcome.count << ")";
-    if (!outcome.solutions.empty()) *out << ", the last " << outcome.solutions.back();
-    if (!outcome.error.empty()) *out << ", error \"" << outcome.error << '"';
-    if (outcome.stopped) *out << ", stopped";
-    *out << ", nodes " << outcome.statistics.nodes << ", failures " << outcome.statistics.failures << ", checks "
-         << outcome.statistics.checks << ", removals " << outcome.statistics.removals << ", depth "
-         << outcome.statistics.depth;
-}
-
-// Stops the search once it has received a given number of solutions.
-class StoppingSink final : public SolutionSink {
-public:
-    StoppingSink(std::atomic<bool>& stop, std::size_t after) : stop_(stop), after_(after) {}
-    void begin(const std::vector<std::string>& names, bool canFail) override { table.begin(names, canFail); }
-    void accept(std::span<const std::int32_t> values) override {
-        table.accept(values);
-        if (table.size() == after_) stop_.store(true);
-    }
-    SolutionTable table;
-
-private:
-    std::atomic<bool>& stop_;
-    std::size_t after_;
-};
-
-Outcome solveText(const std::string& text, const Settings& settings, unsigned threads, std::size_t stopAfter = 0) {
-    CSP problem;
-    problem.parse(text);
-    const auto propagation = rowOf(propagationAlgorithms(), settings.propagation).make();
-    const auto variables = rowOf(variableOrderings(), settings.variables).make();
-    const auto values = rowOf(valueOrderings(), settings.values).make();
-    problem.propagation = propagation.get();
-    problem.variableHeuristic = variables.get();
-    problem.valueHeuristic = values.get();
-    problem.solutionLimit = settings.limit;
-
-    std::atomic<bool> stop{false};
-    StoppingSink sink(stop, stopAfter);
-    SearchControl control;
-    control.sink = &sink;
-    control.stopRequest = &stop;
-    control.threads = threads;
-    // No time on one thread first, and no least run before a hand-over: every search splits at
-    // once and as often as it can.
-    control.handOverAfter = {};
-    Outcome outcome;
-    try {
-        if (settings.method == SearchMethod::Backtracking) {
-            problem.searchWithBacktracking(control);
-        } else {
-            problem.searchWithPropagation(control);
-        }
-    } catch (const VarException& error) {
-        outcome.error = error.message();
-    } catch (const SearchStopped&) {
-        outcome.stopped = true;
-    }
-    outcome.solutions = sink.table.texts();
-    outcome.statistics = control.statistics;
-    outcome.count = control.solutions;
-    outcome.branches = control.branches;
-    return outcome;
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -288,7 +190,12 @@ TEST(ParallelSearch, StopsWithTheFirstSolutionsOfOneThread) {
     const Outcome all = solveText(queens, settings, 1);
     ASSERT_GT(all.solutions.size(), 100u);
     for (std::size_t after : {1u, 17u, 100u}) {
-        const Outcome stopped = solveText(queens, settings, 4, after);
+        std::atomic<bool> stop{false};
+        const Outcome stopped = solveText(
+            queens, settings, 4, [&](SearchControl& control) { control.stopRequest = &stop; },
+            [&](std::size_t received) {
+                if (received == after) stop = true;
+            });
         EXPECT_TRUE(stopped.stopped);
         ASSERT_EQ(stopped.solutions.size(), after);
         EXPECT_TRUE(std::equal(stopped.solutions.begin(), stopped.solutions.end(), all.solutions.begin()));
