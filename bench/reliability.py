@@ -2,8 +2,10 @@
 """Reliability figures of tavi-solve: stopping while the output is blocked, two stop signals
 in a row, memory per constraint, look-ahead over long domains, the searches that once took
 minutes (many declarations, a full-range domain, a domain of many intervals), the memory of
-one name declared thousands of times, and the time per solution printed against its number
-of variables, as text and as JSON. Prints a markdown table.
+one name declared thousands of times, the time per solution printed against its number
+of variables, as text and as JSON, the memory and time limit of searches on several threads
+whose solutions far outrun their printing, and many threads in an address space too small
+for them. Prints a markdown table.
 
     bench/reliability.py build/cli/tavi-solve [--baseline OTHER/tavi-solve] [--quick] [--only PREFIX]
 
@@ -81,6 +83,12 @@ def wide_solutions(variables, free):
     """variables in all, free of them binary and the rest fixed: 2**free solutions that wide."""
     return ("Variables:\n" + "".join(f"v{k}::[0]\n" for k in range(variables - free)) +
             "".join(f"b{k}::[0..1]\n" for k in range(free)) + "Constraints:\nb0>=0\n")
+
+
+def free_variables(count, values):
+    """count variables over values values each and nothing to prune: values**count solutions."""
+    return ("Variables:\n" + " ".join(f"x{i}::[0..{values - 1}]" for i in range(count)) +
+            "\nConstraints:\nx0>=0\n")
 
 
 def linked_declarations(count):
@@ -188,6 +196,43 @@ def memory_run(program, arguments):
         reason = next((line for line in last if "tavi-solve" in line or "rror" in line), f"exit {run.returncode}")
         return f"fails ({reason.strip()[:60]}), {peak}"
     return peak
+
+
+def discarded_output_run(program, arguments):
+    """Peak resident memory (GNU time), wall time and exit status of a run whose standard output
+    goes to /dev/null (a fast enumeration writes gigabytes), in an address space of MEMORY_LIMIT."""
+    try:
+        run = subprocess.run(["/usr/bin/time", "-f", "TIME %M %e", program] + arguments, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, preexec_fn=limit_memory, timeout=CHAIN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return f"over {CHAIN_TIMEOUT:.0f} s"
+    match = re.search(rb"TIME (\d+) ([0-9.]+)", run.stderr)
+    if not match:
+        return "?"
+    text = f"{int(match.group(1)) / 1024:.1f} MB, {float(match.group(2)):.2f} s, exit {run.returncode}"
+    failure = next((line for line in run.stderr.decode(errors="replace").splitlines()
+                    if "internal error" in line or "terminate" in line), None)
+    return f"{text} ({failure.strip()[:60]})" if failure else text
+
+
+def scarce_address_space(program, arguments, megabytes, runs):
+    """Runs on many threads in an address space too small for all their stacks: how many end as
+    the run on one thread does (same output, exit 0), and how the others ended."""
+    def limit():
+        size = megabytes << 20
+        resource.setrlimit(resource.RLIMIT_AS, (size, size))
+
+    one = subprocess.run([program, "--threads", "1"] + arguments, capture_output=True)
+    same, others = 0, {}
+    for _ in range(runs):
+        run = subprocess.run([program, "--threads", "80"] + arguments, capture_output=True, preexec_fn=limit)
+        if run.returncode == 0 and run.stdout == one.stdout:
+            same += 1
+        else:
+            ending = f"exit {run.returncode}" if run.returncode >= 0 else signal.Signals(-run.returncode).name
+            others[ending] = others.get(ending, 0) + 1
+    rest = ", ".join(f"{count} {ending}" for ending, count in sorted(others.items()))
+    return f"{same} of {runs} as on one thread" + (f"; {rest}" if rest else "")
 
 
 def chain_run(program, algorithm, path):
@@ -306,6 +351,23 @@ def main():
                 arguments = ["--solutions", "all"] + (["--json"] if form == "--json" else []) + [path]
                 rows.append((f"8. {2 ** free:,} solutions of {n:,} variables, {form}",
                              lambda p, a=arguments, c=2 ** free: per_solution_run(p, a, c)))
+        # Solutions found far faster than they are printed: threads ahead keep them only within
+        # a budget, and the time limit holds while kept ones are passed on.
+        free20 = written("free20.tavi", free_variables(20, 3))
+        cores = len(os.sched_getaffinity(0))
+        for threads in ("1", "2", "8", None):
+            shown = f"{threads} thread{'s' if threads != '1' else ''}" if threads else f"the default ({cores} cores)"
+            rows.append((f"9. 20 variables over [0..2], all solutions, 10 s limit, {shown}: peak memory",
+                         lambda p, t=threads: discarded_output_run(
+                             p, ["-a", "--time-limit", "10"] + (["--threads", t] if t else []) + [free20])))
+        pair = written("pair46341.tavi", "Variables:\na::[0..46340] b::[0..46340]\nConstraints:\na>=0\n")
+        rows.append(("9. a, b over [0..46340], all solutions, --json --threads 3 --time-limit 3: wall time",
+                     lambda p: discarded_output_run(p, ["-a", "--json", "--threads", "3", "--time-limit", "3", pair])))
+
+        queens12 = written("queens12.tavi", queens(12))
+        for megabytes in (300, 450, 550):
+            rows.append((f"10. 12 queens, all solutions, --threads 80 in {megabytes} MB of address space (10 runs)",
+                         lambda p, m=megabytes: scarce_address_space(p, ["-a", queens12], m, 10)))
 
         print("| case | " + " | ".join(name for name, _ in programs) + " |")
         print("|---|" + "---|" * len(programs))

@@ -20,16 +20,18 @@ constexpr std::int64_t kMaxCoefficient = std::int64_t{1} << 32;
 
 }  // namespace
 
-CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotTable& slots) {
-    // Scratch reused from one constraint to the next.
-    thread_local std::vector<Instruction> program;
-    thread_local std::vector<Term> terms;
-    thread_local std::vector<Slot> named;
+CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotTable& slots)
+    : CompiledConstraint(constraint, slots, *std::make_unique<Scratch>()) {}
+
+CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotTable& slots, Scratch& scratch) {
+    std::vector<Instruction>& program = scratch.program;
+    std::vector<Term>& terms = scratch.terms;
+    std::vector<Slot>& named = scratch.named;
     program.clear();
     terms.clear();
     named.clear();
     if (constraint.flat() != nullptr) {
-        compileFlat(constraint, slots, program);
+        compileFlat(constraint, slots, program, scratch.slotOfName);
     } else {
         compileTree(constraint.relation(), slots, program);
     }
@@ -41,11 +43,6 @@ CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotT
     named.erase(std::unique(named.begin(), named.end()), named.end());
     extractLinearForm(program, terms);
     store(program, terms, named);
-    // A relation of a million terms must not leave its scratch behind for the life of the thread.
-    constexpr std::size_t kKeptScratch = std::size_t{1} << 16;
-    if (program.capacity() > kKeptScratch) std::vector<Instruction>().swap(program);
-    if (terms.capacity() > kKeptScratch) std::vector<Term>().swap(terms);
-    if (named.capacity() > kKeptScratch) std::vector<Slot>().swap(named);
 }
 
 CompiledConstraint::Code CompiledConstraint::codeOf(std::uint8_t op) {
@@ -82,9 +79,8 @@ void CompiledConstraint::store(const std::vector<Instruction>& program, const st
 }
 
 void CompiledConstraint::compileFlat(const Constraint& constraint, const SlotTable& slots,
-                                     std::vector<Instruction>& program) {
+                                     std::vector<Instruction>& program, std::vector<Slot>& slotOfName) {
     // The flat steps are already in evaluation order; names become the slots they have here.
-    thread_local std::vector<Slot> slotOfName;
     slotOfName.clear();
     for (std::string_view name : constraint.variableNames()) slotOfName.push_back(slots.at(std::string(name)));
     using Kind = RelationStep::Kind;
@@ -200,10 +196,9 @@ bool isRelational(std::uint8_t code, std::uint8_t first, std::uint8_t last) { re
 
 }  // namespace
 
-Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange) const {
+Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange, std::vector<Bounds>& boundsStack) const {
     // Interval evaluation of everything below the root relation; the root's two operands are
     // left on the stack and combined into the bounds of left - right.
-    thread_local std::vector<Bounds> boundsStack;  // scratch, shared by every constraint
     boundsStack.clear();
     auto clampToRange = [&](Bounds b) {
         if (b.low < kMin32 || b.high > kMax32) {
@@ -243,7 +238,7 @@ Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange) con
     return {left.low - right.high, left.high - right.low};
 }
 
-void CompiledConstraint::checkWrapAround(const Bounds* slotBounds) {
+void CompiledConstraint::checkWrapAround(const Bounds* slotBounds, std::vector<Bounds>& stack) {
     exact_ = false;
     const auto root = static_cast<std::uint8_t>(program().back().code);
     if (canFail_ || !isRelational(root, static_cast<std::uint8_t>(Code::Equal), static_cast<std::uint8_t>(Code::GreaterEqual))) {
@@ -253,12 +248,12 @@ void CompiledConstraint::checkWrapAround(const Bounds* slotBounds) {
         if (slotBounds[slot].low > slotBounds[slot].high) return;  // an empty domain: nothing to reason about
     }
     bool inRange = true;
-    boundsOf(slotBounds, &inRange);
+    boundsOf(slotBounds, &inRange, stack);
     exact_ = inRange;
 }
 
-bool CompiledConstraint::mayHold(const Bounds* slotBounds) const {
-    const Bounds d = boundsOf(slotBounds, nullptr);
+bool CompiledConstraint::mayHold(const Bounds* slotBounds, std::vector<Bounds>& stack) const {
+    const Bounds d = boundsOf(slotBounds, nullptr, stack);
     switch (relation_) {
     case Relation::Equal: return d.low <= 0 && 0 <= d.high;
     case Relation::NotEqual: return !(d.low == 0 && d.high == 0);

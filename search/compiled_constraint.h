@@ -28,6 +28,11 @@ struct Bounds {
 
 class CompiledConstraint {
 public:
+    class Scratch;
+    // scratch: the working lists of the compiler, kept by the caller from one constraint to the
+    // next (no thread-local ones: each would cost every thread of a parallel search a
+    // registration that, in a process out of memory, ends it).
+    CompiledConstraint(const Constraint& constraint, const SlotTable& slots, Scratch& scratch);
     CompiledConstraint(const Constraint& constraint, const SlotTable& slots);
 
     // ---- Evaluation ----
@@ -44,13 +49,14 @@ public:
 
     // ---- Reasoning over bounds (only for constraints that cannot fail) ----
     // Decides, once for the domains the search starts from, whether any intermediate value can
-    // leave the 32-bit range; domains only shrink afterwards, so the answer stays true.
-    void checkWrapAround(const Bounds* slotBounds);
+    // leave the 32-bit range; domains only shrink afterwards, so the answer stays true. stack:
+    // the caller's, reused, as for holds.
+    void checkWrapAround(const Bounds* slotBounds, std::vector<Bounds>& stack);
     // The expression computes exactly, without wrapping, over every tuple of the domains.
     bool exact() const { return exact_; }
     // Could the relation hold for some tuple inside the boxes? False only when it surely
     // cannot. Requires exact().
-    bool mayHold(const Bounds* slotBounds) const;
+    bool mayHold(const Bounds* slotBounds, std::vector<Bounds>& stack) const;
 
     // ---- Linear form: sum of coefficient * slot + constant, compared with 0 ----
     enum class Relation : std::uint8_t { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
@@ -80,11 +86,12 @@ private:
     // slots share one exact allocation instead of three growing vectors.
     static Code codeOf(std::uint8_t op);  // of an OpExp::Operator
     void compileTree(const Exp& root, const SlotTable& slots, std::vector<Instruction>& program);
-    static void compileFlat(const Constraint& constraint, const SlotTable& slots, std::vector<Instruction>& program);
+    static void compileFlat(const Constraint& constraint, const SlotTable& slots, std::vector<Instruction>& program,
+                            std::vector<Slot>& slotOfName);
     void scanProgram(const std::vector<Instruction>& program);
     void extractLinearForm(const std::vector<Instruction>& program, std::vector<Term>& terms);
     void store(const std::vector<Instruction>& program, const std::vector<Term>& terms, const std::vector<Slot>& slots);
-    Bounds boundsOf(const Bounds* slotBounds, bool* inRange) const;
+    Bounds boundsOf(const Bounds* slotBounds, bool* inRange, std::vector<Bounds>& stack) const;
 
     std::span<const Instruction> program() const {
         return {reinterpret_cast<const Instruction*>(storage_.get() + termCount_ * sizeof(Term)), programSize_};
@@ -106,4 +113,13 @@ private:
     bool linear_ = false;
     bool fitsIn64Bits_ = false;
     Relation relation_ = Relation::Equal;
+
+public:
+    class Scratch {
+        friend class CompiledConstraint;
+        std::vector<Instruction> program;
+        std::vector<Term> terms;
+        std::vector<Slot> named;
+        std::vector<Slot> slotOfName;
+    };
 };

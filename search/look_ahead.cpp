@@ -25,11 +25,10 @@ void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t
         return;
     }
     engine.removeFailing(q, [&](std::int32_t b) {
+        const SearchEngine::BindingScope scope(engine);
         engine.bind(slotOfC, value);
         engine.bind(slotOfQ, b);  // a name shared by c and q takes q's value
-        const bool supported = engine.hasSupport(group);
-        engine.unbindAll();
-        return !supported;
+        return !engine.hasSupport(group);
     });
 }
 

@@ -18,10 +18,9 @@ void NodeConsistency::propagate(CSP& problem) const {
             continue;
         }
         engine.removeFailing(x, [&](std::int32_t value) {
+            const SearchEngine::BindingScope scope(engine);
             engine.bind(slot, value);
-            const bool holds = engine.holds(c);
-            engine.unbindAll();
-            return !holds;
+            return !engine.holds(c);
         });
     }
 }

@@ -1,23 +1,22 @@
 #include "search/parallel_search.h"
 
-#include <oneapi/tbb/enumerable_thread_specific.h>
-#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/info.h>
-#include <oneapi/tbb/task_arena.h>
-#include <oneapi/tbb/task_group.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -34,6 +33,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+
+// The bytes the branches handed over and not yet passed on may take together: their paths
+// grow with the depth, and a thread far ahead may end many of them before their turn.
+constexpr std::size_t kBranchBudget = std::size_t{16} << 20;
+// How often a thread that waits for room looks at the stop request and the time limit, which
+// nothing signals.
+constexpr std::chrono::milliseconds kWaitPoll{5};
 
 // The counts of a later part of the search added to those of the earlier parts.
 void addCounts(SearchStatistics& total, const SearchStatistics& part) {
@@ -53,6 +59,15 @@ SearchStatistics countsSince(const SearchStatistics& before, const SearchStatist
 // How often a running branch adds its counts to the progress: the progress moves while long
 // branches run, not only as they end.
 constexpr Clock::duration kProgressInterval = std::chrono::milliseconds(50);
+
+// Takes amount from what is left of a budget, unless that would overdraw it.
+bool draw(std::atomic<std::size_t>& used, std::size_t amount, std::size_t budget) {
+    std::size_t now = used.load(std::memory_order_relaxed);
+    do {
+        if (amount > budget || now > budget - amount) return false;
+    } while (!used.compare_exchange_weak(now, now + amount, std::memory_order_relaxed));
+    return true;
+}
 
 // The domain of every variable at one moment, in the form each had.
 class DomainSnapshot {
@@ -91,19 +106,36 @@ struct Branch {
     std::vector<Decision> path;
     std::uint32_t position = 0;
     CompoundDomain values;
+    std::size_t bytes = 0;  // drawn from the branches' budget
 
-    // The branch right after this one in search order. Written only by the thread running this
-    // branch (each hand-over goes right after it); read by others once it has ended.
-    Branch* next = nullptr;
+    // The branch right after this one in search order, which this one owns. Written only by the
+    // thread running this branch (each hand-over goes right after it); read by others once it
+    // has ended.
+    std::unique_ptr<Branch> next;
 
     std::mutex mutex;  // guards the rest
-    // Every earlier branch's solutions are passed on: this one's go straight to the sink.
-    bool due = false;
+    // Every earlier branch's solutions are passed on: this one's go straight to the sink. Read
+    // without the mutex by a thread deciding what to run or whether to go on waiting.
+    std::atomic<bool> due{false};
     bool ended = false;
     std::vector<std::int32_t> rows;           // solutions kept until due, row after row
     std::size_t kept = 0;                     // how many
     std::vector<SearchStatistics> rowCounts;  // under a limit: the branch's counts at each of them
     BranchResult result;
+};
+
+// Starts threads as std::thread does, while the address space keeps room for the search beside
+// them: under an address-space limit, threads (each with its stack) that took the last of it
+// would leave the search itself without memory, and one thread fewer costs nothing else.
+class PlainThreads final : public ThreadStarter {
+public:
+    std::thread start(std::function<void()> body) override {
+        constexpr std::size_t kRoom = std::size_t{96} << 20;  // a thread's stack, and the search's share
+        void* room = mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (room == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "no room for a thread");
+        munmap(room, kRoom);
+        return std::thread(std::move(body));
+    }
 };
 
 }  // namespace
@@ -117,10 +149,12 @@ public:
           prePass_(prePass),
           threads_(control.threads),
           limit_(problem.solutionLimit),
+          keptBudget_(control.keptBudget),
           startedAt_(Clock::now()),
           splitFrom_(startedAt_ + control.parallelAfter),
           splitsAtOnce_(control.parallelAfter <= Clock::duration::zero()),
-          eager_(control.handOverAfter <= Clock::duration::zero()) {}
+          eager_(control.handOverAfter <= Clock::duration::zero()),
+          starter_(control.threadStarter != nullptr ? *control.threadStarter : plainThreads_) {}
     ParallelSearch(const ParallelSearch&) = delete;
     ParallelSearch& operator=(const ParallelSearch&) = delete;
     ~ParallelSearch();
@@ -137,7 +171,13 @@ private:
     std::unique_ptr<CSP> copyOfProblem() const;
     // Whether a branch that has run since ranFrom should hand work over now.
     bool shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom);
-    void handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values);
+    // Hands the values over as a branch right after from; false, with nothing done, when the
+    // branches' budget has no room for it.
+    bool handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values);
+    // Keeps a solution of a branch whose turn has not come, waiting for room when the budget is
+    // spent; false when the branch is due (the solution is then to be passed on). Throws
+    // SearchStopped when the search ends or is stopped while it waits.
+    bool keep(Branch& branch, std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
     // Passes one solution on; only the thread whose branch is due calls it.
     void deliver(std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
     // The branch has ended: it is marked so and, when it was due, the solutions now due are passed on.
@@ -145,8 +185,18 @@ private:
 
     // ---- Threads ----
     void start();
-    void runWaitingBranch();
-    Worker& workerOfThisThread();
+    void startThreads();
+    void searchOnAThreadOfItsOwn();
+    // Runs the branches waiting, the one due first, until every branch has ended.
+    void runBranches(Worker& worker);
+    Branch* nextBranch();
+    // Wakes the threads waiting for room, after it was made or a branch became due.
+    void wakeKeepers();
+    Clock::time_point now() const { return control_.clock != nullptr ? control_.clock->now() : Clock::now(); }
+    bool timeIsUp() const { return control_.deadline && now() >= *control_.deadline; }
+    bool stopRequested() const {
+        return control_.stopRequest != nullptr && control_.stopRequest->load(std::memory_order_relaxed);
+    }
 
     // ---- Order ----
     enum class Outcome { Open, AllDone, Limit, Error, Stopped, Failed };
@@ -154,6 +204,7 @@ private:
     void conclude(Outcome outcome, const SearchStatistics& counts, const BranchResult* result = nullptr);
     // Adds what a running branch counted since its last report to the progress counts.
     void reportRunning(const SearchStatistics& counted);
+    void stopDelivery(StopCause cause);
     void publishProgress();
 
     CSP& problem_;
@@ -162,8 +213,10 @@ private:
     const SearchPrePass prePass_;
     const unsigned threads_;
     const std::int64_t limit_;
+    const std::size_t keptBudget_;
     const Clock::time_point startedAt_;
     std::size_t slotCount_ = 0;  // values in a solution
+    std::size_t rowBytes_ = 0;   // what keeping one takes from the budget
     const Clock::time_point splitFrom_;
     const bool splitsAtOnce_;
     const bool eager_;  // branches hand work over as soon as they can, threads ready or not
@@ -171,18 +224,30 @@ private:
     DomainSnapshot original_;  // as read: what the copies' engines are built from
     DomainSnapshot base_;      // after the pre-pass: where every branch starts
     std::unique_ptr<Worker> master_;  // the calling thread's, over the problem itself
-    std::unique_ptr<Branch> root_;
+    // The first branch whose solutions are not all passed on (the whole tree's, at first); it
+    // owns the next, and so on: a branch is freed once passed on.
+    std::unique_ptr<Branch> first_;
+    std::uint64_t branchCount_ = 1;  // written by the threads under the queue's mutex
 
+    PlainThreads plainThreads_;
+    ThreadStarter& starter_;
     bool started_ = false;  // written by the calling thread before any other thread exists
-    std::thread starter_;   // starts the threads while the search goes on
-    std::atomic<bool> ready_{false};  // they are started: branches may be handed over
+    std::thread launcher_;  // starts the others while the search goes on
+    std::vector<std::thread> threadsOfBranches_;  // written by the launcher alone
     std::atomic<bool> cancel_{false};
-    std::atomic<unsigned> outstanding_{1};  // branches waiting or running
+    std::atomic<unsigned> outstanding_{1};   // branches waiting or running; changed under the queue's mutex
     std::atomic<unsigned> readyThreads_{1};  // threads ready to run branches, the calling one included
 
     std::mutex queueMutex_;
-    std::deque<std::unique_ptr<Branch>> branches_;
+    std::condition_variable branchWaiting_;  // a branch is waiting, or every branch has ended
     std::deque<Branch*> waiting_;
+
+    // Solutions kept ahead of their turn.
+    std::atomic<std::size_t> keptBytes_{0};
+    std::atomic<std::uint64_t> mostKept_{0};
+    std::atomic<std::size_t> branchBytes_{0};
+    std::mutex roomMutex_;
+    std::condition_variable room_;
 
     // Delivery: touched only by the thread whose branch is due, handed on under the branches' mutexes.
     SearchStatistics totals_;  // of the branches passed on entirely
@@ -195,13 +260,6 @@ private:
     std::mutex progressMutex_;
     SearchStatistics endedCounts_;    // of every branch ended, for a stop
     SearchStatistics runningCounts_;  // of every branch, as far as each has reported: the progress
-
-    std::optional<tbb::global_control> parallelism_;
-    std::optional<tbb::task_arena> arena_;
-    tbb::task_group group_;
-    tbb::enumerable_thread_specific<Worker*> workerOf_{nullptr};
-    std::mutex workersMutex_;
-    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 // What one thread needs to explore branches: a problem, its run, and the state of the branch
@@ -254,6 +312,9 @@ public:
         }
         result.counts = control_.statistics;
         reportProgress();
+        // The worker goes on with other branches, however this one ended: nothing of a support
+        // test an error cut short may stay behind.
+        assert(run_->engine().nothingBound());
         problem_.unwindSavedVariables();
         // The only change left below the first level: the values of the root's variable, when
         // the branch started there.
@@ -282,7 +343,8 @@ public:
             std::vector<Decision> path;
             path.reserve(level);
             for (std::size_t k = 0; k < level; ++k) path.push_back(Decision{part.frames[k].position, part.frames[k].value});
-            search_.handOver(*branch_, std::move(path), frame.position, std::move(values));
+            // No room: the values stay this branch's, and a later node asks again.
+            if (!search_.handOver(*branch_, std::move(path), frame.position, std::move(values))) return;
             ranFrom_ = Clock::now();
             part.floor = level + 1;
             return;
@@ -293,17 +355,8 @@ public:
     // ---- SolutionSink ----
     void begin(const std::vector<std::string>&, bool) override {}
     void accept(std::span<const std::int32_t> values) override {
-        if (!due_) {
-            std::lock_guard<std::mutex> lock(branch_->mutex);
-            if (!branch_->due) {
-                branch_->rows.insert(branch_->rows.end(), values.begin(), values.end());
-                ++branch_->kept;
-                if (search_.limit_ > 0) branch_->rowCounts.push_back(control_.statistics);
-                return;
-            }
-            due_ = true;
-        }
-        search_.deliver(values, control_.statistics);
+        if (!due_ && !search_.keep(*branch_, values, control_.statistics)) due_ = true;
+        if (due_) search_.deliver(values, control_.statistics);
     }
 
 private:
@@ -311,6 +364,7 @@ private:
         control_.sink = this;
         control_.stopRequest = search_.control_.stopRequest;
         control_.deadline = search_.control_.deadline;
+        control_.clock = search_.control_.clock;
         control_.cancelRequest = &search_.cancel_;
         control_.bitsets = search_.control_.bitsets;
         run_ = std::make_unique<SearchRun>(problem_, control_, problem_.variableHeuristic);
@@ -369,12 +423,13 @@ private:
 };
 
 ParallelSearch::~ParallelSearch() {
-    if (starter_.joinable()) starter_.join();
-    // Every task refers to this object: none may outlive it, however the search ended.
-    if (arena_) {
-        cancel_.store(true);
-        arena_->execute([this] { group_.wait(); });
-    }
+    // Every thread refers to this object: none may outlive it, however the search ended.
+    cancel_.store(true);
+    wakeKeepers();
+    if (launcher_.joinable()) launcher_.join();
+    for (std::thread& thread : threadsOfBranches_) thread.join();
+    // One at a time: a chain of a million branches must not be freed by as deep a recursion.
+    while (first_ != nullptr) first_ = std::move(first_->next);
 }
 
 std::unique_ptr<CSP> ParallelSearch::copyOfProblem() const {
@@ -399,101 +454,136 @@ bool ParallelSearch::shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom
         if (!splitsAtOnce_ && (++calls % 64 != 0 || Clock::now() < splitFrom_)) return false;
         start();
     }
-    if (!ready_.load(std::memory_order_acquire)) return false;
     // Every thread that is ready busy, and one branch waiting for the next that comes free or
     // joins: threads take a while to start, and branches handed over before there is a thread to
     // take them would only cost their replays. Eagerly: as many as there will be threads.
-    const unsigned threads = eager_ ? threads_ : readyThreads_.load(std::memory_order_relaxed);
+    const unsigned ready = readyThreads_.load(std::memory_order_relaxed);
+    if (!eager_ && ready < 2) return false;
+    const unsigned threads = eager_ ? threads_ : ready;
     if (outstanding_.load(std::memory_order_relaxed) > threads) return false;
+    if (branchBytes_.load(std::memory_order_relaxed) >= kBranchBudget) return false;
     return eager_ || (++calls % 16 == 0 && Clock::now() - ranFrom >= control_.handOverAfter);
 }
 
 void ParallelSearch::start() {
-    if (threads_ > static_cast<unsigned>(tbb::info::default_concurrency())) {
-        parallelism_.emplace(tbb::global_control::max_allowed_parallelism, threads_);
+    started_ = true;
+    try {
+        threadsOfBranches_.reserve(threads_ - 1);
+        // Starting the threads takes a while, which the search need not wait for.
+        launcher_ = starter_.start([this] { startThreads(); });
+    } catch (...) {
+        // Not even one more thread: the search goes on alone, as on one thread, and its progress
+        // with it. Branches handed over eagerly wait for the calling thread.
+        if (!eager_) return;
     }
-    arena_.emplace(static_cast<int>(threads_));
-    workerOf_.local() = master_.get();
     // From now on the progress counts the branches that have ended.
     master_->control().progress = nullptr;
-    started_ = true;
-    if (eager_) {
-        arena_->initialize();
-        ready_.store(true, std::memory_order_release);
-        return;
-    }
-    // Starting the threads takes most of a millisecond, which the search need not wait for.
-    starter_ = std::thread([this] {
-        arena_->initialize();
-        ready_.store(true, std::memory_order_release);
-    });
 }
 
-void ParallelSearch::handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values) {
+void ParallelSearch::startThreads() {
+    for (unsigned i = 1; i < threads_; ++i) {
+        if (cancel_.load(std::memory_order_relaxed) || outstanding_.load(std::memory_order_relaxed) == 0) return;
+        try {
+            threadsOfBranches_.push_back(starter_.start([this] { searchOnAThreadOfItsOwn(); }));
+        } catch (...) {
+            // The system gives no more threads (an address-space limit, say): the search goes on
+            // with those it has, the calling one at least, and the same results.
+            return;
+        }
+    }
+}
+
+void ParallelSearch::searchOnAThreadOfItsOwn() {
+    if (outstanding_.load(std::memory_order_relaxed) == 0) return;  // all done meanwhile
+    std::unique_ptr<Worker> worker;
+    try {
+        worker = std::make_unique<Worker>(*this);
+    } catch (...) {
+        return;  // no room for its copy of the problem: the other threads take its share
+    }
+    readyThreads_.fetch_add(1, std::memory_order_relaxed);
+    runBranches(*worker);
+}
+
+bool ParallelSearch::handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values) {
+    const std::size_t bytes =
+        sizeof(Branch) + path.capacity() * sizeof(Decision) + values.intervals().size() * sizeof(Interval);
+    if (!draw(branchBytes_, bytes, kBranchBudget)) return false;
     auto branch = std::make_unique<Branch>();
     branch->path = std::move(path);
     branch->position = position;
     branch->values = std::move(values);
+    branch->bytes = bytes;
     Branch* handed = branch.get();
-    handed->next = from.next;
-    from.next = handed;
+    branch->next = std::move(from.next);
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
-        branches_.push_back(std::move(branch));
+        from.next = std::move(branch);
         waiting_.push_back(handed);
+        outstanding_.fetch_add(1, std::memory_order_relaxed);
+        ++branchCount_;
     }
-    outstanding_.fetch_add(1, std::memory_order_relaxed);
-    arena_->execute([this] { group_.run([this] { runWaitingBranch(); }); });
+    branchWaiting_.notify_one();
+    return true;
 }
 
-ParallelSearch::Worker& ParallelSearch::workerOfThisThread() {
-    Worker*& worker = workerOf_.local();
-    if (worker == nullptr) {
-        auto made = std::make_unique<Worker>(*this);
-        worker = made.get();
-        std::lock_guard<std::mutex> lock(workersMutex_);
-        workers_.push_back(std::move(made));
-        readyThreads_.fetch_add(1, std::memory_order_relaxed);
-    }
-    return *worker;
+void ParallelSearch::runBranches(Worker& worker) {
+    while (Branch* branch = nextBranch()) worker.runBranch(*branch);
 }
 
-void ParallelSearch::runWaitingBranch() {
-    // The worker is made before a branch is taken, so that a thread still copying the problem
-    // leaves the waiting branches to threads that are ready. One task runs per hand-over, so a
-    // branch is always waiting here.
-    Worker* worker = nullptr;
-    std::exception_ptr failure;
-    try {
-        worker = &workerOfThisThread();
-    } catch (...) {
-        failure = std::current_exception();
+Branch* ParallelSearch::nextBranch() {
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    branchWaiting_.wait(lock, [this] { return !waiting_.empty() || outstanding_.load(std::memory_order_relaxed) == 0; });
+    if (waiting_.empty()) return nullptr;
+    // The due branch first: the threads far ahead may all be waiting for its solutions to be
+    // passed on, and only a thread free now can run it.
+    auto chosen = std::find_if(waiting_.begin(), waiting_.end(), [](const Branch* b) { return b->due.load(); });
+    if (chosen == waiting_.end()) chosen = waiting_.begin();
+    Branch* branch = *chosen;
+    waiting_.erase(chosen);
+    return branch;
+}
+
+bool ParallelSearch::keep(Branch& branch, std::span<const std::int32_t> values, const SearchStatistics& branchCounts) {
+    while (true) {
+        {
+            std::lock_guard<std::mutex> lock(branch.mutex);
+            if (branch.due.load(std::memory_order_relaxed)) return false;
+            if (draw(keptBytes_, rowBytes_, keptBudget_)) {
+                branch.rows.insert(branch.rows.end(), values.begin(), values.end());
+                ++branch.kept;
+                if (limit_ > 0) branch.rowCounts.push_back(branchCounts);
+                const std::uint64_t rows = keptBytes_.load(std::memory_order_relaxed) / rowBytes_;
+                std::uint64_t most = mostKept_.load(std::memory_order_relaxed);
+                while (rows > most && !mostKept_.compare_exchange_weak(most, rows, std::memory_order_relaxed)) {
+                }
+                return true;
+            }
+        }
+        // The budget is spent: wait for the branches before to be passed on, or this one's turn.
+        {
+            std::unique_lock<std::mutex> lock(roomMutex_);
+            room_.wait_for(lock, kWaitPoll, [&] {
+                return branch.due.load() || cancel_.load() || keptBytes_.load() + rowBytes_ <= keptBudget_;
+            });
+        }
+        if (cancel_.load()) throw SearchStopped(StopCause::Request);
+        if (stopRequested()) throw SearchStopped(StopCause::Request);
+        if (timeIsUp()) throw SearchStopped(StopCause::TimeLimit);
     }
-    Branch* branch = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        branch = waiting_.front();
-        waiting_.pop_front();
-    }
-    if (worker != nullptr) {
-        worker->runBranch(*branch);
-        return;
-    }
-    BranchResult result;
-    result.end = BranchEnd::Failed;
-    result.failure = failure;
-    ended(*branch, std::move(result));
+}
+
+void ParallelSearch::wakeKeepers() {
+    { std::lock_guard<std::mutex> lock(roomMutex_); }
+    room_.notify_all();
 }
 
 void ParallelSearch::deliver(std::span<const std::int32_t> values, const SearchStatistics& branchCounts) {
     if (concluded_) return;
-    // As on one thread, nothing is passed on once the caller has asked to stop.
-    if (control_.stopRequest != nullptr && control_.stopRequest->load(std::memory_order_relaxed)) {
-        BranchResult stop;
-        stop.end = BranchEnd::Stopped;
-        conclude(Outcome::Stopped, totals_, &stop);
-        return;
-    }
+    // As on one thread, nothing is passed on once the caller has asked to stop or the time is up;
+    // solutions kept by other threads included.
+    if (stopRequested()) return stopDelivery(StopCause::Request);
+    if (timeIsUp()) return stopDelivery(StopCause::TimeLimit);
     const std::uint64_t count = delivered_.load(std::memory_order_relaxed) + 1;
     delivered_.store(count, std::memory_order_relaxed);
     if (control_.sink != nullptr) control_.sink->accept(values);
@@ -502,6 +592,13 @@ void ParallelSearch::deliver(std::span<const std::int32_t> values, const SearchS
         addCounts(counts, branchCounts);
         conclude(Outcome::Limit, counts);
     }
+}
+
+void ParallelSearch::stopDelivery(StopCause cause) {
+    BranchResult stop;
+    stop.end = BranchEnd::Stopped;
+    stop.stopCause = cause;
+    conclude(Outcome::Stopped, totals_, &stop);
 }
 
 void ParallelSearch::ended(Branch& branch, BranchResult result) {
@@ -514,16 +611,33 @@ void ParallelSearch::ended(Branch& branch, BranchResult result) {
         std::lock_guard<std::mutex> lock(branch.mutex);
         branch.result = std::move(result);
         branch.ended = true;
-        due = branch.due;
+        due = branch.due.load(std::memory_order_relaxed);
     }
-    if (due) passOnFrom(branch);
+    if (due) {
+        try {
+            passOnFrom(branch);
+        } catch (...) {
+            // The sink failed: the search ends with its error, as it would on one thread.
+            BranchResult failure;
+            failure.end = BranchEnd::Failed;
+            failure.failure = std::current_exception();
+            conclude(Outcome::Failed, totals_, &failure);
+        }
+    }
     if (started_) publishProgress();
-    outstanding_.fetch_sub(1, std::memory_order_relaxed);
+    bool allEnded = false;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        allEnded = outstanding_.fetch_sub(1, std::memory_order_relaxed) == 1;
+    }
+    if (allEnded) branchWaiting_.notify_all();
 }
 
 void ParallelSearch::passOnFrom(Branch& branch) {
     // branch has ended and its solutions are passed on: account for its end, then pass on what
     // the next branches kept, until one still running (it becomes due) or the outcome is known.
+    // Each branch passed on entirely is freed; the first one is always the one due.
+    assert(&branch == first_.get());
     Branch* current = &branch;
     while (!concluded_) {
         const BranchResult& result = current->result;
@@ -537,26 +651,33 @@ void ParallelSearch::passOnFrom(Branch& branch) {
             return;
         }
         addCounts(totals_, result.counts);
-        Branch* next = current->next;
+        Branch* next = current->next.get();
         if (next == nullptr) {
             conclude(Outcome::AllDone, totals_);
             return;
         }
         std::unique_lock<std::mutex> lock(next->mutex);
+        branchBytes_.fetch_sub(current->bytes, std::memory_order_relaxed);
+        first_ = std::move(current->next);  // frees current
         const SearchStatistics none;
-        for (std::size_t i = 0; i < next->kept && !concluded_; ++i) {
-            deliver(std::span<const std::int32_t>(next->rows).subspan(i * slotCount_, slotCount_),
-                    next->rowCounts.empty() ? none : next->rowCounts[i]);
+        std::size_t passed = 0;
+        for (; passed < next->kept && !concluded_; ++passed) {
+            deliver(std::span<const std::int32_t>(next->rows).subspan(passed * slotCount_, slotCount_),
+                    next->rowCounts.empty() ? none : next->rowCounts[passed]);
         }
         std::vector<std::int32_t>().swap(next->rows);
         std::vector<SearchStatistics>().swap(next->rowCounts);
+        keptBytes_.fetch_sub(next->kept * rowBytes_, std::memory_order_relaxed);
         next->kept = 0;
         if (concluded_) return;
         if (!next->ended) {
-            next->due = true;
+            next->due.store(true);
+            lock.unlock();
+            wakeKeepers();
             return;
         }
         lock.unlock();
+        wakeKeepers();
         current = next;
     }
 }
@@ -567,6 +688,7 @@ void ParallelSearch::conclude(Outcome outcome, const SearchStatistics& counts, c
     finalCounts_ = counts;
     if (result != nullptr) finalResult_ = *result;
     cancel_.store(true);
+    wakeKeepers();
 }
 
 void ParallelSearch::reportRunning(const SearchStatistics& counted) {
@@ -593,6 +715,7 @@ void ParallelSearch::run() {
     SearchEngine& engine = master_->run().engine();
     const std::vector<std::string> names = engine.slotNames();
     slotCount_ = names.size();
+    rowBytes_ = keptSolutionBytes(slotCount_, limit_ > 0);
     if (control_.sink != nullptr) control_.sink->begin(names, engine.evaluationCanFail());
     try {
         if (prePass_ != nullptr) prePass_(problem_);
@@ -603,20 +726,24 @@ void ParallelSearch::run() {
     }
     base_.take(*problem_.variables);
 
-    root_ = std::make_unique<Branch>();
-    root_->whole = true;
-    root_->due = true;
-    master_->runBranch(*root_);
+    first_ = std::make_unique<Branch>();
+    first_->whole = true;
+    first_->due = true;
+    master_->runBranch(*first_);
     if (started_) {
         // The calling thread takes its share of the branches still waiting.
-        if (starter_.joinable()) starter_.join();
         master_->loadBase();
-        arena_->execute([this] { group_.wait(); });
+        runBranches(*master_);
+        if (launcher_.joinable()) launcher_.join();
+        for (std::thread& thread : threadsOfBranches_) thread.join();
+        threadsOfBranches_.clear();
         publishProgress();
     }
 
     control_.solutions = delivered_.load();
-    control_.branches = 1 + branches_.size();
+    control_.branches = branchCount_;
+    control_.threadsStarted = readyThreads_.load();
+    control_.mostKept = mostKept_.load();
     // A stop leaves no order to cut the counts at: they are all that was done.
     control_.statistics = outcome_ == Outcome::Stopped ? endedCounts_ : finalCounts_;
     switch (outcome_) {
@@ -633,3 +760,8 @@ void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation
 }
 
 unsigned availableThreads() { return static_cast<unsigned>(std::max(1, tbb::info::default_concurrency())); }
+
+std::size_t keptSolutionBytes(std::size_t names, bool limited) {
+    // Never nothing: a problem without names still has its solutions counted against the budget.
+    return std::max<std::size_t>(1, names * sizeof(std::int32_t) + (limited ? sizeof(SearchStatistics) : 0));
+}

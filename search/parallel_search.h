@@ -6,13 +6,18 @@
 // The search starts on the calling thread as usual. Once it has run for the control's
 // parallelAfter, each node asks whether other threads are short of work; if so, the branch
 // hands over the untried values of its shallowest labelled variable that has any, as a new
-// branch placed right after the rest of its own in search order. Branches run on oneTBB's
-// threads. The thread that ends the branch whose solutions are due passes them on in order,
-// then those that later branches have kept, and so on. Counts are kept per branch and added
-// in search order, up to the solution that reached the limit or the error, so they are the
-// one-thread counts; a stop by request or time limit sums whatever every branch counted.
+// branch placed right after the rest of its own in search order. Branches run on threads of
+// the search's own, as many as the system starts (the calling one at least). The thread that
+// ends the branch whose solutions are due passes them on in order, then those that later
+// branches have kept, and so on; a stop or the time limit cuts that short as it cuts the
+// search. What later branches keep stays within the control's budget: a thread that would
+// keep more waits for its turn, which always comes, since the due branch never waits. Counts
+// are kept per branch and added in search order, up to the solution that reached the limit or
+// the error, so they are the one-thread counts; a stop by request or time limit sums whatever
+// every branch counted.
 
 #include <chrono>
+#include <cstddef>
 
 class CSP;
 struct SearchControl;
@@ -27,6 +32,10 @@ void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation
 
 // The threads the machine offers this process.
 unsigned availableThreads();
+
+// What keeping one solution over `names` names ahead of its turn takes of the control's
+// keptBudget; limited: under a solution limit, where the counts at each are kept too.
+std::size_t keptSolutionBytes(std::size_t names, bool limited);
 
 // How long a search runs on one thread before others join it, when the caller leaves it to the
 // search. Starting the threads and giving each its copy of the problem takes a few

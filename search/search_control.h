@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "search/search_statistics.h"
@@ -60,6 +63,25 @@ struct SearchProgress {
     void publish(const SearchStatistics& counts, std::uint64_t solutionCount, std::int64_t elapsed);
 };
 
+// What a run reads the time against for its time limit; tests hand in one they move by hand.
+class SearchClock {
+public:
+    virtual ~SearchClock() = default;
+    virtual std::chrono::steady_clock::time_point now() const = 0;
+};
+
+// Starts the threads of a parallel search; tests hand in one that runs out of threads.
+class ThreadStarter {
+public:
+    virtual ~ThreadStarter() = default;
+    // Runs body on a new thread; throws (as std::thread does, std::system_error) when the
+    // system cannot start one.
+    virtual std::thread start(std::function<void()> body) = 0;
+};
+
+// The bytes a parallel search may hold of the solutions its threads found ahead of their turn.
+inline constexpr std::size_t kDefaultKeptBudget = std::size_t{16} << 20;
+
 struct SearchControl {
     // ---- Handed in ----
     SolutionSink* sink = nullptr;                     // null: solutions are only counted
@@ -75,6 +97,12 @@ struct SearchControl {
     // smaller than that would cost more in replays than they save. Zero: hand over at once and
     // whenever a thread could take more, ready or not (every search splits, small ones too).
     std::chrono::steady_clock::duration handOverAfter = std::chrono::microseconds(200);
+    // The solutions of branches whose turn has not come are kept, within this many bytes (their
+    // values, and under a limit the counts at each); a thread that would keep more waits for
+    // its turn or for room.
+    std::size_t keptBudget = kDefaultKeptBudget;
+    ThreadStarter* threadStarter = nullptr;  // null: std::thread
+    const SearchClock* clock = nullptr;      // what the deadline is read against; null: the steady clock
     // A second stop request, looked at only now and then: how a parallel search ends the work
     // of its other threads.
     const std::atomic<bool>* cancelRequest = nullptr;
@@ -88,4 +116,6 @@ struct SearchControl {
     SearchStatistics statistics;
     std::uint64_t solutions = 0;
     std::uint64_t branches = 1;  // the parts a parallel search split the tree into
+    unsigned threadsStarted = 1;  // the threads that searched, the calling one included
+    std::uint64_t mostKept = 0;   // the most solutions a parallel search held at once for their turn
 };

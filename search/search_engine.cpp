@@ -124,10 +124,11 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic
     }
     onSlot_.resize(slots.size());
     compiled_.reserve(problem.constraints->size());
+    CompiledConstraint::Scratch scratch;
     for (const auto& constraint : *problem.constraints) {
         const auto index = static_cast<std::uint32_t>(compiled_.size());
-        compiled_.emplace_back(*constraint, slots);
-        compiled_.back().checkWrapAround(bounds_.data());
+        compiled_.emplace_back(*constraint, slots, scratch);
+        compiled_.back().checkWrapAround(bounds_.data(), boundsStack_);
         anyCanFail_ = anyCanFail_ || compiled_.back().canFail();
         for (Slot s : compiled_.back().slots()) onSlot_[s].push_back(index);
     }
@@ -390,6 +391,10 @@ void SearchEngine::unbindAll() {
     boundList_.clear();
 }
 
+bool SearchEngine::nothingBound() const {
+    return boundList_.empty() && std::find(bound_.begin(), bound_.end(), 1) == bound_.end();
+}
+
 bool SearchEngine::holds(std::uint32_t constraint) {
     if (++pollCounter_ % 65536 == 0) pollStop();
     ++statistics().checks;
@@ -406,7 +411,7 @@ bool SearchEngine::allHold(const Group& group) {
 bool SearchEngine::feasible(const Group& group) {
     for (std::uint32_t c : group.constraints) {
         const CompiledConstraint& compiled = compiled_[c];
-        if (compiled.exact() && !compiled.mayHold(bounds_.data())) return false;
+        if (compiled.exact() && !compiled.mayHold(bounds_.data(), boundsStack_)) return false;
     }
     return true;
 }
@@ -573,9 +578,13 @@ bool SearchEngine::enumerate(const Group& group, bool prune) {
     if (prune && !feasible(group)) return false;
 
     std::size_t depth = 0;
-    auto release = [&] {
-        for (const Frame& f : frames_) bound_[f.slot] = 0;
-    };
+    // The walk binds its slots itself; they are unbound however it ends, by an error too.
+    struct Release {
+        SearchEngine& engine;
+        ~Release() {
+            for (const Frame& f : engine.frames_) engine.bound_[f.slot] = 0;
+        }
+    } release{*this};
     while (true) {
         Frame& frame = frames_[depth];
         const std::vector<Interval>& intervals = *frame.intervals;
@@ -603,10 +612,7 @@ bool SearchEngine::enumerate(const Group& group, bool prune) {
         }
         if (descend) {
             if (depth + 1 == frames_.size()) {
-                if (allHold(group)) {
-                    release();
-                    return true;
-                }
+                if (allHold(group)) return true;
             } else {
                 ++depth;
                 Frame& child = frames_[depth];

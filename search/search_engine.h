@@ -126,6 +126,21 @@ public:
     // Binds slots for the next support test (a later binding of the same slot wins).
     void bind(Slot slot, std::int32_t value);
     void unbindAll();
+    // Unbinds every slot when it goes, also when an evaluation throws: an engine that goes on
+    // after an error (a parallel search's next branch on the same thread) must not test
+    // against the bindings of the test the error cut short.
+    class BindingScope {
+    public:
+        explicit BindingScope(SearchEngine& engine) : engine_(engine) {}
+        BindingScope(const BindingScope&) = delete;
+        BindingScope& operator=(const BindingScope&) = delete;
+        ~BindingScope() { engine_.unbindAll(); }
+
+    private:
+        SearchEngine& engine_;
+    };
+    // No slot bound: what holds between support tests.
+    bool nothingBound() const;
     // Can the group's unbound slots take values from their current domains so that all its
     // constraints hold at once? Enumerates in slot order, values ascending, when an evaluation
     // can fail; otherwise may reason over bounds, with the same answer.
@@ -251,6 +266,7 @@ private:
     std::vector<std::uint8_t> bound_;
     std::vector<Slot> boundList_;
     std::vector<Bounds> bounds_;
+    std::vector<Bounds> boundsStack_;  // of the bounds reasoning
     std::vector<std::int32_t> stack_;
     std::vector<std::int64_t> excluded_;
     ArcConsistencyLists arcConsistencyLists_;

@@ -32,7 +32,8 @@ SearchRun::SearchRun(CSP& problem, SearchControl& control, const VariableHeurist
       control_(control),
       stopRequest_(control.stopRequest),
       started_(std::chrono::steady_clock::now()) {
-    if (control_.deadline) {
+    // A clock handed in is read at the checkpoints alone: a timer runs on the steady clock.
+    if (control_.deadline && control_.clock == nullptr) {
         timer_ = std::jthread([this, deadline = *control_.deadline](std::stop_token stop) {
             std::mutex mutex;
             std::condition_variable_any wake;
@@ -58,7 +59,7 @@ void SearchRun::checkpoint() {
     if (control_.cancelRequest != nullptr && control_.cancelRequest->load(std::memory_order_relaxed)) {
         throw SearchStopped(StopCause::Request);
     }
-    if (control_.deadline && std::chrono::steady_clock::now() >= *control_.deadline) {
+    if (control_.deadline && now() >= *control_.deadline) {
         throw SearchStopped(StopCause::TimeLimit);
     }
 }

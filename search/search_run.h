@@ -52,6 +52,9 @@ private:
 
     void checkpoint();
     void publish();
+    std::chrono::steady_clock::time_point now() const {
+        return control_.clock != nullptr ? control_.clock->now() : std::chrono::steady_clock::now();
+    }
 
     CSP& problem_;
     SearchControl& control_;

@@ -50,10 +50,9 @@ namespace {
 
 // Does the constraint hold for the values of the variables its names designate?
 bool holdsAsAssigned(SearchEngine& engine, std::uint32_t constraint) {
+    const SearchEngine::BindingScope scope(engine);
     engine.bindAssigned(constraint);
-    const bool holds = engine.holds(constraint);
-    engine.unbindAll();
-    return holds;
+    return engine.holds(constraint);
 }
 
 // A check has failed on the constraint: the run's observer learns which. Returns false.

@@ -119,10 +119,9 @@ bool SearchEngine::supportsValue(std::uint32_t group, Slot bound, std::int32_t v
             return supported;
         }
     }
+    const BindingScope scope(*this);
     bind(bound, value);
-    const bool supported = hasSupport(groups_[group]);
-    unbindAll();
-    return supported;
+    return hasSupport(groups_[group]);
 }
 
 std::uint64_t SearchEngine::keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,

@@ -41,6 +41,24 @@ TEST(HasSupport, EnumeratesTheUnboundSlotsInOrderAndStopsAtTheFirstSupport) {
     EXPECT_THROW(supported(division, {{x, 1}, {y, 0}}), VarException);
 }
 
+// An error cuts a support test short but leaves nothing of it bound: a parallel search goes on
+// with the same engine, where a slot left bound would stand for its last value in later tests.
+TEST(HasSupport, AnErrorLeavesNoSlotBound) {
+    for (Method method : {Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead, Method::ArcConsistency}) {
+        SCOPED_TRACE(methodName(method));
+        auto problem = parseProblem("x::[1..2] y::[0..1] b::[1..3]", "b/y>0 x+y>1");
+        RunScope scope(*problem);
+        SearchEngine& engine = scope.engine();
+        assignCurrent(*problem, "b", 2);
+        EXPECT_THROW(makeAlgorithm(method)->propagate(*problem), VarException);  // b/y with y=0
+        EXPECT_TRUE(engine.nothingBound());
+        // x=1 goes with y=1; y left bound at 0, where the division failed, would say it does not.
+        engine.bind(engine.slotOf(0), 1);
+        EXPECT_TRUE(engine.hasSupport(engine.groupOf({1})));
+        engine.unbindAll();
+    }
+}
+
 struct LookAheadCase {
     const char* label;
     const char* declarations;

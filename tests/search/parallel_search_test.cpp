@@ -10,29 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "model/csp_exception.h"
-#include "search/solution_table.h"
-#include "search/strategy_catalog.h"
-#include "tests/search/search_fixture.h"
+#include "tests/search/parallel_fixture.h"
 
 namespace {
 
-using namespace search_test;
-
-struct Settings {
-    SearchMethod method;
-    PropagationChoice propagation;
-    VariableOrdering variables;
-    ValueOrdering values;
-    std::int32_t limit;
-};
-
-std::string describe(const Settings& s) {
-    return std::string(rowOf(searchMethods(), s.method).name) + " " +
-           std::string(rowOf(propagationAlgorithms(), s.propagation).name) + " " +
-           std::string(rowOf(variableOrderings(), s.variables).name) + " " +
-           std::string(rowOf(valueOrderings(), s.values).name) + " limit " + std::to_string(s.limit);
-}
+using namespace parallel_test;
 
 // Every combination the catalog offers, with no limit, the first solution and the first three.
 std::vector<Settings> everySetting() {
@@ -51,75 +33,6 @@ std::vector<Settings> everySetting() {
         }
     }
     return all;
-}
-
-struct Outcome {
-    std::vector<std::string> solutions;  // as the sink received them
-    SearchStatistics statistics;
-    std::uint64_t count = 0;
-    std::string error;  // the message, when the search failed
-    bool stopped = false;
-    std::uint64_t branches = 1;
-
-    bool operator==(const Outcome& other) const {
-        return solutions == other.solutions && statistics == other.statistics && count == other.count &&
-               error == other.error && stopped == other.stopped;
-    }
-};
-
-// Stops the search once it has received a given number of solutions.
-class StoppingSink final : public SolutionSink {
-public:
-    StoppingSink(std::atomic<bool>& stop, std::size_t after) : stop_(stop), after_(after) {}
-    void begin(const std::vector<std::string>& names, bool canFail) override { table.begin(names, canFail); }
-    void accept(std::span<const std::int32_t> values) override {
-        table.accept(values);
-        if (table.size() == after_) stop_.store(true);
-    }
-    SolutionTable table;
-
-private:
-    std::atomic<bool>& stop_;
-    std::size_t after_;
-};
-
-Outcome solveText(const std::string& text, const Settings& settings, unsigned threads, std::size_t stopAfter = 0) {
-    CSP problem;
-    problem.parse(text);
-    const auto propagation = rowOf(propagationAlgorithms(), settings.propagation).make();
-    const auto variables = rowOf(variableOrderings(), settings.variables).make();
-    const auto values = rowOf(valueOrderings(), settings.values).make();
-    problem.propagation = propagation.get();
-    problem.variableHeuristic = variables.get();
-    problem.valueHeuristic = values.get();
-    problem.solutionLimit = settings.limit;
-
-    std::atomic<bool> stop{false};
-    StoppingSink sink(stop, stopAfter);
-    SearchControl control;
-    control.sink = &sink;
-    control.stopRequest = &stop;
-    control.threads = threads;
-    // No time on one thread first, and no least run before a hand-over: every search splits at
-    // once and as often as it can.
-    control.handOverAfter = {};
-    Outcome outcome;
-    try {
-        if (settings.method == SearchMethod::Backtracking) {
-            problem.searchWithBacktracking(control);
-        } else {
-            problem.searchWithPropagation(control);
-        }
-    } catch (const VarException& error) {
-        outcome.error = error.message();
-    } catch (const SearchStopped&) {
-        outcome.stopped = true;
-    }
-    outcome.solutions = sink.table.texts();
-    outcome.statistics = control.statistics;
-    outcome.count = control.solutions;
-    outcome.branches = control.branches;
-    return outcome;
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -189,6 +102,83 @@ TEST(ParallelSearch, RaisesAnErrorOnlyWhereOneThreadWould) {
     }
 }
 
+// n queens and z::[0..1], with a division by z where only z=1 keeps the guarded queen in
+// bounds: the look-aheads evaluate q1/z with z=0, a division by zero, in the parts of the tree
+// where that queen is bound at most (or at least) so far, and nowhere else.
+std::string queensWithAGuardedDivision(int n, const std::string& guard) {
+    std::string declarations, relations;
+    auto queen = [](int i) { return "q" + std::to_string(i); };
+    for (int i = 1; i <= n; ++i) declarations += queen(i) + "::[1.." + std::to_string(n) + "] ";
+    declarations += "z::[0..1]";
+    for (int i = 1; i <= n; ++i) {
+        for (int j = i + 1; j <= n; ++j) {
+            const std::string d = std::to_string(j - i);
+            relations += queen(i) + "!=" + queen(j) + " " + queen(i) + "-" + queen(j) + "!=" + d + " " + queen(j) + "-" +
+                         queen(i) + "!=" + d + " ";
+        }
+    }
+    return problemText(declarations, relations + guard + " q1/z>=1");
+}
+
+// The problems of the next test: each raises a division by zero in some part of its tree, a
+// different part under each setting, after the solutions of the parts before.
+std::vector<std::string> problemsWithAnErrorInPartOfTheTree() {
+    std::vector<std::string> problems;
+    // y can be 0, where b/y divides by zero, only where a+c reaches (or stays within) a bound.
+    for (const char* guard : {"y+a+c>=7", "y+a+c>=10", "y+4>=a+c", "y+7>=a+c"}) {
+        problems.push_back(problemText("a::[1..8] c::[1..3] y::[0..7] b::[1..9]", std::string(guard) + " b/y>0"));
+    }
+    for (const char* guard : {"q1<=2+z*9", "q6>=6-z*9"}) {
+        problems.push_back(queensWithAGuardedDivision(7, guard));
+    }
+    return problems;
+}
+
+// The limits that matter around an error the one-thread search meets after `before` solutions:
+// the last one that stops short of it, one well before, and the first that reaches it.
+std::vector<std::int32_t> limitsAround(std::size_t before) {
+    std::vector<std::int32_t> limits{static_cast<std::int32_t>(before) + 1};
+    if (before > 0) limits.push_back(static_cast<std::int32_t>(before));
+    if (before > 2) limits.push_back(static_cast<std::int32_t>(before / 2));
+    return limits;
+}
+
+// Other threads search the branches beyond the limit ahead and meet the error there; the same
+// threads then search branches before it, which must find exactly what one thread finds.
+// Repeated for the interleavings: a thread whose branch had ended by an error once went on with
+// the bindings of the support test the error cut short, and later tests read them.
+TEST(ParallelSearch, NeverRaisesTheErrorOfABranchBeyondTheLimit) {
+    const int repeats = 3;
+    std::size_t runs = 0, stoppedShort = 0;
+    for (const std::string& text : problemsWithAnErrorInPartOfTheTree()) {
+        for (PropagationChoice propagation : {PropagationChoice::ForwardChecking, PropagationChoice::PartialLookAhead,
+                                              PropagationChoice::FullLookAhead, PropagationChoice::ArcConsistency}) {
+            for (const VariableOrderingRow& variables : variableOrderings()) {
+                for (const ValueOrderingRow& values : valueOrderings()) {
+                    Settings settings{SearchMethod::Propagation, propagation, variables.choice, values.choice, -1};
+                    const Outcome all = solveText(text, settings, 1);
+                    ASSERT_FALSE(all.error.empty()) << text << describe(settings);
+                    for (std::int32_t limit : limitsAround(all.solutions.size())) {
+                        settings.limit = limit;
+                        const Outcome one = solveText(text, settings, 1);
+                        stoppedShort += one.error.empty() ? 1 : 0;
+                        for (int repeat = 0; repeat < repeats; ++repeat) {
+                            for (unsigned threads : {2u, 4u}) {
+                                ASSERT_EQ(solveText(text, settings, threads), one)
+                                    << text << describe(settings) << ", " << threads << " threads, run " << repeat;
+                                ++runs;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Most settings must stop short of an error that later branches meet.
+    EXPECT_GT(stoppedShort, 100u);
+    RecordProperty("parallel runs compared", static_cast<int>(runs));
+}
+
 TEST(ParallelSearch, StopsWithTheFirstSolutionsOfOneThread) {
     const std::string queens = problemText(
         "q1::[1..7] q2::[1..7] q3::[1..7] q4::[1..7] q5::[1..7] q6::[1..7] q7::[1..7]",
@@ -200,7 +190,12 @@ TEST(ParallelSearch, StopsWithTheFirstSolutionsOfOneThread) {
     const Outcome all = solveText(queens, settings, 1);
     ASSERT_GT(all.solutions.size(), 100u);
     for (std::size_t after : {1u, 17u, 100u}) {
-        const Outcome stopped = solveText(queens, settings, 4, after);
+        std::atomic<bool> stop{false};
+        const Outcome stopped = solveText(
+            queens, settings, 4, [&](SearchControl& control) { control.stopRequest = &stop; },
+            [&](std::size_t received) {
+                if (received == after) stop = true;
+            });
         EXPECT_TRUE(stopped.stopped);
         ASSERT_EQ(stopped.solutions.size(), after);
         EXPECT_TRUE(std::equal(stopped.solutions.begin(), stopped.solutions.end(), all.solutions.begin()));
