@@ -91,6 +91,30 @@ std::vector<int> breaksOf(const QTextDocument& document) {
     return breaks;
 }
 
+bool anyContinues(const QTextDocument& document, int start, int end) {
+    const QTextBlock last = document.findBlock(end);
+    for (QTextBlock block = document.findBlock(start); block.isValid(); block = block.next()) {
+        if (continues(block)) return true;
+        if (block == last) break;
+    }
+    return false;
+}
+
+bool copyMarks(const QTextDocument& source, QTextCursor& target, int start, int end) {
+    const QTextDocument& document = *target.document();
+    if (document.blockCount() != source.blockCount()) return false;
+    const QTextBlock last = source.findBlock(end);
+    for (QTextBlock block = source.findBlock(start); block.isValid(); block = block.next()) {
+        const QTextBlock twin = document.findBlockByNumber(block.blockNumber());
+        if (continues(twin) != continues(block)) {
+            target.setPosition(twin.position());
+            target.setBlockFormat(continues(block) ? continuationFormat() : QTextBlockFormat());
+        }
+        if (block == last) break;
+    }
+    return true;
+}
+
 QString joined(const QTextDocument& document) {
     QString text;
     text.reserve(document.characterCount());

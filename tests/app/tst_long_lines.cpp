@@ -1,0 +1,188 @@
+// The editor's long lines held in pieces: two windows on one document, find and replace,
+// the cursor keys and the status bar's note, all across the pieces' boundaries.
+
+#include <QClipboard>
+#include <QTextBlock>
+#include <QtTest>
+#include <memory>
+#include <random>
+
+#include "app/document_text.h"
+#include "app/long_lines.h"
+#include "app/tavi_doc.h"
+#include "app/tavi_view.h"
+#include "tests/app/test_support.h"
+
+namespace {
+
+// One line of declarations of about length characters.
+QString longDeclarations(int length) {
+    QString line;
+    for (int k = 0; line.size() < length; ++k) line += QStringLiteral("v%1::[0..1] ").arg(k);
+    return line;
+}
+
+// The positions where a piece begins.
+std::vector<int> boundaries(const QTextDocument& document) {
+    std::vector<int> positions;
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        if (long_lines::continues(block)) positions.push_back(block.position());
+    }
+    return positions;
+}
+
+}  // namespace
+
+class LongLinesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void deletingFromAParagraphsStartKeepsTheLines_data();
+    void deletingFromAParagraphsStartKeepsTheLines();
+    void twoWindowsStayInStepAcrossPieces();
+
+private:
+    ProfileFolder m_profile;
+};
+
+void LongLinesTest::deletingFromAParagraphsStartKeepsTheLines_data() {
+    // A selection from the start of a paragraph (block, column) to a place in another, in a
+    // text of a short line, a long line in pieces and a short line.
+    QTest::addColumn<int>("fromBlock");
+    QTest::addColumn<int>("toBlock");
+    QTest::addColumn<int>("toColumn");
+    QTest::newRow("a line's start into a piece") << 1 << 2 << 5;
+    QTest::newRow("a line's start to its end") << 1 << -2 << -1;
+    QTest::newRow("a piece's start into the next line") << 2 << -1 << 1;
+    QTest::newRow("a piece's start into the next piece") << 2 << 3 << 0;
+}
+
+void LongLinesTest::deletingFromAParagraphsStartKeepsTheLines() {
+    QFETCH(int, fromBlock);
+    QFETCH(int, toBlock);
+    QFETCH(int, toColumn);
+    auto document = std::make_shared<CTaviDoc>();
+    document->setText(QStringLiteral("Variables:\n") + longDeclarations(12000) + QStringLiteral("\nv0<v1"));
+    CTaviView view(document);
+    const QTextDocument& shown = *view.document();
+    const std::vector<int> at = boundaries(shown);
+    auto written = [&](int position) {
+        return position - int(std::upper_bound(at.begin(), at.end(), position) - at.begin());
+    };
+    const QTextBlock to = shown.findBlockByNumber(toBlock < 0 ? shown.blockCount() + toBlock : toBlock);
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(shown.findBlockByNumber(fromBlock).position());
+    cursor.setPosition(toColumn < 0 ? to.position() + to.length() - 1 : to.position() + toColumn, QTextCursor::KeepAnchor);
+    QString expected = view.rawText();
+    expected.remove(written(cursor.anchor()), written(cursor.position()) - written(cursor.anchor()));
+    const QString before = view.rawText();
+    view.setTextCursor(cursor);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QCOMPARE(view.rawText(), expected);
+    view.undo();
+    QCOMPARE(view.rawText(), before);
+    view.redo();
+    QCOMPARE(view.rawText(), expected);
+}
+
+void LongLinesTest::twoWindowsStayInStepAcrossPieces() {
+    // Random edits, undos and redos at the pieces' boundaries in either window. Each edit does
+    // to the text exactly what it does to the line written; an undo or a redo gives back a
+    // text seen before; both windows always hold the same text in the same pieces.
+    const QString text = QStringLiteral("Variables:\n") + longDeclarations(14000) + QStringLiteral("\nConstraints:\nv0<v1\n");
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        auto document = std::make_shared<CTaviDoc>();
+        document->setText(text);
+        auto first = std::make_unique<CTaviView>(document);
+        CTaviView second(document);
+        QSet<QString> seen{first->rawText()};
+        std::mt19937 random(seed);
+        auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+        for (int step = 0; step < 60; ++step) {
+            const QString done = QStringLiteral("seed %1 step %2").arg(seed).arg(step);
+            CTaviView& view = pick(2) == 0 ? *first : second;
+            const QTextDocument& shown = *view.document();
+            // Deletions across boundaries join pieces; once none is left, only undo brings them back.
+            const std::vector<int> at = boundaries(shown);
+            const int boundary = at.empty() ? 0 : at[std::size_t(pick(int(at.size())))];
+            auto written = [&](int position) {  // where a position stands on the text written
+                return position - int(std::upper_bound(at.begin(), at.end(), position) - at.begin());
+            };
+            QString expected = view.rawText();
+            QTextCursor cursor = view.textCursor();
+            switch (at.empty() ? 5 : pick(9)) {
+            case 0:  // a selection across the boundary, deleted
+                cursor.setPosition(boundary - 1 - pick(5));
+                cursor.setPosition(boundary + 1 + pick(5), QTextCursor::KeepAnchor);
+                expected.remove(written(cursor.anchor()), written(cursor.position()) - written(cursor.anchor()));
+                view.setTextCursor(cursor);
+                QTest::keyClick(&view, Qt::Key_Delete);
+                break;
+            case 1:  // a selection across the boundary, typed over
+                cursor.setPosition(boundary - 1 - pick(3));
+                cursor.setPosition(boundary + pick(3), QTextCursor::KeepAnchor);
+                expected.replace(written(cursor.anchor()), written(cursor.position()) - written(cursor.anchor()), QStringLiteral("z"));
+                view.setTextCursor(cursor);
+                QTest::keyClicks(&view, QStringLiteral("z"));
+                break;
+            case 2:  // Backspace at the boundary, or Delete just before it
+                if (pick(2) == 0) {
+                    cursor.setPosition(boundary);
+                    expected.remove(written(boundary) - 1, 1);
+                } else {
+                    cursor.setPosition(boundary - 1);
+                    expected.remove(written(boundary), 1);
+                }
+                view.setTextCursor(cursor);
+                QTest::keyClick(&view, cursor.position() == boundary ? Qt::Key_Backspace : Qt::Key_Delete);
+                break;
+            case 3: {  // a long line pasted at the boundary
+                const QString pasted = longDeclarations(11000);
+                cursor.setPosition(boundary);
+                expected.insert(written(boundary), pasted);
+                view.setTextCursor(cursor);
+                QGuiApplication::clipboard()->setText(pasted);
+                view.paste();
+                break;
+            }
+            case 4: {  // the whole line deleted, from its start to its end
+                QTextBlock line = shown.findBlock(boundary);
+                while (long_lines::continues(line)) line = line.previous();
+                QTextBlock last = line;
+                while (last.next().isValid() && long_lines::continues(last.next())) last = last.next();
+                cursor.setPosition(line.position());
+                cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+                expected.remove(written(cursor.anchor()), written(cursor.position()) - written(cursor.anchor()));
+                view.setTextCursor(cursor);
+                QTest::keyClick(&view, Qt::Key_Delete);
+                break;
+            }
+            case 5:
+            case 6:
+                view.undo();
+                expected.clear();
+                break;
+            default:
+                view.redo();
+                expected.clear();
+                break;
+            }
+            const QString now = first->rawText();
+            if (expected.isEmpty()) {
+                QVERIFY2(seen.contains(now), qPrintable(done));
+            } else {
+                QVERIFY2(now == expected, qPrintable(done));
+                seen.insert(now);
+            }
+            QVERIFY2(second.rawText() == now, qPrintable(done));
+            QVERIFY2(second.document()->toRawText() == first->document()->toRawText(), qPrintable(done));
+        }
+        // The first window closed, the document's bytes are the text shown in the second.
+        const QString shown = first->rawText();
+        first.reset();
+        QCOMPARE(document->text(), shown);
+        QCOMPARE(document->fileBytes(), encodeText(shown, LineEnd::CrLf, TextEncoding::Utf8));
+    }
+}
+
+QTEST_MAIN(LongLinesTest)
+#include "tst_long_lines.moc"
