@@ -125,6 +125,31 @@ QString joined(const QTextDocument& document) {
     return text;
 }
 
+JoinedText joinedText(const QTextDocument& document) {
+    JoinedText joined;
+    joined.text.reserve(document.characterCount());
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        if (continues(block)) {
+            joined.pieceStarts.push_back(block.position());
+            joined.joins.push_back(int(joined.text.size()));
+        } else if (block != document.firstBlock()) {
+            joined.text += QChar::ParagraphSeparator;
+        }
+        joined.text += block.text();
+    }
+    return joined;
+}
+
+int JoinedText::joinedPosition(int position) const {
+    return position - int(std::upper_bound(pieceStarts.begin(), pieceStarts.end(), position) - pieceStarts.begin());
+}
+
+int JoinedText::position(int joinedPosition, bool endOfStretch) const {
+    const auto before = endOfStretch ? std::lower_bound(joins.begin(), joins.end(), joinedPosition)
+                                     : std::upper_bound(joins.begin(), joins.end(), joinedPosition);
+    return joinedPosition + int(before - joins.begin());
+}
+
 QString joinedSelection(const QTextCursor& cursor) {
     const QTextDocument& document = *cursor.document();
     const int start = cursor.selectionStart();

@@ -45,6 +45,19 @@ bool copyMarks(const QTextDocument& source, QTextCursor& target, int start, int 
 
 // The text with the pieces joined: line breaks as paragraph separators, as the editor's raw text.
 QString joined(const QTextDocument& document);
+// The text with the pieces joined, and how its positions stand to the editor's.
+struct JoinedText {
+    QString text;  // line breaks as paragraph separators
+    std::vector<int> pieceStarts;  // the editor positions where a piece begins, ascending
+    std::vector<int> joins;        // the same places in the joined text
+
+    int joinedPosition(int position) const;
+    // The editor position of a joined position; where a piece begins, the start of that piece,
+    // or, for the end of a stretch, the end of the piece before.
+    int position(int joinedPosition, bool endOfStretch) const;
+};
+JoinedText joinedText(const QTextDocument& document);
+
 // The selection's text with the pieces joined, line breaks as '\n'.
 QString joinedSelection(const QTextCursor& cursor);
 

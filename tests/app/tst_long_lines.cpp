@@ -2,6 +2,7 @@
 // the cursor keys and the status bar's note, all across the pieces' boundaries.
 
 #include <QClipboard>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QtTest>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app/long_lines.h"
 #include "app/tavi_doc.h"
 #include "app/tavi_view.h"
+#include "app/text_search.h"
 #include "tests/app/test_support.h"
 
 namespace {
@@ -39,6 +41,8 @@ private slots:
     void deletingFromAParagraphsStartKeepsTheLines_data();
     void deletingFromAParagraphsStartKeepsTheLines();
     void twoWindowsStayInStepAcrossPieces();
+    void findAndReplaceReadTheLineAcrossPieces();
+    void findAndReplaceAcrossARealBoundary();
 
 private:
     ProfileFolder m_profile;
@@ -182,6 +186,125 @@ void LongLinesTest::twoWindowsStayInStepAcrossPieces() {
         QCOMPARE(document->text(), shown);
         QCOMPARE(document->fileBytes(), encodeText(shown, LineEnd::CrLf, TextEncoding::Utf8));
     }
+}
+
+namespace {
+
+// The editor's search as it always was on ordinary lines: the text document's own.
+QList<int> referenceFinds(QPlainTextEdit& editor, const SearchOptions& options, int times) {
+    QTextDocument::FindFlags flags;
+    if (options.matchCase) flags |= QTextDocument::FindCaseSensitively;
+    if (options.wholeWords) flags |= QTextDocument::FindWholeWords;
+    QList<int> starts;
+    QTextCursor cursor(editor.document());
+    for (int k = 0; k < times; ++k) {
+        QTextCursor found = editor.document()->find(options.text, cursor, flags);
+        if (found.isNull()) found = editor.document()->find(options.text, 0, flags);
+        if (found.isNull()) break;
+        starts.push_back(found.selectionStart());
+        cursor = found;
+    }
+    return starts;
+}
+
+int referenceReplaceAll(QPlainTextEdit& editor, const SearchOptions& options, const QString& replacement) {
+    QTextDocument::FindFlags flags;
+    if (options.matchCase) flags |= QTextDocument::FindCaseSensitively;
+    if (options.wholeWords) flags |= QTextDocument::FindWholeWords;
+    int count = 0;
+    for (QTextCursor found = editor.document()->find(options.text, 0, flags); !found.isNull();
+         found = editor.document()->find(options.text, found, flags)) {
+        found.insertText(replacement);
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+void LongLinesTest::findAndReplaceReadTheLineAcrossPieces() {
+    // Random texts, searched on ordinary lines by the text document's own search and held in
+    // pieces cut anywhere within their lines: the same occurrences, in the same order, and the
+    // same text after replacing them all.
+    const QString letters = QStringLiteral("xxyX <\n") + QChar::Nbsp;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+        QString text;
+        for (int k = 0, length = 1 + pick(40); k < length; ++k) text += letters[pick(int(letters.size()))];
+        QString term;
+        for (int k = 0, length = 1 + pick(3); k < length; ++k) term += letters[pick(5)];
+        const SearchOptions options{term, pick(2) == 0, pick(2) == 0};
+        const QString replacement = QStringList{QString(), QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("a")}[pick(4)];
+        const QString done = QStringLiteral("seed %1: \"%2\" in \"%3\"").arg(seed).arg(term, text);
+
+        QPlainTextEdit lines;
+        lines.setPlainText(text);
+        QPlainTextEdit pieces;
+        QString cut;
+        std::vector<int> breaks;
+        int block = 0;
+        for (const QChar c : text) {
+            if (c == u'\n') ++block;
+            else if (!cut.isEmpty() && !cut.endsWith(QChar::ParagraphSeparator) && pick(3) == 0) {
+                cut += QChar::ParagraphSeparator;
+                breaks.push_back(++block);
+            }
+            cut += c == u'\n' ? QChar(QChar::ParagraphSeparator) : c;
+        }
+        pieces.setPlainText(cut);
+        long_lines::markBreaks(*pieces.document(), breaks);
+        QCOMPARE(long_lines::joined(*pieces.document()), lines.document()->toRawText());
+
+        const QList<int> expected = referenceFinds(lines, options, 6);
+        QList<int> found;
+        for (int k = 0; k < 6 && findNext(pieces, options); ++k) {
+            const QTextCursor selection = pieces.textCursor();
+            found.push_back(long_lines::joinedText(*pieces.document()).joinedPosition(selection.selectionStart()));
+            QString selected = long_lines::joinedSelection(selection);
+            QString wanted = term;
+            selected.replace(QChar::Nbsp, u' ');  // a no-break space is found as a blank
+            wanted.replace(QChar::Nbsp, u' ');
+            QVERIFY2(selected.compare(wanted, options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0, qPrintable(done));
+        }
+        QVERIFY2(found == expected, qPrintable(done));
+
+        const int count = referenceReplaceAll(lines, options, replacement);
+        QVERIFY2(replaceAll(pieces, options, replacement) == count, qPrintable(done));
+        QVERIFY2(long_lines::joined(*pieces.document()) == lines.document()->toRawText(), qPrintable(done));
+    }
+}
+
+void LongLinesTest::findAndReplaceAcrossARealBoundary() {
+    // A file's long line: Trova successivo, Sostituisci and Sostituisci tutto find what runs
+    // across its pieces' boundaries, replacing keeps the pieces, and one undo takes all back.
+    auto document = std::make_shared<CTaviDoc>();
+    document->setText(QStringLiteral("Variables:\n") + longDeclarations(30000) + QStringLiteral("\nConstraints:\nv0<v1\n"));
+    CTaviView view(document);
+    const QString before = view.rawText();
+    const QTextBlock piece = view.document()->findBlockByNumber(3);
+    QVERIFY(long_lines::continues(piece));
+    const QString across = QStringLiteral("1] ") + piece.text().section(QLatin1Char(':'), 0, 0);  // "1] v1234"
+    QCOMPARE(before.count(across), 1);
+    const SearchOptions options{across, true, true};
+    QVERIFY(findNext(view, options));
+    QCOMPARE(long_lines::joinedSelection(view.textCursor()), across);
+    QVERIFY(view.textCursor().selectionStart() < piece.position() && view.textCursor().selectionEnd() > piece.position());
+    const int blocks = view.blockCount();
+    QVERIFY(!replaceNext(view, options, QStringLiteral("1]  w")));
+    QString expected = before;
+    expected.replace(across, QStringLiteral("1]  w"));
+    QCOMPARE(view.rawText(), expected);
+    QCOMPARE(view.blockCount(), blocks);
+
+    const QString replacedOne = view.rawText();
+    const int occurrences = int(expected.count(QStringLiteral("] v")));
+    QCOMPARE(replaceAll(view, SearchOptions{QStringLiteral("] v"), true, false}, QStringLiteral("]\tv")), occurrences);
+    expected.replace(QStringLiteral("] v"), QStringLiteral("]\tv"));
+    QCOMPARE(view.rawText(), expected);
+    QCOMPARE(view.blockCount(), blocks);
+    view.undo();
+    QCOMPARE(view.rawText(), replacedOne);
 }
 
 QTEST_MAIN(LongLinesTest)
