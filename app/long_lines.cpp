@@ -91,6 +91,13 @@ std::vector<int> breaksOf(const QTextDocument& document) {
     return breaks;
 }
 
+bool samePlace(const QTextDocument& document, int first, int second) {
+    const int later = std::max(first, second);
+    if (later != std::min(first, second) + 1) return false;
+    const QTextBlock block = document.findBlock(later);
+    return block.position() == later && continues(block);
+}
+
 bool anyContinues(const QTextDocument& document, int start, int end) {
     const QTextBlock last = document.findBlock(end);
     for (QTextBlock block = document.findBlock(start); block.isValid(); block = block.next()) {

@@ -43,6 +43,9 @@ bool anyContinues(const QTextDocument& document, int start, int end);
 // hold different numbers of blocks.
 bool copyMarks(const QTextDocument& source, QTextCursor& target, int start, int end);
 
+// Whether two cursor positions are the one place on a line: either side of a piece boundary.
+bool samePlace(const QTextDocument& document, int first, int second);
+
 // The text with the pieces joined: line breaks as paragraph separators, as the editor's raw text.
 QString joined(const QTextDocument& document);
 // The text with the pieces joined, and how its positions stand to the editor's.

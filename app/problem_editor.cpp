@@ -107,7 +107,28 @@ long_lines::Place ProblemEditor::placeOf(int position) const {
     return {block.blockNumber() + 1, position - block.position() + 1};
 }
 
+namespace {
+
+bool movesByCharacterOrWord(const QKeyEvent& event) {
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar,
+          QKeySequence::SelectPreviousChar, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+          QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord}) {
+        if (event.matches(key)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ProblemEditor::keyPressEvent(QKeyEvent* event) {
+    if (hasPiecedLines() && movesByCharacterOrWord(*event)) {
+        // Either side of a piece boundary is one place on the line: one press goes past it.
+        for (int from = textCursor().position();; from = textCursor().position()) {
+            QPlainTextEdit::keyPressEvent(event);
+            if (!long_lines::samePlace(*document(), from, textCursor().position())) return;
+        }
+    }
     if (hasPiecedLines() && !textCursor().hasSelection()) {
         QTextCursor cursor = textCursor();
         const QTextBlock block = cursor.block();

@@ -42,6 +42,7 @@ private slots:
     void deletingFromAParagraphsStartKeepsTheLines();
     void twoWindowsStayInStepAcrossPieces();
     void findAndReplaceReadTheLineAcrossPieces();
+    void oneKeyGoesPastAPieceBoundary();
     void findAndReplaceAcrossARealBoundary();
 
 private:
@@ -305,6 +306,44 @@ void LongLinesTest::findAndReplaceAcrossARealBoundary() {
     QCOMPARE(view.blockCount(), blocks);
     view.undo();
     QCOMPARE(view.rawText(), replacedOne);
+}
+
+void LongLinesTest::oneKeyGoesPastAPieceBoundary() {
+    // Each press of Right, Left, Shift+Right and Ctrl+Right moves the cursor on the line
+    // written, across the pieces' boundaries as within a piece.
+    auto document = std::make_shared<CTaviDoc>();
+    document->setText(QStringLiteral("Variables:\n") + longDeclarations(12000) + QStringLiteral("\nv0<v1"));
+    CTaviView view(document);
+    const int boundary = view.document()->findBlockByNumber(2).position();
+    QVERIFY(long_lines::continues(view.document()->findBlockByNumber(2)));
+    auto column = [&] { return view.placeOf(view.textCursor().position()).column; };
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(boundary - 3);
+    view.setTextCursor(cursor);
+    const int start = column();
+    for (int press = 1; press <= 6; ++press) {
+        QTest::keyClick(&view, Qt::Key_Right);
+        QCOMPARE(column(), start + press);
+    }
+    for (int press = 5; press >= 0; --press) {
+        QTest::keyClick(&view, Qt::Key_Left);
+        QCOMPARE(column(), start + press);
+    }
+    for (int press = 1; press <= 6; ++press) QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(long_lines::joinedSelection(view.textCursor()).size(), 6);
+    QCOMPARE(column(), start + 6);
+    // At the boundary, a word's move leaves the place, whichever side of it the cursor stands.
+    for (const int side : {boundary - 1, boundary}) {
+        cursor.setPosition(side);
+        view.setTextCursor(cursor);
+        const int at = column();
+        QTest::keyClick(&view, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(column() > at);
+        cursor.setPosition(side);
+        view.setTextCursor(cursor);
+        QTest::keyClick(&view, Qt::Key_Left, Qt::ControlModifier);
+        QVERIFY(column() < at);
+    }
 }
 
 QTEST_MAIN(LongLinesTest)
