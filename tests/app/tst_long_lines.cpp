@@ -2,6 +2,7 @@
 // the cursor keys and the status bar's note, all across the pieces' boundaries.
 
 #include <QClipboard>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QtTest>
@@ -9,6 +10,10 @@
 #include <random>
 
 #include "app/document_text.h"
+#include "app/editor_status.h"
+#include "app/live_check.h"
+#include "app/main_frame.h"
+#include "app/child_frame.h"
 #include "app/long_lines.h"
 #include "app/tavi_doc.h"
 #include "app/tavi_view.h"
@@ -43,6 +48,9 @@ private slots:
     void twoWindowsStayInStepAcrossPieces();
     void findAndReplaceReadTheLineAcrossPieces();
     void oneKeyGoesPastAPieceBoundary();
+    void theNoteOfLongLinesFollowsTheText();
+    void theCheckReadsWholeBesideTheNote_data();
+    void theCheckReadsWholeBesideTheNote();
     void findAndReplaceAcrossARealBoundary();
 
 private:
@@ -344,6 +352,67 @@ void LongLinesTest::oneKeyGoesPastAPieceBoundary() {
         QTest::keyClick(&view, Qt::Key_Left, Qt::ControlModifier);
         QVERIFY(column() < at);
     }
+}
+
+namespace {
+
+const QString kNote = QStringLiteral("Righe di oltre 10000 caratteri: mostrate senza colori");
+
+// Whether the status bar tells of long lines: in a pane of its own, or in the check's tooltip.
+bool notesLongLines(CMainFrame& frame) {
+    const EditorStatus& status = frame.editorStatus();
+    return status.longLinesPane()->isVisible() || status.checkPane()->toolTip().contains(kNote);
+}
+
+}  // namespace
+
+void LongLinesTest::theNoteOfLongLinesFollowsTheText() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.resize(1920, 1200);
+    frame.show();
+    CTaviView& view = *frame.OnFileNew()->view();
+    view.setPlainText(QStringLiteral("Variables:\nx::[1]\n"));
+    QVERIFY(!notesLongLines(frame));
+    view.moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(longDeclarations(12000));
+    view.paste();
+    QVERIFY(frame.editorStatus().longLinesPane()->isVisible());
+    // The long line deleted, the note goes; undone, it comes back.
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(view.document()->findBlockByNumber(1).position() + 6);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QCOMPARE(view.rawText(), QStringLiteral("Variables:") + QChar::ParagraphSeparator + QStringLiteral("x::[1]"));
+    QVERIFY(!notesLongLines(frame));
+    view.undo();
+    QVERIFY(frame.editorStatus().longLinesPane()->isVisible());
+}
+
+void LongLinesTest::theCheckReadsWholeBesideTheNote_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("ownPane");
+    QTest::newRow("1024") << 1024 << false;
+    QTest::newRow("1920") << 1920 << true;
+}
+
+void LongLinesTest::theCheckReadsWholeBesideTheNote() {
+    // The longest check text, of a text too long to check: it reads whole, and the note is told
+    // beside it where there is room, else in its tooltip.
+    QFETCH(int, width);
+    QFETCH(bool, ownPane);
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.resize(width, 700);
+    frame.show();
+    frame.OnFileNew()->view()->setPlainText(QString(LiveCheck::kLongestText + 10, QLatin1Char('x')));
+    const QLabel& check = *frame.editorStatus().checkPane();
+    QVERIFY(check.text().startsWith(QStringLiteral("Testo di oltre 2000000 caratteri")));
+    QTRY_VERIFY(check.width() >= check.fontMetrics().horizontalAdvance(check.text()));
+    QCOMPARE(frame.editorStatus().longLinesPane()->isVisible(), ownPane);
+    QCOMPARE(check.toolTip().contains(kNote), !ownPane);
+    QVERIFY(check.toolTip().startsWith(check.text()));
 }
 
 QTEST_MAIN(LongLinesTest)
