@@ -42,6 +42,7 @@ void EditorStatus::follow(ProblemEditor* editor) {
         connect(editor, &ProblemEditor::cursorPositionChanged, this, &EditorStatus::showPlace);
         connect(editor, &ProblemEditor::piecedLinesChanged, this, &EditorStatus::showLongLines);
         connect(editor, &QObject::destroyed, this, [this] {
+            m_editor = nullptr;  // only its QObject part is left: asked nothing more
             showCheck({});
             m_place->clear();
         });

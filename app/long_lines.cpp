@@ -98,15 +98,6 @@ bool samePlace(const QTextDocument& document, int first, int second) {
     return block.position() == later && continues(block);
 }
 
-bool anyContinues(const QTextDocument& document, int start, int end) {
-    const QTextBlock last = document.findBlock(end);
-    for (QTextBlock block = document.findBlock(start); block.isValid(); block = block.next()) {
-        if (continues(block)) return true;
-        if (block == last) break;
-    }
-    return false;
-}
-
 bool copyMarks(const QTextDocument& source, QTextCursor& target, int start, int end) {
     const QTextDocument& document = *target.document();
     if (document.blockCount() != source.blockCount()) return false;

@@ -35,9 +35,6 @@ QString cut(const QString& text, std::vector<int>& breaks);
 void markBreaks(QTextDocument& document, const std::vector<int>& breaks);
 // The numbers of the blocks that continue a line.
 std::vector<int> breaksOf(const QTextDocument& document);
-// Whether a block from the one holding position start to the one holding position end
-// continues a line.
-bool anyContinues(const QTextDocument& document, int start, int end);
 // Gives the blocks of target's document that hold the positions start to end the continuation
 // marks of the same blocks in source, which holds the same paragraphs; false when the two
 // hold different numbers of blocks.
