@@ -1,13 +1,16 @@
 #include "app/editor_status.h"
 
 #include <QLabel>
+#include <QEvent>
 #include <QStatusBar>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/problem_editor.h"
 #include "app/strings.h"
 
 EditorStatus::EditorStatus(QStatusBar& bar)
-    : QObject(&bar), m_check(new QLabel(&bar)), m_longLines(new QLabel(&bar)), m_place(new QLabel(&bar)) {
+    : QObject(&bar), m_check(new QLabel(&bar)), m_longLines(new QLabel(&bar)), m_place(new QLabel(&bar)), m_bar(bar) {
     m_check->setObjectName(QStringLiteral("liveCheck"));
     m_longLines->setObjectName(QStringLiteral("longLines"));
     m_place->setObjectName(QStringLiteral("cursorPlace"));
@@ -22,6 +25,12 @@ EditorStatus::EditorStatus(QStatusBar& bar)
     m_place->setAlignment(Qt::AlignCenter);
     m_place->setMinimumWidth(m_place->fontMetrics().horizontalAdvance(strings::cursorPlace(99999, 999)) + 12);
     bar.addPermanentWidget(m_place);
+    bar.installEventFilter(this);  // its width decides where the note goes
+}
+
+bool EditorStatus::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_bar && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) showLongLines();
+    return QObject::eventFilter(watched, event);
 }
 
 void EditorStatus::follow(ProblemEditor* editor) {
@@ -33,22 +42,38 @@ void EditorStatus::follow(ProblemEditor* editor) {
         connect(editor, &ProblemEditor::cursorPositionChanged, this, &EditorStatus::showPlace);
         connect(editor, &ProblemEditor::piecedLinesChanged, this, &EditorStatus::showLongLines);
         connect(editor, &QObject::destroyed, this, [this] {
+            m_editor = nullptr;  // only its QObject part is left: asked nothing more
             showCheck({});
-            showLongLines(false);
             m_place->clear();
         });
     }
     showCheck(editor ? editor->liveCheckText() : QString());
-    showLongLines(editor && editor->hasPiecedLines());
     showPlace();
 }
 
 void EditorStatus::showCheck(const QString& text) {
     m_check->setText(text);
-    m_check->setToolTip(text);
+    showLongLines();
 }
 
-void EditorStatus::showLongLines(bool shown) { m_longLines->setVisible(shown); }
+void EditorStatus::showLongLines() {
+    const bool noted = m_editor && m_editor->hasPiecedLines();
+    const bool ownPane = noted && roomForNote();
+    m_longLines->setVisible(ownPane);
+    const QString text = m_check->text();
+    m_check->setToolTip(!noted || ownPane ? text : text.isEmpty() ? m_longLines->text() : text + u'\n' + m_longLines->text());
+}
+
+bool EditorStatus::roomForNote() const {
+    // What the bar's other panes take, the check's whole text, then the note.
+    const int spacing = m_bar.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    int taken = m_bar.fontMetrics().horizontalAdvance(m_check->text()) + m_longLines->sizeHint().width() + 2 * spacing + 8;
+    for (QWidget* pane : m_bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (pane == m_check || pane == m_longLines || pane->isWindow() || pane->isHidden()) continue;
+        taken += std::max(pane->sizeHint().width(), pane->minimumWidth()) + std::max(spacing, 4);
+    }
+    return taken <= m_bar.width();
+}
 
 void EditorStatus::showPlace() {
     if (!m_editor) {

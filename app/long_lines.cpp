@@ -91,6 +91,28 @@ std::vector<int> breaksOf(const QTextDocument& document) {
     return breaks;
 }
 
+bool samePlace(const QTextDocument& document, int first, int second) {
+    const int later = std::max(first, second);
+    if (later != std::min(first, second) + 1) return false;
+    const QTextBlock block = document.findBlock(later);
+    return block.position() == later && continues(block);
+}
+
+bool copyMarks(const QTextDocument& source, QTextCursor& target, int start, int end) {
+    const QTextDocument& document = *target.document();
+    if (document.blockCount() != source.blockCount()) return false;
+    const QTextBlock last = source.findBlock(end);
+    for (QTextBlock block = source.findBlock(start); block.isValid(); block = block.next()) {
+        const QTextBlock twin = document.findBlockByNumber(block.blockNumber());
+        if (continues(twin) != continues(block)) {
+            target.setPosition(twin.position());
+            target.setBlockFormat(continues(block) ? continuationFormat() : QTextBlockFormat());
+        }
+        if (block == last) break;
+    }
+    return true;
+}
+
 QString joined(const QTextDocument& document) {
     QString text;
     text.reserve(document.characterCount());
@@ -99,6 +121,31 @@ QString joined(const QTextDocument& document) {
         text += block.text();
     }
     return text;
+}
+
+JoinedText joinedText(const QTextDocument& document) {
+    JoinedText joined;
+    joined.text.reserve(document.characterCount());
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        if (continues(block)) {
+            joined.pieceStarts.push_back(block.position());
+            joined.joins.push_back(int(joined.text.size()));
+        } else if (block != document.firstBlock()) {
+            joined.text += QChar::ParagraphSeparator;
+        }
+        joined.text += block.text();
+    }
+    return joined;
+}
+
+int JoinedText::joinedPosition(int position) const {
+    return position - int(std::upper_bound(pieceStarts.begin(), pieceStarts.end(), position) - pieceStarts.begin());
+}
+
+int JoinedText::position(int joinedPosition, bool endOfStretch) const {
+    const auto before = endOfStretch ? std::lower_bound(joins.begin(), joins.end(), joinedPosition)
+                                     : std::upper_bound(joins.begin(), joins.end(), joinedPosition);
+    return joinedPosition + int(before - joins.begin());
 }
 
 QString joinedSelection(const QTextCursor& cursor) {

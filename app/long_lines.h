@@ -35,9 +35,29 @@ QString cut(const QString& text, std::vector<int>& breaks);
 void markBreaks(QTextDocument& document, const std::vector<int>& breaks);
 // The numbers of the blocks that continue a line.
 std::vector<int> breaksOf(const QTextDocument& document);
+// Gives the blocks of target's document that hold the positions start to end the continuation
+// marks of the same blocks in source, which holds the same paragraphs; false when the two
+// hold different numbers of blocks.
+bool copyMarks(const QTextDocument& source, QTextCursor& target, int start, int end);
+
+// Whether two cursor positions are the one place on a line: either side of a piece boundary.
+bool samePlace(const QTextDocument& document, int first, int second);
 
 // The text with the pieces joined: line breaks as paragraph separators, as the editor's raw text.
 QString joined(const QTextDocument& document);
+// The text with the pieces joined, and how its positions stand to the editor's.
+struct JoinedText {
+    QString text;  // line breaks as paragraph separators
+    std::vector<int> pieceStarts;  // the editor positions where a piece begins, ascending
+    std::vector<int> joins;        // the same places in the joined text
+
+    int joinedPosition(int position) const;
+    // The editor position of a joined position; where a piece begins, the start of that piece,
+    // or, for the end of a stretch, the end of the piece before.
+    int position(int joinedPosition, bool endOfStretch) const;
+};
+JoinedText joinedText(const QTextDocument& document);
+
 // The selection's text with the pieces joined, line breaks as '\n'.
 QString joinedSelection(const QTextCursor& cursor);
 

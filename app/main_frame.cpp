@@ -262,6 +262,7 @@ void CMainFrame::createStatusBar() {
     QStatusBar* bar = statusBar();
     m_idleLabel = new QLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar);
     m_idleLabel->setObjectName(QStringLiteral("idle"));
+    m_idleLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);  // the room beyond is the check's
     bar->addWidget(m_idleLabel, 1);  // hidden while a prompt shows
     m_editorStatus = new EditorStatus(*bar);  // the live check and the cursor's place
     for (const int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {

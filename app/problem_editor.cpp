@@ -77,9 +77,8 @@ void ProblemEditor::setPlainText(const QString& text) {
 }
 
 void ProblemEditor::setPiecedText(const QString& pieced, const std::vector<int>& breaks) {
-    setPieced(!breaks.empty());
     if (breaks.empty()) {
-        QPlainTextEdit::setPlainText(pieced);
+        QPlainTextEdit::setPlainText(pieced);  // the marks follow as after any edit
         return;
     }
     // Coloured once the pieces are marked, so that they are never coloured as lines.
@@ -92,21 +91,45 @@ void ProblemEditor::setPiecedText(const QString& pieced, const std::vector<int>&
     marking.endEditBlock();
     document()->clearUndoRedoStacks();  // as setting a text always does
     m_settingText = false;
+    const bool before = hasPiecedLines();
+    m_marks.reset(*document(), breaks);
+    tellPieces(before);
     m_highlighter->setDocument(document());
 }
 
 QString ProblemEditor::joinedText() const {
-    return m_pieced ? long_lines::joined(*document()) : document()->toRawText();
+    return hasPiecedLines() ? long_lines::joined(*document()) : document()->toRawText();
 }
 
 long_lines::Place ProblemEditor::placeOf(int position) const {
-    if (m_pieced) return long_lines::placeOf(*document(), position);
+    if (hasPiecedLines()) return long_lines::placeOf(*document(), position);
     const QTextBlock block = document()->findBlock(position);
     return {block.blockNumber() + 1, position - block.position() + 1};
 }
 
+namespace {
+
+bool movesByCharacterOrWord(const QKeyEvent& event) {
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar,
+          QKeySequence::SelectPreviousChar, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+          QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord}) {
+        if (event.matches(key)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ProblemEditor::keyPressEvent(QKeyEvent* event) {
-    if (m_pieced && !textCursor().hasSelection()) {
+    if (hasPiecedLines() && movesByCharacterOrWord(*event)) {
+        // Either side of a piece boundary is one place on the line: one press goes past it.
+        for (int from = textCursor().position();; from = textCursor().position()) {
+            QPlainTextEdit::keyPressEvent(event);
+            if (!long_lines::samePlace(*document(), from, textCursor().position())) return;
+        }
+    }
+    if (hasPiecedLines() && !textCursor().hasSelection()) {
         QTextCursor cursor = textCursor();
         const QTextBlock block = cursor.block();
         const bool atStart = cursor.position() == block.position();
@@ -137,7 +160,7 @@ void ProblemEditor::keyPressEvent(QKeyEvent* event) {
 }
 
 QMimeData* ProblemEditor::createMimeDataFromSelection() const {
-    if (!m_pieced) return QPlainTextEdit::createMimeDataFromSelection();
+    if (!hasPiecedLines()) return QPlainTextEdit::createMimeDataFromSelection();
     auto data = std::make_unique<QMimeData>();
     data->setText(long_lines::joinedSelection(textCursor()));
     return data.release();  // the caller owns it
@@ -148,7 +171,7 @@ void ProblemEditor::insertFromMimeData(const QMimeData* source) {
     const QString text = source->text();
     std::vector<int> breaks;
     const QString pieced = long_lines::cut(text, breaks);
-    if (breaks.empty() && !(m_pieced && long_lines::continues(textCursor().block()))) {
+    if (breaks.empty() && !(hasPiecedLines() && long_lines::continues(textCursor().block()))) {
         return QPlainTextEdit::insertFromMimeData(source);
     }
     // Line by line, each break a line break or a piece boundary as cut or typed.
@@ -166,7 +189,6 @@ void ProblemEditor::insertFromMimeData(const QMimeData* source) {
         cursor.insertText(blocks[k]);
     }
     cursor.endEditBlock();
-    if (!breaks.empty()) setPieced(true);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -207,7 +229,7 @@ void ProblemEditor::paintLineNumbers(QPaintEvent* event) {
     QTextBlock block = firstVisibleBlock();
     // The pieces of a long line are one line: numbered once, at its first piece.
     int line = placeOf(block.position()).line;
-    const int currentLine = m_pieced ? placeOf(textCursor().position()).line : current + 1;
+    const int currentLine = hasPiecedLines() ? placeOf(textCursor().position()).line : current + 1;
     qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
     while (block.isValid() && top <= event->rect().bottom()) {
         const qreal bottom = top + blockBoundingRect(block).height();
@@ -224,7 +246,7 @@ void ProblemEditor::paintLineNumbers(QPaintEvent* event) {
 // ---- The reading error's place ----
 
 int ProblemEditor::positionOf(const TextPlace& place) const {
-    if (m_pieced) return long_lines::positionOf(*document(), clampedInt(place.line), clampedInt(place.column));
+    if (hasPiecedLines()) return long_lines::positionOf(*document(), clampedInt(place.line), clampedInt(place.column));
     const QTextBlock block = document()->findBlockByNumber(clampedInt(place.line) - 1);
     if (!block.isValid()) return document()->characterCount() - 1;  // past the last line: the end
     return block.position() + std::min(clampedInt(place.column) - 1, block.length() - 1);
@@ -272,8 +294,12 @@ QTextCursor ProblemEditor::readingErrorMark() const { return m_mark.value_or(QTe
 
 // ---- Edits and the live check ----
 
-void ProblemEditor::textEdited(int, int removed, int added) {
-    if ((removed == 0 && added == 0) || m_settingText) return;
+void ProblemEditor::textEdited(int position, int removed, int added) {
+    if (m_settingText) return;
+    const bool before = hasPiecedLines();
+    if (m_marks.follow(*document(), position, added)) m_highlighter->rehighlightBlock(document()->findBlock(position));
+    tellPieces(before);
+    if (removed == 0 && added == 0) return;
     ++m_editCount;
     clearReadingError();
     m_liveCheck->textChanged(document()->characterCount() - 1);
@@ -299,10 +325,8 @@ void ProblemEditor::showCheck(const ReadingCheck& result) {
     }
 }
 
-void ProblemEditor::setPieced(bool pieced) {
-    if (pieced == m_pieced) return;
-    m_pieced = pieced;
-    emit piecedLinesChanged(pieced);
+void ProblemEditor::tellPieces(bool before) {
+    if (hasPiecedLines() != before) emit piecedLinesChanged(hasPiecedLines());
 }
 
 void ProblemEditor::setLiveCheckText(const QString& text) {

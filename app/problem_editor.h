@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/long_lines.h"
+#include "app/piece_marks.h"
 #include "commands/problem_reading.h"
 
 class LiveCheck;
@@ -29,7 +30,7 @@ public:
     // separators, and placeOf a position's line and column as the user wrote them.
     void setPlainText(const QString& text);
     QString joinedText() const;
-    bool hasPiecedLines() const { return m_pieced; }
+    bool hasPiecedLines() const { return !m_marks.empty(); }
     long_lines::Place placeOf(int position) const;
 
     // Line numbers.
@@ -88,7 +89,7 @@ private:
     void textEdited(int position, int removed, int added);
     void showCheck(const ReadingCheck& result);
     void setLiveCheckText(const QString& text);
-    void setPieced(bool pieced);
+    void tellPieces(bool before);
     void followPalette();
 
     LineNumberArea* m_lineNumbers;
@@ -98,6 +99,6 @@ private:
     quint64 m_editCount = 0;
     std::optional<QTextCursor> m_mark;
     QString m_liveCheckText;
-    bool m_pieced = false;  // some line is held in pieces (only ever cut here, never by the user)
+    PieceMarks m_marks;  // which blocks continue a line (only ever cut here, never by the user)
     bool m_settingText = false;
 };

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "app/file_reading.h"
+#include "app/long_lines.h"
 #include "app/tavi_view.h"
 
 namespace {
@@ -176,12 +177,18 @@ void CTaviDoc::viewEdited(CTaviView& source, int position, int removed, int adde
         const int targetLength = to.characterCount() - 1;
         const int cut = std::clamp(removed, 0, std::max(0, targetLength - position));
         if (position > targetLength || targetLength - cut + added != sourceLength) {
-            view->setPlainText(from.toRawText());  // out of step: copy the whole text
+            view->holdTextOf(source);  // out of step: copy the whole text
             continue;
         }
+        // The text and then the pieces' marks, which the text alone does not carry (a paragraph
+        // put in takes the mark of the one it is put in), as one step of the view's undo.
         QTextCursor writer(&to);
+        writer.beginEditBlock();
         writer.setPosition(position);
         writer.setPosition(position + cut, QTextCursor::KeepAnchor);
-        writer.insertText(inserted);
+        if (cut != added || writer.selectedText() != inserted) writer.insertText(inserted);
+        const bool inStep = long_lines::copyMarks(from, writer, position, position + added);
+        writer.endEditBlock();
+        if (!inStep || to.characterCount() != from.characterCount()) view->holdTextOf(source);
     }
 }

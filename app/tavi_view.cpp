@@ -33,12 +33,13 @@ void CTaviView::setPlainText(const QString& text) {
     // that an edit copied from one to the other lands at the same place.
     const std::vector<CTaviView*>& views = m_document->views();
     const auto first = std::find_if(views.begin(), views.end(), [this](CTaviView* view) { return view != this; });
-    if (first != views.end() && (*first)->hasPiecedLines() && (*first)->rawText() == text) {
-        const QTextDocument& shown = *(*first)->QPlainTextEdit::document();
-        setPiecedText(shown.toRawText(), long_lines::breaksOf(shown));
-        return;
-    }
+    if (first != views.end() && (*first)->hasPiecedLines() && (*first)->rawText() == text) return holdTextOf(**first);
     ProblemEditor::setPlainText(text);
+}
+
+void CTaviView::holdTextOf(const CTaviView& other) {
+    const QTextDocument& shown = *other.QPlainTextEdit::document();
+    setPiecedText(shown.toRawText(), long_lines::breaksOf(shown));
 }
 
 void CTaviView::print(QPagedPaintDevice& device) const { printText(device); }

@@ -25,6 +25,8 @@ public:
     QString rawText() const;
     // Puts the text in the view (hiding QPlainTextEdit's own: long lines go in pieces).
     void setPlainText(const QString& text);
+    // Holds the other view's text in the same pieces.
+    void holdTextOf(const CTaviView& other);
 
     // Prints the text, wrapped to the page.
     void print(QPagedPaintDevice& device) const;

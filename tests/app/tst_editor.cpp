@@ -564,7 +564,9 @@ void EditorTest::aLongLineIsHeldInPiecesThatReadAsOneLine() {
     view->highlighter().rehighlight();
     QVERIFY(view->document()->findBlockByNumber(1).layout()->formats().isEmpty());
     QVERIFY(!view->document()->lastBlock().previous().layout()->formats().isEmpty());  // "v0<v1"
-    QVERIFY(frame.editorStatus().longLinesPane()->isVisible());
+    // The note: a pane of its own where the bar has room, else in the check pane's tooltip.
+    QVERIFY(frame.editorStatus().longLinesPane()->isVisible() ||
+            frame.editorStatus().checkPane()->toolTip().contains(frame.editorStatus().longLinesPane()->text()));
     QCOMPARE(frame.editorStatus().longLinesPane()->text(),
              QStringLiteral("Righe di oltre 10000 caratteri: mostrate senza colori"));
 
