@@ -58,13 +58,6 @@ bool readAll(int fd, qint64 expected, QByteArray* bytes) {
     return true;
 }
 
-Reading unread(const QString& problem) {
-    Reading reading;
-    reading.outcome = Reading::Outcome::Unread;
-    reading.problem = problem;
-    return reading;
-}
-
 Reading parse(const QByteArray& bytes) {
     Reading reading;
     QDataStream in(bytes);
@@ -96,6 +89,13 @@ Reading parse(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+Reading unread(const QString& problem) {
+    Reading reading;
+    reading.outcome = Reading::Outcome::Unread;
+    reading.problem = problem;
+    return reading;
+}
 
 QString describeError(int error) {
     switch (error) {

@@ -41,6 +41,8 @@ struct Reading {
     QString problem;  // why it is not Whole, in Italian, to follow the file's path
 };
 Reading read(const QString& path);
+// A file left alone, and why.
+Reading unread(const QString& problem);
 
 // The Italian reason for a failed file operation.
 QString describeError(int error);

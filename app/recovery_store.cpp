@@ -54,13 +54,6 @@ bool holdsOnlyALock(const QString& path) {
     return S_ISREG(status.st_mode);
 }
 
-Reading unreadable(const QString& problem) {
-    Reading reading;
-    reading.outcome = Reading::Outcome::Unread;
-    reading.problem = problem;
-    return reading;
-}
-
 // A damaged file stays, under a name that is not offered again.
 QString setAside(const QString& path) {
     const QString aside = path.chopped(kExtension.size()) + kDamagedExtension;
@@ -195,13 +188,13 @@ int RecoveryStore::offerRecovery() {
         const QString path = m_folder + QStringLiteral("/") + name;
         if (path == filePath()) continue;
         if (!holdsOnlyALock(lockPathOf(path))) {
-            found.push_back({path, unreadable(QStringLiteral("il suo file di blocco non è un file regolare"))});
+            found.push_back({path, recovery_file::unread(QStringLiteral("il suo file di blocco non è un file regolare"))});
             continue;
         }
         auto lock = std::make_unique<QLockFile>(lockPathOf(path));
         if (!lock->tryLock(0)) {
             if (lock->error() == QLockFile::LockFailedError) continue;  // that workbench is still running
-            found.push_back({path, unreadable(QStringLiteral("non si può bloccare (la cartella non si può scrivere)"))});
+            found.push_back({path, recovery_file::unread(QStringLiteral("non si può bloccare (la cartella non si può scrivere)"))});
             continue;
         }
         locks.push_back(std::move(lock));
