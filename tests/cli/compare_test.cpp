@@ -124,11 +124,19 @@ TEST(Compare, AlignedColumnsHoldTheCsvCells) {
 }
 
 TEST(Compare, ExitsAsASolveAndKeepsErrorsInTheirRows) {
+    // A reading error is reported with its place in every form, as a solve reports it.
     const TemporaryFile unreadable("Variables:\nx::[1]\nConstraints:\nx<q\n");
-    ProcessResult run = runTaviSolve({"--compare", "--csv", unreadable.path()});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.\n");
+    const std::string placed = unreadable.path() + ":4:3: Variable q not declared in constraint x<q.\n";
+    for (const std::vector<std::string>& form : std::vector<std::vector<std::string>>{{"--compare"}, {"--compare", "--csv"}}) {
+        std::vector<std::string> arguments = form;
+        arguments.push_back(unreadable.path());
+        const ProcessResult failed = runTaviSolve(arguments);
+        SCOPED_TRACE(form.back());
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_EQ(failed.out, "");
+        EXPECT_EQ(failed.err, "Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.\n" + placed);
+    }
+    ProcessResult run;
 
     // Backtracking finds x=1, y=-1 before it would divide by y=0; propagation divides at once.
     const TemporaryFile division("Variables:\nx::[1] y::[-1..1]\nConstraints:\nx/y<0\n");
@@ -177,7 +185,7 @@ TEST(Compare, JsonRecordsAndTheTimeLimitOfEachRun) {
     const TemporaryFile unreadable("Variables:\nx::[1]\nConstraints:\nx<\n");
     run = runTaviSolve({"--compare", "--json", unreadable.path()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "{\"error\":\"Expected factor.\",\"phase\":\"reading\"}\n");
+    EXPECT_EQ(run.out, "{\"error\":\"Expected factor.\",\"phase\":\"reading\",\"line\":4,\"column\":3}\n");
     EXPECT_EQ(runTaviSolve({"--compare", "--json", "--csv", queens8.path()}).exitCode, 64);
 
     // Each propagation run meets the limit on its own, and the next still starts.

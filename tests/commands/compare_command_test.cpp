@@ -80,8 +80,9 @@ TEST(Comparison, AReadingErrorIsReportedOnceAndNothingRuns) {
     const ComparisonOutcome outcome = runComparison(text, withCount(-1), control);
     EXPECT_EQ(outcome.status, CommandStatus::ReadingError);
     EXPECT_EQ(outcome.errorText, "Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.");
-    EXPECT_EQ(comparisonReadingError(text), outcome.errorText);
-    EXPECT_EQ(comparisonReadingError(kQueens4), std::nullopt);
+    ASSERT_TRUE(outcome.place.has_value());
+    EXPECT_EQ(outcome.place->line, 4u);
+    EXPECT_EQ(outcome.place->column, 3u);  // the undeclared q
     EXPECT_TRUE(outcome.rows.empty());
     EXPECT_EQ(started, 0);
 }
