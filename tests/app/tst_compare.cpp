@@ -186,11 +186,15 @@ void CompareTest::stopKeepsTheRowsThatEndedAndComparingAgainTakesTheActiveDocume
 void CompareTest::readingErrorShowsOnceAndSolvingErrorsStayInTheirRows() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
-    documentWith(frame, QStringLiteral("Variables:\nx::[1]\nConstraints:\nx<q\n"));
+    CChildFrame* unreadable = documentWith(frame, QStringLiteral("Variables:\nx::[1]\nConstraints:\nx<q\n"));
     frame.action(kCompare)->trigger();
     QCOMPARE(presenter.messages,
              QStringList{QStringLiteral("Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.")});
     QVERIFY(!frame.compareWindow() || !frame.compareWindow()->isVisible());
+    // Then the cursor at the place, the q of line 4, as after a solve.
+    const QTextCursor at = unreadable->view()->textCursor();
+    QCOMPARE(at.blockNumber(), 3);
+    QCOMPARE(at.positionInBlock(), 2);
 
     // Backtracking finds x=1, y=-1 before it would divide by y=0; propagation divides at once.
     presenter.messages.clear();
