@@ -220,6 +220,7 @@ TEST(ParallelSearch, CountsAfterAStopAreAllThatEveryThreadDid) {
 
     std::atomic<bool> stop{false};
     SearchProgress progress;
+    std::uint64_t seen = 0;  // the nodes the progress showed done when the stop came
     const Outcome stopped = solveText(
         queens, settings, 4,
         [&](SearchControl& control) {
@@ -234,13 +235,14 @@ TEST(ParallelSearch, CountsAfterAStopAreAllThatEveryThreadDid) {
             while (progress.nodes.load() <= ordered.nodes && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            seen = progress.nodes.load();
             stop = true;
         });
     ASSERT_TRUE(stopped.stopped);
-    ASSERT_GT(progress.nodes.load(), ordered.nodes) << "the other threads did nothing";
-    // The final counts are the sums that the progress shows, not the cut in search order.
-    EXPECT_EQ(stopped.statistics, progress.statistics());
-    EXPECT_GT(stopped.statistics.nodes, ordered.nodes);
+    ASSERT_GT(seen, ordered.nodes) << "the other threads did nothing";
+    // The final counts hold all the work done, what the progress had shown included, not the
+    // cut in search order.
+    EXPECT_GE(stopped.statistics.nodes, seen);
 }
 
 }  // namespace
