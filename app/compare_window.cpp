@@ -18,6 +18,8 @@
 #include "app/comparison_worker.h"
 #include "app/presenter.h"
 #include "app/strings.h"
+#include "commands/problem_reading.h"
+#include "model/csp.h"
 #include "search/search_statistics.h"
 
 namespace {
@@ -150,10 +152,14 @@ void CompareWindow::fitTableHeight() {
 
 bool CompareWindow::isRunning() const { return m_worker->isRunning(); }
 
-void CompareWindow::compare(const QString& documentTitle, const std::string& text, const SolveSettings& settings) {
-    if (const std::optional<std::string> error = comparisonReadingError(text)) {
-        m_presenter.message(isVisible() ? static_cast<QWidget*>(this) : parentWidget(), latin1(*error));
-        return;
+std::optional<TextPlace> CompareWindow::compare(const QString& documentTitle, const std::string& text,
+                                                const SolveSettings& settings) {
+    // Read here, once: the runs search copies of this problem.
+    auto problem = std::make_unique<CSP>();
+    if (const std::optional<ReadingError> error = readProblemText(*problem, text)) {
+        m_presenter.message(isVisible() ? static_cast<QWidget*>(this) : parentWidget(),
+                            latin1(kReadingErrorHeading + error->message));
+        return error->place;
     }
     m_documentTitle = documentTitle;
     m_subject->setText(QStringLiteral("Problema: %1 — euristica per le variabili: %2, per i valori: %3; "
@@ -170,12 +176,13 @@ void CompareWindow::compare(const QString& documentTitle, const std::string& tex
     for (int row = 0; row < m_table->rowCount(); ++row) showRow(row);
     m_warning->hide();
     updateChart();
-    m_worker->start(text, settings);
+    m_worker->start(std::move(problem), settings);
     m_liveTimer->start();
     updateButtons();
     show();
     raise();
     activateWindow();
+    return std::nullopt;
 }
 
 void CompareWindow::stop() { m_worker->stop(); }

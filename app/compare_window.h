@@ -29,8 +29,10 @@ public:
 
     // Compares the text of the document with that title, with the heuristics and the count of
     // the settings; a comparison still running is abandoned. A reading error is shown once,
-    // and then nothing runs and the table stays as it was.
-    void compare(const QString& documentTitle, const std::string& text, const SolveSettings& settings);
+    // and then nothing runs and the table stays as it was; its place is returned, for the
+    // editor to show.
+    std::optional<TextPlace> compare(const QString& documentTitle, const std::string& text,
+                                     const SolveSettings& settings);
     bool isRunning() const;
 
     // The table's rows as text, titles first; a run going on has no counts in it yet.

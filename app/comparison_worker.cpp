@@ -19,7 +19,7 @@ void ComparisonWorker::stop() {
     if (m_running) m_stopRequest = true;
 }
 
-void ComparisonWorker::start(const std::string& text, const SolveSettings& settings) {
+void ComparisonWorker::start(std::unique_ptr<const CSP> problem, const SolveSettings& settings) {
     m_stopRequest = true;
     join();
     m_stopRequest = false;
@@ -31,7 +31,7 @@ void ComparisonWorker::start(const std::string& text, const SolveSettings& setti
         QMetaObject::invokeMethod(
             this, [this, generation, action] { if (generation == m_generation) action(); }, Qt::QueuedConnection);
     };
-    m_thread = std::thread([this, text, settings, report] {
+    m_thread = std::thread([this, problem = std::move(problem), settings, report] {
         ComparisonControl control;
         control.stopRequest = &m_stopRequest;
         control.progress = m_progress.get();
@@ -44,7 +44,7 @@ void ComparisonWorker::start(const std::string& text, const SolveSettings& setti
             report([this, index = current, row] { emit runEnded(static_cast<int>(index), row); });
         };
         try {
-            ComparisonOutcome outcome = runComparison(text, settings, control);
+            ComparisonOutcome outcome = runComparison(*problem, settings, control);
             report([this, outcome = std::move(outcome)] {
                 m_running = false;
                 join();

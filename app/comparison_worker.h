@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "commands/compare_command.h"
+#include "model/csp.h"
 
 class ComparisonWorker : public QObject {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
 
     // Starts comparing; a comparison still running is stopped first, and nothing more is
     // reported of it.
-    void start(const std::string& text, const SolveSettings& settings);
+    void start(std::unique_ptr<const CSP> problem, const SolveSettings& settings);
     // Ends the current run and skips the rest; the signals still report how it ended.
     void stop();
     bool isRunning() const { return m_running; }

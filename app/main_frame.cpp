@@ -709,7 +709,11 @@ void CMainFrame::OnCompareAlgorithms() {
         connect(m_compareWindow, &CompareWindow::compareRequested, this, &CMainFrame::OnCompareAlgorithms);
         m_compareWindow->addAction(action(ID_COMPARE_ALGORITHMS));  // its shortcut works there too
     }
-    m_compareWindow->compare(child->GetDocument().title(), child->GetDocument().commandText(), m_settings);
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
+    const std::optional<TextPlace> readingError =
+        m_compareWindow->compare(child->GetDocument().title(), child->GetDocument().commandText(), m_settings);
+    showReadingPlace(view, editCount, readingError);
 }
 
 void CMainFrame::OnSearchTree() {

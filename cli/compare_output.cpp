@@ -61,7 +61,7 @@ TextTable comparisonTable(const std::vector<ComparisonRow>& rows) {
     return table;
 }
 
-int compareProblem(const std::string& text, const Options& options) {
+int compareProblem(const std::string& text, const std::string& source, const Options& options) {
     const Format format = options.json ? Format::Json : options.csv ? Format::Csv : Format::Aligned;
     // The table is a few short lines, written whole also after a stop signal, so that the
     // runs that ended are not lost.
@@ -90,15 +90,7 @@ int compareProblem(const std::string& text, const Options& options) {
         out.flush();
     };
     const ComparisonOutcome outcome = runComparison(text, options.settings, control);
-    if (outcome.status == CommandStatus::ReadingError) {
-        if (format == Format::Json) {
-            out.writeLine(jsonError(outcome.message, true));
-            out.flush();
-        } else {
-            printError(outcome.errorText + "\n");
-        }
-        return kExitReadingError;
-    }
+    if (outcome.status == CommandStatus::ReadingError) return problemFailed(options, problemErrorOf(outcome), source);
     if (format == Format::Aligned) out.write(alignedColumns(comparisonTable(outcome.rows)));
     out.flush();
     if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();

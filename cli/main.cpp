@@ -47,7 +47,7 @@ int run(const std::vector<std::string>& arguments) {
     }
     const std::string source = sourceName(options.file);
     if (options.action == Action::Reduce) return reduceProblem(input.text, source, options);
-    if (options.action == Action::Compare) return compareProblem(input.text, options);
+    if (options.action == Action::Compare) return compareProblem(input.text, source, options);
     return solveProblem(input.text, source, options);
 }
 

@@ -50,30 +50,6 @@ std::optional<std::chrono::steady_clock::time_point> deadlineOf(const Options& o
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*options.timeLimit));
 }
 
-// An error of the problem itself: the command's own message (heading included), or its JSON
-// record. A reading error then names its place as compilers do, "FILE:LINE:COLUMN: message",
-// so that editors can jump there; the lines before it stay as they were for the scripts that
-// read them.
-template <class Outcome>
-int problemFailed(const Options& options, const Outcome& outcome, const std::string& source) {
-    const bool reading = outcome.status == CommandStatus::ReadingError;
-    const TextPlace* place = reading && outcome.place ? &*outcome.place : nullptr;
-    if (options.json) {
-        LineWriter out(STDOUT_FILENO, &stopRequest());
-        out.writeLine(place ? jsonError(outcome.message, reading, place->line, place->column)
-                            : jsonError(outcome.message, reading));
-        out.flush();
-    } else {
-        std::string text = outcome.errorText + "\n";
-        if (place) {
-            text += source + ":" + std::to_string(place->line) + ":" + std::to_string(place->column) + ": " +
-                    outcome.message + "\n";
-        }
-        printError(text);
-    }
-    return reading ? kExitReadingError : kExitSolvingError;
-}
-
 void printTimeLimitNote() { printError("tavi-solve: time limit reached\n"); }
 
 int treeFailed(const TreeFile& tree, int error) {
@@ -82,6 +58,28 @@ int treeFailed(const TreeFile& tree, int error) {
 }
 
 }  // namespace
+
+// An error of the problem itself: the command's own message (heading included), or its JSON
+// record. A reading error then names its place as compilers do, "FILE:LINE:COLUMN: message",
+// so that editors can jump there; the lines before it stay as they were for the scripts that
+// read them.
+int problemFailed(const Options& options, const ProblemError& error, const std::string& source) {
+    const TextPlace* place = error.reading && error.place ? &*error.place : nullptr;
+    if (options.json) {
+        LineWriter out(STDOUT_FILENO, &stopRequest());
+        out.writeLine(place ? jsonError(error.message, error.reading, place->line, place->column)
+                            : jsonError(error.message, error.reading));
+        out.flush();
+    } else {
+        std::string text = error.errorText + "\n";
+        if (place) {
+            text += source + ":" + std::to_string(place->line) + ":" + std::to_string(place->column) + ": " +
+                    error.message + "\n";
+        }
+        printError(text);
+    }
+    return error.reading ? kExitReadingError : kExitSolvingError;
+}
 
 void printError(const std::string& text) { writeMessage(STDERR_FILENO, text, &stopRequest()); }
 
@@ -122,7 +120,7 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
         outcome = runSolveCommand(text, options.settings, control);
     }
     if (outcome.status == CommandStatus::ReadingError || outcome.status == CommandStatus::SolvingError) {
-        return problemFailed(options, outcome, source);
+        return problemFailed(options, problemErrorOf(outcome), source);
     }
 
     // What was found stands, however the search ended: a stop keeps the first solutions. A stop
@@ -167,7 +165,7 @@ int reduceProblem(const std::string& text, const std::string& source, const Opti
         return kExitTimeLimit;
     }
     if (outcome.status != CommandStatus::Done) {
-        return problemFailed(options, outcome, source);
+        return problemFailed(options, problemErrorOf(outcome), source);
     }
 
     LineWriter out(STDOUT_FILENO, &stopRequest());

@@ -2,9 +2,11 @@
 // The two actions of tavi-solve over a problem text already read. Each returns the exit
 // status and has written everything the user sees.
 
+#include <optional>
 #include <string>
 
 #include "cli/options.h"
+#include "commands/problem_commands.h"
 
 namespace tavi::cli {
 
@@ -16,6 +18,22 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
 
 // Prints the arc-consistent reduction of the problem on standard output.
 int reduceProblem(const std::string& text, const std::string& source, const Options& options);
+
+// An error of the problem itself, as a command reports it.
+struct ProblemError {
+    bool reading = false;  // a reading error; else a solving error
+    std::string message;
+    std::string errorText;
+    std::optional<TextPlace> place;  // where reading stopped, for a reading error
+};
+template <class Outcome>
+ProblemError problemErrorOf(const Outcome& outcome) {
+    return {outcome.status == CommandStatus::ReadingError, outcome.message, outcome.errorText, outcome.place};
+}
+
+// Prints the error: the command's own message (heading included), or its JSON record, and
+// returns the exit status for it.
+int problemFailed(const Options& options, const ProblemError& error, const std::string& source);
 
 // What a reading error's place line calls the input: the path, or "<stdin>" for "-".
 std::string sourceName(const std::string& path);

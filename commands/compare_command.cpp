@@ -1,7 +1,7 @@
 #include "commands/compare_command.h"
 
+#include "commands/problem_reading.h"
 #include "model/csp.h"
-#include "model/csp_exception.h"
 
 namespace {
 
@@ -31,17 +31,6 @@ RunStatus runStatus(const SolveOutcome& solved) {
         case CommandStatus::SolvingError: break;
     }
     return RunStatus::SolvingError;
-}
-
-// The message of the reading error, if the text cannot be read.
-std::optional<std::string> readingMessage(const std::string& editorText) {
-    CSP problem;
-    try {
-        problem.parse(commandText(editorText));
-    } catch (const ParserException& e) {
-        return e.message();
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -93,22 +82,22 @@ void SolutionDigest::accept(std::span<const std::int32_t> values) {
     sumB_ += b;
 }
 
-std::optional<std::string> comparisonReadingError(const std::string& editorText) {
-    const std::optional<std::string> message = readingMessage(editorText);
-    if (!message) return std::nullopt;
-    return kReadingErrorHeading + *message;
-}
-
 ComparisonOutcome runComparison(const std::string& editorText, const SolveSettings& base,
                                 const ComparisonControl& control) {
-    ComparisonOutcome outcome;
-    if (const std::optional<std::string> message = readingMessage(editorText)) {
+    CSP problem;
+    if (std::optional<ReadingError> error = readProblemText(problem, editorText)) {
+        ComparisonOutcome outcome;
         outcome.status = CommandStatus::ReadingError;
-        outcome.message = *message;
-        outcome.errorText = kReadingErrorHeading + *message;
+        outcome.message = error->message;
+        outcome.errorText = kReadingErrorHeading + error->message;
+        outcome.place = error->place;
         return outcome;
     }
+    return runComparison(problem, base, control);
+}
 
+ComparisonOutcome runComparison(const CSP& problem, const SolveSettings& base, const ComparisonControl& control) {
+    ComparisonOutcome outcome;
     const std::vector<ComparedStrategy> strategies = comparedStrategies();
     for (std::size_t index = 0; index < strategies.size(); ++index) {
         if (control.stopRequest != nullptr && control.stopRequest->load()) {
@@ -125,7 +114,7 @@ ComparisonOutcome runComparison(const std::string& editorText, const SolveSettin
         run.progress = control.progress;
         run.sink = &row.digest;
         if (control.timeLimit) run.deadline = std::chrono::steady_clock::now() + *control.timeLimit;
-        const SolveOutcome solved = runSolveCommand(editorText, row.strategy.settings(base), run);
+        const SolveOutcome solved = runSolveCommand(problem, row.strategy.settings(base), run);
 
         row.status = runStatus(solved);
         row.solutions = solved.count;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "commands/problem_commands.h"
+#include "language/text_place.h"
 #include "commands/solve_settings.h"
 #include "search/search_control.h"
 
@@ -106,6 +107,7 @@ struct ComparisonOutcome {
     CommandStatus status = CommandStatus::Done;
     std::string message;    // the core's message, on a reading error
     std::string errorText;  // the Italian heading and the message, on a reading error
+    std::optional<TextPlace> place;  // where reading stopped, on a reading error
     std::vector<ComparisonRow> rows;  // the runs that ran, in order, the stopped one included
     Agreement agreement = Agreement::Unchecked;
 };
@@ -113,9 +115,8 @@ struct ComparisonOutcome {
 // The text is read once before any run: a reading error is reported once, and no run starts.
 ComparisonOutcome runComparison(const std::string& editorText, const SolveSettings& base,
                                 const ComparisonControl& control = {});
-
-// The reading error of the text (its Italian heading and message), if it cannot be read.
-std::optional<std::string> comparisonReadingError(const std::string& editorText);
+// The same runs over a problem already read; each run searches a copy of it.
+ComparisonOutcome runComparison(const CSP& problem, const SolveSettings& base, const ComparisonControl& control = {});
 
 // The runs that searched to their end must find the same solutions; checked only when every
 // solution was asked for, since a limit keeps whichever solutions each order meets first.

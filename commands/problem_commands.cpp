@@ -57,6 +57,41 @@ bool readProblem(CSP& problem, const std::string& editorText, Outcome& outcome) 
     return false;
 }
 
+// Searches problem, which the search changes, with the strategy that settings name.
+SolveOutcome searchProblem(CSP& problem, const SolveSettings& settings, const CommandControl& control) {
+    SolveOutcome outcome;
+    const Strategy strategy(settings);
+    problem.propagation = strategy.propagation.get();
+    problem.variableHeuristic = strategy.variableHeuristic.get();
+    problem.valueHeuristic = strategy.valueHeuristic.get();
+    problem.solutionLimit = settings.solutionCount;
+
+    SearchControl search = searchControl(control, control.sink != nullptr ? *control.sink : outcome.solutions);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        if (settings.methodIndex == SearchMethod::Backtracking) {
+            problem.searchWithBacktracking(search);
+        } else {
+            problem.searchWithPropagation(search);
+        }
+    } catch (const VarException& e) {
+        outcome = failure<SolveOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());
+        outcome.statistics = search.statistics;
+        return outcome;
+    } catch (const SearchStopped& stop) {
+        outcome.status = CommandStatus::Stopped;
+        outcome.stopCause = stop.cause();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    outcome.statistics = search.statistics;
+    outcome.searchSeconds = std::chrono::duration<double>(
+        std::chrono::duration_cast<std::chrono::microseconds>(end - start)).count();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
+    outcome.seconds = secondsFromMilliseconds(elapsed);
+    outcome.count = static_cast<std::int32_t>(search.solutions);
+    return outcome;
+}
+
 }  // namespace
 
 std::string commandText(const std::string& editorText) {
@@ -91,37 +126,12 @@ SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings&
     SolveOutcome outcome;
     CSP problem;
     if (!readProblem(problem, editorText, outcome)) return outcome;
+    return searchProblem(problem, settings, control);
+}
 
-    const Strategy strategy(settings);
-    problem.propagation = strategy.propagation.get();
-    problem.variableHeuristic = strategy.variableHeuristic.get();
-    problem.valueHeuristic = strategy.valueHeuristic.get();
-    problem.solutionLimit = settings.solutionCount;
-
-    SearchControl search = searchControl(control, control.sink != nullptr ? *control.sink : outcome.solutions);
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        if (settings.methodIndex == SearchMethod::Backtracking) {
-            problem.searchWithBacktracking(search);
-        } else {
-            problem.searchWithPropagation(search);
-        }
-    } catch (const VarException& e) {
-        outcome = failure<SolveOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());
-        outcome.statistics = search.statistics;
-        return outcome;
-    } catch (const SearchStopped& stop) {
-        outcome.status = CommandStatus::Stopped;
-        outcome.stopCause = stop.cause();
-    }
-    const auto end = std::chrono::steady_clock::now();
-    outcome.statistics = search.statistics;
-    outcome.searchSeconds = std::chrono::duration<double>(
-        std::chrono::duration_cast<std::chrono::microseconds>(end - start)).count();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
-    outcome.seconds = secondsFromMilliseconds(elapsed);
-    outcome.count = static_cast<std::int32_t>(search.solutions);
-    return outcome;
+SolveOutcome runSolveCommand(const CSP& problemAsRead, const SolveSettings& settings, const CommandControl& control) {
+    CSP problem(problemAsRead);
+    return searchProblem(problem, settings, control);
 }
 
 SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings,

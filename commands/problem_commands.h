@@ -14,6 +14,8 @@
 #include "search/search_statistics.h"
 #include "search/solution_table.h"
 
+class CSP;
+
 inline constexpr const char* kReadingErrorHeading = "Errore durante la lettura del programma:\n";
 inline constexpr const char* kSolvingErrorHeading = "Errore durante la risoluzione del programma:\n";
 
@@ -68,6 +70,9 @@ std::string commandText(const std::string& editorText);
 // A stop (request or time limit) ends the run with CommandStatus::Stopped, keeping the
 // solutions found until then with their count and time.
 SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings, const CommandControl& control);
+// The same search over a problem already read: a copy of it is searched, so that one reading
+// serves several runs and each starts from the problem as read.
+SolveOutcome runSolveCommand(const CSP& problem, const SolveSettings& settings, const CommandControl& control);
 // Lets a solve use every core where that pays: a search for several or all solutions starts on
 // one thread and is shared out once it has run a while. A search for the first solution stays
 // on one, since that solution nearly always lies in the first branches and the other threads

@@ -490,7 +490,7 @@ void CommandsTest::interruptingASearchShowsWhatWasFound() {
     QCOMPARE(QString::number(lines.size()), shown->count);
     QCOMPARE(lines.front(), QStringLiteral("v0=1, v1=1, v10=1, v11=1, v12=1, v13=1, v14=1, v15=1, v16=1, v17=1, "
                                            "v18=1, v19=1, v2=1, v3=1, v4=1, v5=1, v6=1, v7=1, v8=1, v9=1"));
-    QVERIFY(!note.isEmpty());
+    QCOMPARE(note, QStringLiteral("Ricerca interrotta: sono elencate le soluzioni trovate fino all'interruzione."));
     QVERIFY(statistics.contains(note));
     QVERIFY(statistics.contains(QStringLiteral("nodi ")));
     // The status bar keeps the counts until the next command.

@@ -21,6 +21,8 @@
 #include "app/tavi_view.h"
 #include "commands/problem_commands.h"
 #include "search/search_statistics.h"
+#include "search/strategy_catalog.h"
+#include "tests/search/reference_search.h"
 #include "tests/app/test_support.h"
 
 namespace {
@@ -100,17 +102,28 @@ void CompareTest::rowsAreThoseOfSeparateSolvesAndTheChartShowsThem() {
 
     const std::vector<ComparedStrategy> strategies = comparedStrategies();
     QCOMPARE(window->table()->rowCount(), int(strategies.size()));
+    // Each row against the plain reference search with the row's method and the settings'
+    // heuristics (its checks are counted otherwise, and not compared).
+    using search_test::Method;
+    const Method methods[] = {Method::Backtracking, Method::ForwardChecking, Method::PartialLookAhead,
+                              Method::FullLookAhead, Method::ArcConsistency};
+    QCOMPARE(strategies.size(), std::size(methods));
+    const SolveSettings settings = frame.settings();
     std::vector<double> nodes;
     for (int row = 0; row < int(strategies.size()); ++row) {
-        const SolveOutcome alone =
-            runSolveCommand(child->GetDocument().commandText(), strategies[row].settings(frame.settings()));
+        CSP problem;
+        problem.parse(child->GetDocument().commandText());
+        const auto variables = rowOf(variableOrderings(), settings.variableHeuristicIndex).make();
+        const auto values = rowOf(valueOrderings(), settings.valueHeuristicIndex).make();
+        const reference::Result alone = reference::search(problem, methods[row], *variables, *values, settings.solutionCount);
         QCOMPARE(cell(*window, row, 0), QString::fromUtf8(strategies[row].methodLabel.data(), strategies[row].methodLabel.size()));
-        QCOMPARE(cell(*window, row, 2), QString::number(alone.count));
-        for (std::size_t k = 0; k < kStatisticFields.size(); ++k) {
-            QCOMPARE(cell(*window, row, 3 + int(k)), QString::number(alone.statistics.*kStatisticFields[k].value));
-        }
+        QCOMPARE(cell(*window, row, 2), QString::number(alone.solutions.size()));
+        QCOMPARE(cell(*window, row, 3), QString::number(alone.counts.nodes));
+        QCOMPARE(cell(*window, row, 4), QString::number(alone.counts.failures));
+        QCOMPARE(cell(*window, row, 6), QString::number(alone.counts.removals));
+        QCOMPARE(cell(*window, row, 7), QString::number(alone.counts.depth));
         QCOMPARE(cell(*window, row, kOutcomeColumn), QStringLiteral("completata"));
-        nodes.push_back(double(alone.statistics.nodes));
+        nodes.push_back(double(alone.counts.nodes));
     }
     QCOMPARE(cell(*window, 0, 2), QStringLiteral("4"));
     QVERIFY(window->warning()->isHidden());
@@ -186,11 +199,15 @@ void CompareTest::stopKeepsTheRowsThatEndedAndComparingAgainTakesTheActiveDocume
 void CompareTest::readingErrorShowsOnceAndSolvingErrorsStayInTheirRows() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
-    documentWith(frame, QStringLiteral("Variables:\nx::[1]\nConstraints:\nx<q\n"));
+    CChildFrame* unreadable = documentWith(frame, QStringLiteral("Variables:\nx::[1]\nConstraints:\nx<q\n"));
     frame.action(kCompare)->trigger();
     QCOMPARE(presenter.messages,
              QStringList{QStringLiteral("Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.")});
     QVERIFY(!frame.compareWindow() || !frame.compareWindow()->isVisible());
+    // Then the cursor at the place, the q of line 4, as after a solve.
+    const QTextCursor at = unreadable->view()->textCursor();
+    QCOMPARE(at.blockNumber(), 3);
+    QCOMPARE(at.positionInBlock(), 2);
 
     // Backtracking finds x=1, y=-1 before it would divide by y=0; propagation divides at once.
     presenter.messages.clear();

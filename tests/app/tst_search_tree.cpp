@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QTextBrowser>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <algorithm>
 #include <map>
 
@@ -295,9 +297,13 @@ void SearchTreeTest::exportsWriteThePictureOrSayWhyNot() {
     QVERIFY(svg.contains("<title>4 regine</title>"));
     QVERIFY(svg.contains("q1=2"));  // the edge labels are text
 
+    // A folder that is not there: the system's own reason, in its language.
+    const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));
     QVERIFY(!view.exportPng(folder.filePath(QStringLiteral("missing/tree.png")), &reason));
-    QVERIFY(!reason.isEmpty());
+    QCOMPARE(reason, missing);
+    reason.clear();
     QVERIFY(!view.exportSvg(folder.filePath(QStringLiteral("missing/tree.svg")), QString(), &reason));
+    QCOMPARE(reason, missing);
 }
 
 void SearchTreeTest::aLongRecordingShowsProgressAndStopsWithWhatItRecorded() {

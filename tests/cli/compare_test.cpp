@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "child_process.h"
-#include "search/search_statistics.h"
 #include "test_support.h"
 
 namespace tavi::clitest {
@@ -21,6 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kCsvTitles = "method,propagation,solutions,nodes,failures,checks,removals,depth,seconds,status";
+// The counts as --stats and the JSON records name them, in the columns' order.
+const std::vector<std::string> kCountNames{"nodes", "failures", "checks", "removals", "depth"};
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -81,9 +82,8 @@ TEST(Compare, CountsAreThoseOfSeparateRunsWithEachSetting) {
             const std::map<std::string, std::string> expected = statisticsOf(runTaviSolve(alone).err);
             SCOPED_TRACE(table[i]);
             EXPECT_EQ(cells[2], expected.at("solutions"));
-            for (std::size_t k = 0; k < kStatisticFields.size(); ++k) {
-                EXPECT_EQ(titles[3 + k], kStatisticFields[k].name);
-                EXPECT_EQ(cells[3 + k], expected.at(kStatisticFields[k].name)) << titles[3 + k];
+            for (std::size_t k = 0; k < kCountNames.size(); ++k) {
+                EXPECT_EQ(cells[3 + k], expected.at(kCountNames[k])) << titles[3 + k];
             }
             EXPECT_TRUE(std::regex_match(cells[8], std::regex("[0-9]+\\.[0-9]{6}"))) << cells[8];
             EXPECT_EQ(cells[9], "done");
@@ -124,11 +124,19 @@ TEST(Compare, AlignedColumnsHoldTheCsvCells) {
 }
 
 TEST(Compare, ExitsAsASolveAndKeepsErrorsInTheirRows) {
+    // A reading error is reported with its place in every form, as a solve reports it.
     const TemporaryFile unreadable("Variables:\nx::[1]\nConstraints:\nx<q\n");
-    ProcessResult run = runTaviSolve({"--compare", "--csv", unreadable.path()});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.\n");
+    const std::string placed = unreadable.path() + ":4:3: Variable q not declared in constraint x<q.\n";
+    for (const std::vector<std::string>& form : std::vector<std::vector<std::string>>{{"--compare"}, {"--compare", "--csv"}}) {
+        std::vector<std::string> arguments = form;
+        arguments.push_back(unreadable.path());
+        const ProcessResult failed = runTaviSolve(arguments);
+        SCOPED_TRACE(form.back());
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_EQ(failed.out, "");
+        EXPECT_EQ(failed.err, "Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.\n" + placed);
+    }
+    ProcessResult run;
 
     // Backtracking finds x=1, y=-1 before it would divide by y=0; propagation divides at once.
     const TemporaryFile division("Variables:\nx::[1] y::[-1..1]\nConstraints:\nx/y<0\n");
@@ -170,14 +178,15 @@ TEST(Compare, JsonRecordsAndTheTimeLimitOfEachRun) {
         else EXPECT_EQ(record.at("propagation"), cells[1]);
         EXPECT_EQ(record.at("status"), "done");
         EXPECT_EQ(record.at("count"), 92);
-        for (std::size_t k = 0; k < kStatisticFields.size(); ++k) {
-            EXPECT_EQ(std::to_string(record.at(kStatisticFields[k].name).get<long long>()), cells[3 + k]);
+        for (std::size_t k = 0; k < kCountNames.size(); ++k) {
+            EXPECT_EQ(std::to_string(record.at(kCountNames[k]).get<long long>()), cells[3 + k]);
         }
+        EXPECT_EQ(record.size(), 3 + 3 + kCountNames.size()) << records[i];  // no count more or less
     }
     const TemporaryFile unreadable("Variables:\nx::[1]\nConstraints:\nx<\n");
     run = runTaviSolve({"--compare", "--json", unreadable.path()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "{\"error\":\"Expected factor.\",\"phase\":\"reading\"}\n");
+    EXPECT_EQ(run.out, "{\"error\":\"Expected factor.\",\"phase\":\"reading\",\"line\":4,\"column\":3}\n");
     EXPECT_EQ(runTaviSolve({"--compare", "--json", "--csv", queens8.path()}).exitCode, 64);
 
     // Each propagation run meets the limit on its own, and the next still starts.

@@ -6,14 +6,17 @@
 #include <chrono>
 
 #include "commands/comparison_table.h"
+#include "tests/search/reference_search.h"
+#include "tests/search/strategy_settings.h"
 
 namespace {
 
 // Four queens: two solutions, found by every method.
-const std::string kQueens4 =
-    "Variables:\na::[1..4] b::[1..4] c::[1..4] d::[1..4]\nConstraints:\n"
+const std::string kQueensDeclarations = "a::[1..4] b::[1..4] c::[1..4] d::[1..4]";
+const std::string kQueensRelations =
     "a!=b a!=c a!=d b!=c b!=d c!=d a-b!=1 b-a!=1 a-c!=2 c-a!=2 a-d!=3 d-a!=3 "
-    "b-c!=1 c-b!=1 b-d!=2 d-b!=2 c-d!=1 d-c!=1\n";
+    "b-c!=1 c-b!=1 b-d!=2 d-b!=2 c-d!=1 d-c!=1";
+const std::string kQueens4 = search_test::problemText(kQueensDeclarations, kQueensRelations);
 
 // Backtracking meets the division by zero only when it enumerates y=0; propagation revises
 // all of y at once.
@@ -48,7 +51,11 @@ TEST(Comparison, RunsBacktrackingThenEachAlgorithmWithTheSameHeuristicsAndLimit)
         EXPECT_EQ(strategies[i + 1].shortLabel(), propagationAlgorithms()[i].label);
     }
 
-    // Each row is what the solve command gives for its settings, run on its own.
+    // Each row is what the plain reference search finds and counts for its method and the
+    // base's heuristics and limit.
+    using search_test::Method;
+    const Method runs[] = {Method::Backtracking, Method::ForwardChecking, Method::PartialLookAhead,
+                           Method::FullLookAhead, Method::ArcConsistency};
     for (const SolveSettings& base : {withCount(-1, VariableOrdering::DefaultOrder, ValueOrdering::Decreasing),
                                       withCount(1, VariableOrdering::MostConstraining)}) {
         const ComparisonOutcome outcome = runComparison(kQueens4, base);
@@ -59,14 +66,22 @@ TEST(Comparison, RunsBacktrackingThenEachAlgorithmWithTheSameHeuristicsAndLimit)
             EXPECT_EQ(settings.variableHeuristicIndex, base.variableHeuristicIndex);
             EXPECT_EQ(settings.valueHeuristicIndex, base.valueHeuristicIndex);
             EXPECT_EQ(settings.solutionCount, base.solutionCount);
-            const SolveOutcome alone = runSolveCommand(kQueens4, settings);
+            auto problem = search_test::parseProblem(kQueensDeclarations, kQueensRelations);
+            const auto variables = search_test::makeHeuristic(base.variableHeuristicIndex);
+            const auto values = search_test::makeHeuristic(base.valueHeuristicIndex);
+            const reference::Result alone = reference::search(*problem, runs[i], *variables, *values, base.solutionCount);
             const ComparisonRow& row = outcome.rows[i];
             SCOPED_TRACE(strategies[i].shortLabel());
             EXPECT_EQ(row.strategy.method, settings.methodIndex);
             EXPECT_EQ(row.status, RunStatus::Done);
-            EXPECT_EQ(row.solutions, alone.count);
-            EXPECT_EQ(row.statistics, alone.statistics);
-            EXPECT_EQ(row.digest.count(), static_cast<std::uint64_t>(alone.count));
+            EXPECT_EQ(row.solutions, static_cast<std::int32_t>(alone.solutions.size()));
+            // The reference evaluates every check in full, where the engine answers linear ones
+            // by shortcut and counts them otherwise: its checks are not compared here.
+            EXPECT_EQ(row.statistics.nodes, alone.counts.nodes);
+            EXPECT_EQ(row.statistics.failures, alone.counts.failures);
+            EXPECT_EQ(row.statistics.removals, alone.counts.removals);
+            EXPECT_EQ(row.statistics.depth, alone.counts.depth);
+            EXPECT_EQ(row.digest.count(), alone.solutions.size());
         }
         EXPECT_EQ(outcome.agreement, base.solutionCount == -1 ? Agreement::Agree : Agreement::Unchecked);
     }
@@ -80,8 +95,9 @@ TEST(Comparison, AReadingErrorIsReportedOnceAndNothingRuns) {
     const ComparisonOutcome outcome = runComparison(text, withCount(-1), control);
     EXPECT_EQ(outcome.status, CommandStatus::ReadingError);
     EXPECT_EQ(outcome.errorText, "Errore durante la lettura del programma:\nVariable q not declared in constraint x<q.");
-    EXPECT_EQ(comparisonReadingError(text), outcome.errorText);
-    EXPECT_EQ(comparisonReadingError(kQueens4), std::nullopt);
+    ASSERT_TRUE(outcome.place.has_value());
+    EXPECT_EQ(outcome.place->line, 4u);
+    EXPECT_EQ(outcome.place->column, 3u);  // the undeclared q
     EXPECT_TRUE(outcome.rows.empty());
     EXPECT_EQ(started, 0);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "commands/problem_reading.h"
+#include "search/parallel_search.h"
 #include "tests/support/read_problem.h"
 
 void PrintTo(const TextPlace& place, std::ostream* out) {
@@ -88,6 +89,34 @@ TEST(SolveCommand, ReportsReadingAndSolvingErrorsWithTheirHeadings) {
     EXPECT_EQ(outcome.errorText, "Errore durante la risoluzione del programma:\nDivision by zero error.");
     EXPECT_TRUE(outcome.solutions.empty());
     EXPECT_FALSE(outcome.place.has_value());
+}
+
+TEST(SolveCommand, ASolvingErrorKeepsTheCountsOfTheSearchUntilThen) {
+    // By hand: x=1 and y=1 make a solution (two nodes, one check); y=0 is the third node, and
+    // its check divides by zero.
+    SolveSettings settings{SearchMethod::Backtracking, PropagationChoice::ForwardChecking, VariableOrdering::DefaultOrder,
+                           ValueOrdering::Decreasing, -1};
+    const SolveOutcome outcome = runSolveCommand("Variables:\nx::[1] y::[0..1]\nConstraints:\nx/y>0\n", settings);
+    ASSERT_EQ(outcome.status, CommandStatus::SolvingError);
+    EXPECT_EQ(outcome.statistics, (SearchStatistics{3, 0, 2, 0, 2}));
+}
+
+TEST(SolveCommand, EveryCoreServesSeveralOrAllSolutionsAndOneThreadTheFirst) {
+    for (const std::int32_t count : {-1, 2, 1000}) {
+        SCOPED_TRACE(count);
+        CommandControl control;
+        control.threads = 0;
+        control.parallelAfter = std::chrono::hours(1);
+        SolveSettings settings;
+        settings.solutionCount = count;
+        useEveryCore(control, settings);
+        EXPECT_EQ(control.threads, availableThreads());
+        EXPECT_EQ(control.parallelAfter, kDefaultParallelAfter);
+    }
+    CommandControl first;
+    first.threads = 8;
+    useEveryCore(first, SolveSettings{});
+    EXPECT_EQ(first.threads, 1u);
 }
 
 TEST(SolveCommand, ReadsUpToTheFirstZeroByte) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "commands/problem_commands.h"
-#include "commands/problem_reading.h"
 #include "tests/cli/child_process.h"
 
 namespace {
@@ -57,11 +56,14 @@ struct Expected {
     std::vector<std::string> solutions;  // a solve that ends normally
     std::string reduced;                 // a reduction that ends normally
     std::string message;                 // the core's message of a failure
+    std::size_t line = 0, column = 0;    // where reading stopped, worked out by hand
 };
 
 Expected solutions(std::vector<std::string> texts) { return Expected{CommandStatus::Done, std::move(texts), {}, {}}; }
 Expected reducedTo(std::string text) { return Expected{CommandStatus::Done, {}, std::move(text), {}}; }
-Expected readingError(std::string message) { return Expected{CommandStatus::ReadingError, {}, {}, std::move(message)}; }
+Expected readingError(std::string message, std::size_t line, std::size_t column) {
+    return Expected{CommandStatus::ReadingError, {}, {}, std::move(message), line, column};
+}
 Expected solvingError(std::string message) { return Expected{CommandStatus::SolvingError, {}, {}, std::move(message)}; }
 
 const char* const kDivisionByZero = "Division by zero error.";
@@ -97,6 +99,17 @@ std::string joined(const std::vector<std::string>& lines, const char* end) {
     return text;
 }
 
+// A reading error's place is the one worked out by hand; nothing else has one.
+void expectPlace(const std::optional<TextPlace>& place, const Expected& expected) {
+    if (expected.status != CommandStatus::ReadingError) {
+        EXPECT_FALSE(place.has_value());
+        return;
+    }
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->line, expected.line);
+    EXPECT_EQ(place->column, expected.column);
+}
+
 void expectCommand(const std::string& text, Method method, const Order& order, const Expected& expected) {
     SCOPED_TRACE("command logic");
     if (method == Method::Reduce) {
@@ -104,6 +117,7 @@ void expectCommand(const std::string& text, Method method, const Order& order, c
         ASSERT_EQ(outcome.status, expected.status) << outcome.message;
         EXPECT_EQ(outcome.problemText, expected.reduced);
         EXPECT_EQ(outcome.message, expected.message);
+        expectPlace(outcome.place, expected);
         return;
     }
     const SolveOutcome outcome = runSolveCommand(text, settingsOf(method, order));
@@ -112,6 +126,7 @@ void expectCommand(const std::string& text, Method method, const Order& order, c
     EXPECT_EQ(outcome.solutionsText(), joined(expected.solutions, "\r\n"));
     EXPECT_EQ(outcome.count, static_cast<std::int32_t>(expected.solutions.size()));
     EXPECT_EQ(outcome.message, expected.message);
+    expectPlace(outcome.place, expected);
 }
 
 void expectTaviSolve(const std::string& text, Method method, const Order& order, const Expected& expected) {
@@ -139,10 +154,8 @@ void expectTaviSolve(const std::string& text, Method method, const Order& order,
     case CommandStatus::ReadingError: {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        const std::optional<TextPlace> place = checkReading(text).error.value_or(ReadingError{}).place;
-        ASSERT_TRUE(place.has_value());
         EXPECT_EQ(result.err, kReadingErrorHeading + expected.message + "\n" + file.path() + ":" +
-                                  std::to_string(place->line) + ":" + std::to_string(place->column) + ": " +
+                                  std::to_string(expected.line) + ":" + std::to_string(expected.column) + ": " +
                                   expected.message + "\n");
         break;
     }
@@ -260,18 +273,19 @@ std::vector<Case> cases() {
     const std::string pairReduced = written({"x::[1]", "y::[2]"}, {"x<y"});
     return {
         // Nothing to read.
-        {"EmptyFile", [] { return std::string(); }, kEverything, readingError(kNoKeyword)},
+        {"EmptyFile", [] { return std::string(); }, kEverything, readingError(kNoKeyword, 1, 1)},
         {"OnlyComments",
          [] { return std::string("; a comment\n\n   ; another ;;; one\r\n;\n; the last, without a line end"); },
-         kEverything, readingError(kNoKeyword)},
+         // The end of the text counts from the start of the comment that runs to it.
+         kEverything, readingError(kNoKeyword, 5, 1)},
         // Both read up to the first zero byte, whatever follows it.
         {"ZeroByteAfterTheProblem", [=] { return pair + std::string("\0(((", 4) + "\nx>"; }, kSearches,
          solutions({"x=1, y=2"})},
         {"ZeroByteAfterTheProblemReduced", [=] { return pair + std::string("\0(((", 4); }, {Method::Reduce},
          reducedTo(pairReduced)},
         {"ZeroByteInsideADomain", [] { return "Variables:\nx::[1" + std::string("\0]\n", 3) + "Constraints:\nx=1\n"; },
-         kEverything, readingError("Missing closing ].")},
-        {"ZeroByteFirst", [=] { return std::string(1, '\0') + pair; }, kEverything, readingError(kNoKeyword)},
+         kEverything, readingError("Missing closing ].", 2, 6)},
+        {"ZeroByteFirst", [=] { return std::string(1, '\0') + pair; }, kEverything, readingError(kNoKeyword, 1, 1)},
         // Bytes above 127 are no letters; in comments they are skipped like anything else.
         {"HighBytesInComments",
          [] {
@@ -279,10 +293,10 @@ std::vector<Case> cases() {
              return ";" + bytes + "\nVariables:\nx::[1..2] ;" + bytes + "\nConstraints:\nx>1 ;" + bytes;
          },
          kSearches, solutions({"x=2"})},
-        {"ByteOrderMark", [=] { return "\xEF\xBB\xBF" + pair; }, kEverything, readingError(kNoKeyword)},
+        {"ByteOrderMark", [=] { return "\xEF\xBB\xBF" + pair; }, kEverything, readingError(kNoKeyword, 1, 1)},
         // A carriage return is a blank: alone it ends no line.
         {"CarriageReturnsOnly", [] { return std::string("Variables:\rx::[1..2]\rConstraints:\rx>1\r"); },
-         kEverything, readingError("Expected end of line after \"Variables:\".")},
+         kEverything, readingError("Expected end of line after \"Variables:\".", 1, 12)},
         {"MixedLineEnds",
          [] { return std::string("Variables:\r\n\rx::[1..\r2]\n\r\ny::[1..2]\r\rConstraints:\n\rx<y\r\n\r"); },
          kSearches, solutions({"x=1, y=2"})},
@@ -297,17 +311,17 @@ std::vector<Case> cases() {
         {"SmallestIntegerInARelation", [=] { return problem("x::[" + kMin + ".." + kMin + "]", "x=" + kMin); },
          kSearches, solutions({"x=" + kMin})},
         {"OneAboveTheLargest", [] { return problem("x::[2147483648]", "x=1"); }, kEverything,
-         readingError("Number out of range: 2147483648.")},
+         readingError("Number out of range: 2147483648.", 2, 5)},
         {"OneBelowTheSmallest", [] { return problem("x::[-2147483649..0]", "x=1"); }, kEverything,
-         readingError("Number out of range: -2147483649.")},
+         readingError("Number out of range: -2147483649.", 2, 6)},  // the digits after the sign
         {"OneAboveTheLargestInARelation", [] { return problem("x::[1]", "x<2147483648"); }, kEverything,
-         readingError("Number out of range: 2147483648.")},
+         readingError("Number out of range: 2147483648.", 4, 3)},
         // Relations may share a line, so a minus sign there continues the sum before it, and the
         // smallest integer then stands unsigned.
         {"SmallestIntegerStartingARelationOnTheSameLine", [=] { return problem("x::[1]", "x>0 " + kMin + "<x"); },
-         kEverything, readingError("Number out of range: 2147483648.")},
+         kEverything, readingError("Number out of range: 2147483648.", 4, 6)},
         {"LongDigitRun", [] { return problem("x::[1]", "x<" + std::string(100, '9')); }, kEverything,
-         readingError("Number out of range: " + std::string(40, '9') + "....")},
+         readingError("Number out of range: " + std::string(40, '9') + "....", 4, 3)},
         {"LongRunOfLeadingZeros",
          [] {
              const std::string zeros(1000, '0');
@@ -315,7 +329,7 @@ std::vector<Case> cases() {
          },
          kSearches, solutions({"x=7, y=" + kMin})},
         {"LeadingZerosDoNotBringARunIntoRange", [] { return problem("x::[" + std::string(30, '0') + "2147483648]", "x=1"); },
-         kEverything, readingError("Number out of range: 2147483648.")},
+         kEverything, readingError("Number out of range: 2147483648.", 2, 5)},
         // Arithmetic wraps around in 32 bits; the smallest integer divided by -1 is itself.
         {"ArithmeticWrapsAtTheLimits",
          [=] { return problem("x::[" + kMax + "] y::[" + kMin + "]", "x+1=y y-1=x x*2=-2 y*-1=y"); }, kSearches,
@@ -387,7 +401,8 @@ std::vector<Case> cases() {
          Order{false, false, 1}},
         {"HundredThousandDeclarationsThenAnUnclosedDomain",
          [] { return problem(hundredThousandDeclarations() + "w::[0..1", "w=0"); }, kEverything,
-         readingError("Missing closing ].")},
+         // Right after the last 1 of the line: the declarations, "w::[0..1", then one more.
+         readingError("Missing closing ].", 2, hundredThousandDeclarations().size() + 9)},
         {"FiftyMegabytes",
          [] { return "Variables:\n" + fiftyMegabytesOfComments() + "x::[1..2] y::[1..2]\nConstraints:\nx<y\n"; },
          {Method::Backtracking, Method::ForwardChecking, Method::ArcConsistency}, solutions({"x=1, y=2"})},
@@ -396,7 +411,7 @@ std::vector<Case> cases() {
          {Method::Reduce}, reducedTo(pairReduced)},
         {"FiftyMegabytesThenALexicalError",
          [] { return "Variables:\n" + fiftyMegabytesOfComments() + "x::[1..2]\nConstraints:\nx>1\n(\n"; },
-         {Method::ForwardChecking, Method::Reduce}, readingError("Not a Token : '('")},
+         {Method::ForwardChecking, Method::Reduce}, readingError("Not a Token : '('", 1 + 1280000 + 4, 1)},
         // About 44 MB: five million odd numbers, largest first.
         {"DomainListedInDescendingOrder", [] { return problem("x::[" + descendingOddNumbers() + "]", "x<2"); },
          {Method::Backtracking, Method::ForwardChecking, Method::ArcConsistency}, solutions({"x=1"}),
@@ -498,7 +513,7 @@ TEST(HostileBytes, EachHighByteIsNotAToken) {
     for (int code = 128; code <= 255; ++code) {
         const std::string byte(1, static_cast<char>(code));
         SCOPED_TRACE(code);
-        const Expected expected = readingError("Not a Token : '" + byte + "'");
+        const Expected expected = readingError("Not a Token : '" + byte + "'", 2, 1);
         const std::string text = "Variables:\n" + byte + "::[1]\nConstraints:\nx=1\n";
         expectBoth(text, Method::ForwardChecking, Order{}, expected);
         expectCommand(text, Method::Reduce, Order{}, expected);

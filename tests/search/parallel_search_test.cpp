@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/search/parallel_fixture.h"
 
@@ -200,6 +202,47 @@ TEST(ParallelSearch, StopsWithTheFirstSolutionsOfOneThread) {
         ASSERT_EQ(stopped.solutions.size(), after);
         EXPECT_TRUE(std::equal(stopped.solutions.begin(), stopped.solutions.end(), all.solutions.begin()));
     }
+}
+
+TEST(ParallelSearch, CountsAfterAStopAreAllThatEveryThreadDid) {
+    const std::string queens = problemText(
+        "q1::[1..7] q2::[1..7] q3::[1..7] q4::[1..7] q5::[1..7] q6::[1..7] q7::[1..7]",
+        "q1!=q2 q1!=q3 q1!=q4 q1!=q5 q1!=q6 q1!=q7 q2!=q3 q2!=q4 q2!=q5 q2!=q6 q2!=q7 q3!=q4 q3!=q5 q3!=q6 q3!=q7 "
+        "q4!=q5 q4!=q6 q4!=q7 q5!=q6 q5!=q7 q6!=q7 q1-q2!=1 q2-q1!=1 q2-q3!=1 q3-q2!=1 q3-q4!=1 q4-q3!=1 "
+        "q4-q5!=1 q5-q4!=1 q5-q6!=1 q6-q5!=1 q6-q7!=1 q7-q6!=1");
+    const Settings settings{SearchMethod::Propagation, PropagationChoice::ForwardChecking, VariableOrdering::DefaultOrder,
+                            ValueOrdering::Growing, -1};
+    // What one thread does to reach the first solution: the counts cut in search order.
+    Settings first = settings;
+    first.limit = 1;
+    const SearchStatistics ordered = solveText(queens, first, 1).statistics;
+    ASSERT_GT(ordered.nodes, 0u);
+
+    std::atomic<bool> stop{false};
+    SearchProgress progress;
+    std::uint64_t seen = 0;  // the nodes the progress showed done when the stop came
+    const Outcome stopped = solveText(
+        queens, settings, 4,
+        [&](SearchControl& control) {
+            control.stopRequest = &stop;
+            control.progress = &progress;
+        },
+        [&](std::size_t received) {
+            if (received != 1) return;
+            // The stop comes once the other threads are seen to have done more than the
+            // ordered counts to here, so that the two differ.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (progress.nodes.load() <= ordered.nodes && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            seen = progress.nodes.load();
+            stop = true;
+        });
+    ASSERT_TRUE(stopped.stopped);
+    ASSERT_GT(seen, ordered.nodes) << "the other threads did nothing";
+    // The final counts hold all the work done, what the progress had shown included, not the
+    // cut in search order.
+    EXPECT_GE(stopped.statistics.nodes, seen);
 }
 
 }  // namespace

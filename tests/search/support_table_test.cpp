@@ -165,14 +165,31 @@ TEST(SupportTables, RowsHoldTheValuesThatSatisfyTheConstraint) {
 }
 
 TEST(SupportTables, BitsAndIntervalsConvertBothWays) {
-    CompoundDomain domain;
-    for (auto [low, high] : {std::pair{-5, -3}, {0, 0}, {60, 70}, {127, 131}}) domain.addRange(low, high);
-    std::vector<Word> bits(3);
-    domainBits(domain, -5, bits);
-    EXPECT_EQ(bitCount(bits), static_cast<std::uint64_t>(domain.size()));
-    std::vector<Interval> intervals;
-    bitIntervals(bits, -5, intervals);
-    EXPECT_EQ(intervals, domain.intervals());
+    const struct {
+        std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+        std::int32_t base;
+        std::size_t words;
+        std::uint64_t count;  // the values, counted by hand
+    } cases[] = {
+        {{{-5, -3}, {0, 0}, {60, 70}, {127, 131}}, -5, 3, 3 + 1 + 11 + 5},
+        // Runs that reach the last bit of the words: the last value is still in.
+        {{{0, 63}}, 0, 1, 64},
+        {{{10, 10}, {120, 191}}, 0, 3, 1 + 72},
+        {{{-2147483648, -2147483585}}, -2147483648, 1, 64},
+    };
+    for (const auto& c : cases) {
+        CompoundDomain domain;
+        for (auto [low, high] : c.ranges) domain.addRange(low, high);
+        std::vector<Word> bits(c.words);
+        domainBits(domain, c.base, bits);
+        SCOPED_TRACE(c.ranges.back().second);
+        EXPECT_EQ(bitCount(bits), c.count);
+        std::vector<Interval> intervals;
+        bitIntervals(bits, c.base, intervals);
+        std::vector<Interval> expected;
+        for (auto [low, high] : c.ranges) expected.push_back(Interval{low, high});
+        EXPECT_EQ(intervals, expected);
+    }
 }
 
 }  // namespace
