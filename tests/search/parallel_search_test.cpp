@@ -181,14 +181,22 @@ TEST(ParallelSearch, NeverRaisesTheErrorOfABranchBeyondTheLimit) {
     RecordProperty("parallel runs compared", static_cast<int>(runs));
 }
 
-TEST(ParallelSearch, StopsWithTheFirstSolutionsOfOneThread) {
-    const std::string queens = problemText(
+// Seven queens kept apart on rows and neighbouring diagonals: hundreds of solutions, all
+// searched in a few milliseconds.
+std::string sevenQueensText() {
+    return problemText(
         "q1::[1..7] q2::[1..7] q3::[1..7] q4::[1..7] q5::[1..7] q6::[1..7] q7::[1..7]",
         "q1!=q2 q1!=q3 q1!=q4 q1!=q5 q1!=q6 q1!=q7 q2!=q3 q2!=q4 q2!=q5 q2!=q6 q2!=q7 q3!=q4 q3!=q5 q3!=q6 q3!=q7 "
         "q4!=q5 q4!=q6 q4!=q7 q5!=q6 q5!=q7 q6!=q7 q1-q2!=1 q2-q1!=1 q2-q3!=1 q3-q2!=1 q3-q4!=1 q4-q3!=1 "
         "q4-q5!=1 q5-q4!=1 q5-q6!=1 q6-q5!=1 q6-q7!=1 q7-q6!=1");
-    const Settings settings{SearchMethod::Propagation, PropagationChoice::ForwardChecking, VariableOrdering::DefaultOrder,
-                            ValueOrdering::Growing, -1};
+}
+
+const Settings kAllByForwardChecking{SearchMethod::Propagation, PropagationChoice::ForwardChecking,
+                                     VariableOrdering::DefaultOrder, ValueOrdering::Growing, -1};
+
+TEST(ParallelSearch, StopsWithTheFirstSolutionsOfOneThread) {
+    const std::string queens = sevenQueensText();
+    const Settings settings = kAllByForwardChecking;
     const Outcome all = solveText(queens, settings, 1);
     ASSERT_GT(all.solutions.size(), 100u);
     for (std::size_t after : {1u, 17u, 100u}) {
@@ -205,13 +213,8 @@ TEST(ParallelSearch, StopsWithTheFirstSolutionsOfOneThread) {
 }
 
 TEST(ParallelSearch, CountsAfterAStopAreAllThatEveryThreadDid) {
-    const std::string queens = problemText(
-        "q1::[1..7] q2::[1..7] q3::[1..7] q4::[1..7] q5::[1..7] q6::[1..7] q7::[1..7]",
-        "q1!=q2 q1!=q3 q1!=q4 q1!=q5 q1!=q6 q1!=q7 q2!=q3 q2!=q4 q2!=q5 q2!=q6 q2!=q7 q3!=q4 q3!=q5 q3!=q6 q3!=q7 "
-        "q4!=q5 q4!=q6 q4!=q7 q5!=q6 q5!=q7 q6!=q7 q1-q2!=1 q2-q1!=1 q2-q3!=1 q3-q2!=1 q3-q4!=1 q4-q3!=1 "
-        "q4-q5!=1 q5-q4!=1 q5-q6!=1 q6-q5!=1 q6-q7!=1 q7-q6!=1");
-    const Settings settings{SearchMethod::Propagation, PropagationChoice::ForwardChecking, VariableOrdering::DefaultOrder,
-                            ValueOrdering::Growing, -1};
+    const std::string queens = sevenQueensText();
+    const Settings settings = kAllByForwardChecking;
     // What one thread does to reach the first solution: the counts cut in search order.
     Settings first = settings;
     first.limit = 1;
