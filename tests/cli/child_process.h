@@ -61,8 +61,9 @@ public:
     int stdoutCapacity() const;
 
     // Waits until standard output is as full as the child can make it, so that its next write
-    // blocks: within PIPE_BUF bytes of the capacity, since tavi-solve writes a pipe in pieces of
-    // whole lines of at most that size, and a piece that does not fit waits whole.
+    // blocks: within PIPE_BUF bytes of the capacity (tavi-solve writes a pipe in pieces of whole
+    // lines of at most that size, and a piece that does not fit waits whole), or short of it with
+    // a write blocked and nothing added for a while.
     bool waitUntilStdoutFull(std::chrono::milliseconds timeout) const;
 
     // Waits for the child to end while nobody reads its standard output, as behind a reader
