@@ -60,29 +60,33 @@ bool FileSaver::writeAll(int fd, const QByteArray& bytes) {
 
 QString FileSaver::save(const QString& path, const QByteArray& bytes, Link link) {
     const QString target = writtenPath(path, link);
-    const QString folder = QFileInfo(target).absolutePath();
     const QByteArray targetName = QFile::encodeName(target);
-    QByteArray temporaryName = targetName + ".XXXXXX";
-    const int fd = ::mkostemp(temporaryName.data(), O_CLOEXEC);
-    if (fd < 0) return writeFailure(errno, folder);
-
     // The new file keeps the old one's permissions; a new one takes the usual ones.
     struct stat old {};
     const bool replacing = ::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode);
-    ::fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode());
+    const int error = replace(targetName, bytes, replacing ? (old.st_mode & 07777) : newFileMode());
+    return error == 0 ? QString() : writeFailure(error, QFileInfo(target).absolutePath());
+}
+
+int FileSaver::replace(const QByteArray& target, const QByteArray& bytes, mode_t mode) {
+    QByteArray temporaryName = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporaryName.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::fchmod(fd, mode);
 
     int error = 0;
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporaryName.constData(), targetName.constData()) != 0) error = errno;
+    if (error == 0 && ::rename(temporaryName.constData(), target.constData()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporaryName.constData());
-        return writeFailure(error, folder);
+        return error;
     }
     // The rename itself reaches the disk with the folder.
-    if (const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderFd >= 0) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+    if (const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    return {};
+    return 0;
 }

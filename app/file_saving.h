@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 class FileSaver {
 public:
@@ -16,6 +17,11 @@ public:
 
     // Empty when the bytes are in place; the reason otherwise.
     QString save(const QString& path, const QByteArray& bytes, Link link);
+
+    // The bytes in a new file of the given mode beside target, synced, then renamed over it: a
+    // link at target is replaced, never followed. 0, or the system error of the step that failed
+    // (and no temporary file left).
+    int replace(const QByteArray& target, const QByteArray& bytes, mode_t mode);
 
 protected:
     // Writes every byte to the descriptor; false with errno set when the disk refuses them.

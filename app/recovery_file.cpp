@@ -1,5 +1,7 @@
 #include "app/recovery_file.h"
 
+#include "app/file_saving.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
@@ -24,19 +26,6 @@ constexpr quint32 kLastPlausibleVersion = 1000;
 bool fail(QString* reason, const QString& text) {
     if (reason) *reason = text;
     return false;
-}
-
-bool writeAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 // Reads to the end, but never more than the limit and one byte: a file that grows while it
@@ -160,23 +149,8 @@ bool write(const QString& path, const std::vector<Document>& documents, QString*
 
     // A new file of our own beside the old one, then renamed over it: a crash in the middle
     // leaves the old one, and a link planted at the path is replaced, never followed.
-    const QFileInfo info(path);
-    QByteArray temporary = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return fail(reason, describeError(errno));
-    ::fchmod(fd, 0600);
-    bool written = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.constData());
+    FileSaver saver;
+    if (const int error = saver.replace(QFile::encodeName(path), bytes, 0600); error != 0) {
         return fail(reason, describeError(error));
     }
     return true;
