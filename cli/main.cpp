@@ -11,6 +11,7 @@
 #include "cli/compare_output.h"
 #include "cli/exit_codes.h"
 #include "cli/input.h"
+#include "cli/minizinc_conversion.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/run.h"
@@ -46,6 +47,8 @@ int run(const std::vector<std::string>& arguments) {
         return kExitNoInput;
     }
     const std::string source = sourceName(options.file);
+    if (options.action == Action::FromFlatZinc) return printFlatZincAsTavi(input.text, source);
+    if (options.action == Action::ToMiniZinc) return printTaviAsMiniZinc(input.text, source);
     if (options.action == Action::Reduce) return reduceProblem(input.text, source, options);
     if (options.action == Action::Compare) return compareProblem(input.text, source, options);
     return solveProblem(input.text, source, options);

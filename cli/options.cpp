@@ -126,6 +126,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     std::vector<std::string> files;
     bool reduce = false;
     bool compare = false;
+    std::optional<Action> conversion;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -170,6 +171,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         if (name == "--compare" || name == "--csv") {
             if (inlineValue) return failure("option '" + name + "' takes no value");
             (name == "--compare" ? compare : options.csv) = true;
+            continue;
+        }
+        if (name == "--from-flatzinc" || name == "--to-minizinc") {
+            if (inlineValue) return failure("option '" + name + "' takes no value");
+            const Action action = name == "--from-flatzinc" ? Action::FromFlatZinc : Action::ToMiniZinc;
+            if (conversion && *conversion != action) return failure("options '--from-flatzinc' and '--to-minizinc' exclude each other");
+            conversion = action;
             continue;
         }
         if (name == "--help" || name == "--version" || name == "--reduce" || name == "--stats" ||
@@ -247,6 +255,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     if (!options.treeFile.empty() && (reduce || compare)) {
         return failure(std::string("options '--tree' and '") + (reduce ? "--reduce" : "--compare") + "' exclude each other");
     }
+    if (conversion && (reduce || compare || !options.treeFile.empty())) {
+        return failure(std::string("option '") + (*conversion == Action::FromFlatZinc ? "--from-flatzinc" : "--to-minizinc") +
+                       "' excludes '" + (reduce ? "--reduce" : compare ? "--compare" : "--tree") + "'");
+    }
+    if (conversion) {
+        options.action = *conversion;
+        return ParsedOptions{true, options, {}};
+    }
     options.action = reduce ? Action::Reduce : compare ? Action::Compare : Action::Solve;
     return ParsedOptions{true, options, {}};
 }
@@ -288,6 +304,15 @@ std::string usageText() {
            "        table of each run's solutions found, counts and seconds instead of\n"
            "        the solutions; --method, --propagation and --stats are then ignored,\n"
            "        a time limit holds for each run, and with --json each run is a record\n"
+           "  --from-flatzinc\n"
+           "        read FILE as a FlatZinc model and print it as problem text instead of\n"
+           "        solving it; a model Tavi cannot give the same meaning (floats, sets,\n"
+           "        unbounded variables, unsupported constraints, arithmetic that could\n"
+           "        leave 32 bits or divide by zero) is refused with its line, status 1\n"
+           "  --to-minizinc\n"
+           "        print the problem as a MiniZinc model whose solutions are exactly the\n"
+           "        problem's, each printed as a solution line; a problem whose arithmetic\n"
+           "        could wrap or divide by zero is refused, status 2\n"
            "  --csv\n"
            "        print the comparison as CSV, each run's line as the run ends\n"
            "  --stats\n"
@@ -324,7 +349,8 @@ std::string usageText() {
            "Exit status:\n"
            "  0    done, also when there is no solution\n"
            "  1    the problem cannot be read (a lexical or syntax error, an undeclared name)\n"
-           "  2    error while solving or reducing (for example a division by zero)\n"
+           "  2    error while solving or reducing (for example a division by zero), or\n"
+           "       a problem --to-minizinc cannot export with the same meaning\n"
            "  3    the time limit stopped the search or the reduction\n"
            "  64   bad command line\n"
            "  66   FILE cannot be read\n"

@@ -13,6 +13,8 @@ enum class Action {
     Solve,    // search the problem and print its solutions
     Reduce,   // print the arc-consistent reduction of the problem
     Compare,  // solve with every method and print what each run did
+    FromFlatZinc,  // print a FlatZinc model as problem text
+    ToMiniZinc,    // print the problem as a MiniZinc model
     Help,     // print the usage text
     Version,  // print the version
 };

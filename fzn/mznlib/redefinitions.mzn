@@ -240,49 +240,8 @@ predicate float_div(var float: x, var float: y, var float: q) =
 
 
 %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%
-predicate int_times(var int: x, var int: y, var int: z) =
-  if is_fixed(x) then
-    z==fix(x)*y             %%%%% Need to use fix() otherwise added to CSE & nothing happens
-  elseif is_fixed(y) then
-    z==x*fix(y)
-  elseif is_same(x, y) then
-    z == pow(x, 2)
-  elseif 0..1==dom(x) /\ 0..1==dom(y) then bool_and__INT(x,y,z)
-  elseif card(dom(x))==2 /\ card(dom(y))==2 /\ 0 in dom(x) /\ 0 in dom(y)
-      then let {
-        var 0..1: xn;
-        var 0..1: yn;
-        var 0..1: zn;
-        constraint x=xn*max(dom(x) diff {0});
-        constraint y=yn*max(dom(y) diff {0});
-        constraint z=zn*max(dom(x) diff {0})*max(dom(y) diff {0});
-      } in
-      bool_and__INT(xn,yn,zn)
-  elseif min(card(dom(x)), card(dom(y))) >= MZN__QuadrIntCard then
-    fzn_int_times(x, y, z)
-  elseif card(dom(x)) * card(dom(y)) > nMZN__UnarySizeMax_intTimes
-    \/ ( fIntTimesBool /\ (
-          %% Peter's idea for *bool. More optimal but worse values on carpet cutting.
-          (card(dom(x))==2 /\ 0 in dom(x))
-          \/ (card(dom(y))==2 /\ 0 in dom(y))
-        ) )
-    then                    %% PARAM
-    %% ALSO NO POINT IF <=4.          TODO
-    if card(dom(x)) > card(dom(y)) \/
-      ( card(dom(x))==card(dom(y)) /\ 0 in dom(y) /\ not (0 in dom(x)) )
-      then int_times(y,x,z)
-    else
-      let {
-          set of int: s = lb(x)..ub(x),
-          set of int: r = {lb(x)*lb(y), lb(x)*ub(y), ub(x)*lb(y), ub(x)*ub(y)},
-          array[s] of var min(r)..max(r): ady = array1d(s, [
-            if d in dom(x) then d*y else min(r) endif | d in s ]) }
-      in
-      ady[x] = z                             %% use element()
-    endif
-  else
-    int_times_unary(x, { }, y, z)
-  endif;
+%% Tavi: x*y = z is one of its relations (refused when the product can leave 32 bits).
+predicate int_times(var int: x, var int: y, var int: z);
 
 %% domx__ can be used to narrow domain... NOT IMPL.
 predicate int_times_unary(var int: x, set of int: domx__, var int: y, var int: z) =

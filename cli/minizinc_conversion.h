@@ -1,0 +1,15 @@
+#pragma once
+// tavi-solve's conversions: a FlatZinc model printed as Tavi problem text, and a Tavi problem
+// printed as a MiniZinc model. Each returns the exit status and has written what the user sees.
+
+#include <string>
+
+namespace tavi::cli {
+
+// --from-flatzinc: text is a FlatZinc model; source names it in messages.
+int printFlatZincAsTavi(const std::string& text, const std::string& source);
+
+// --to-minizinc: text is a Tavi problem.
+int printTaviAsMiniZinc(const std::string& text, const std::string& source);
+
+}  // namespace tavi::cli
