@@ -200,7 +200,9 @@ private:
     // Narrows what a term may take: a variable's domain, or for a constant, whether it is allowed.
     void restrict(const Term& term, const Intervals& domain, int line) {
         if (term.isVariable()) {
-            Intervals& own = pending_[static_cast<std::size_t>(term.variable)].domain;
+            // Once the variables are named, the constraints read their domains from there.
+            Intervals& own = model_vars_.empty() ? pending_[static_cast<std::size_t>(term.variable)].domain
+                                                 : model_vars_[static_cast<std::size_t>(term.variable)].domain;
             own = intersect(own, domain);
         } else if (!contains(domain, term.constant)) {
             never(line, "the value " + std::to_string(term.constant) + " lies outside its domain");

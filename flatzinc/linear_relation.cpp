@@ -31,8 +31,8 @@ bool decide(__int128 value, Comparison comparison) {
     return false;
 }
 
-// One side of the relation: terms with positive coefficients, then a positive constant, summed
-// from the left as the problem's evaluation does.
+// One side of the relation: terms with positive coefficients, then a constant, summed from
+// the left as the problem's evaluation does.
 struct Side {
     std::vector<LinearTerm> terms;
     __int128 constant = 0;
@@ -52,6 +52,7 @@ struct Side {
             if (!fits(low) || !fits(high)) return text + " can reach " + decimal(fits(low) ? high : low);
             return std::nullopt;
         };
+        if (!fits(constant)) return "the constant " + decimal(constant) + " is beyond 32 bits";
         for (const LinearTerm& term : terms) {
             const TaviVariable& variable = variables[static_cast<std::size_t>(term.variable)];
             if (term.coefficient > kMax) return "the coefficient " + decimal(term.coefficient) + " of " + variable.name + " is beyond 32 bits";
@@ -106,15 +107,18 @@ WrittenRelation writeLinear(LinearRelation relation, const std::vector<TaviVaria
         written.holds = decide(relation.constant, relation.comparison);
         return written;
     }
-    // sum + k op 0 is written as positives + k op negatives, each constant on the side where it
-    // is positive, so that no coefficient or constant needs a sign.
+    // sum + k op 0 is written as positives op negatives, the constant on the side where it is
+    // positive, so that no coefficient needs a sign.
     Side left;
     Side right;
     for (const LinearTerm& term : relation.terms) {
         if (term.coefficient > 0) left.terms.push_back(term);
         else right.terms.push_back({-term.coefficient, term.variable});
     }
-    if (relation.constant > 0) left.constant = relation.constant;
+    // A side without terms takes the constant with its sign: x!=-3 rather than x+3!=0.
+    if (right.terms.empty()) right.constant = -relation.constant;
+    else if (left.terms.empty()) left.constant = relation.constant;
+    else if (relation.constant > 0) left.constant = relation.constant;
     else right.constant = -relation.constant;
 
     std::string leftText;

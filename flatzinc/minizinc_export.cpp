@@ -58,21 +58,25 @@ public:
         std::vector<std::string> names;
         for (auto name : relation.names) names.emplace_back(name);
         texts_.clear();
+        taviTexts_.clear();
         ranges_.clear();
         for (const RelationStep& step : relation.steps) {
             switch (step.kind) {
             case RelationStep::Kind::Number:
                 texts_.push_back(step.operand < 0 ? "(" + std::to_string(step.operand) + ")" : std::to_string(step.operand));
+                taviTexts_.push_back(std::to_string(step.operand));
                 ranges_.push_back({step.operand, step.operand, step.operand == 0});
                 break;
             case RelationStep::Kind::Truth:
                 texts_.push_back(step.operand != 0 ? "true" : "false");
+                taviTexts_.push_back(texts_.back());
                 ranges_.push_back({0, 0, false});
                 break;
             case RelationStep::Kind::Name: {
                 const std::string& name = names[static_cast<std::size_t>(step.operand)];
                 const CompoundDomain& domain = variables_.at(name)->domain();
                 texts_.push_back(modelName(name));
+                taviTexts_.push_back(name);
                 if (domain.isEmpty()) ranges_.push_back({0, 0, false});
                 else ranges_.push_back({domain.minValue(), domain.maxValue(), domain.contains(0)});
                 break;
@@ -96,15 +100,22 @@ private:
         texts_.pop_back();
         std::string left = std::move(texts_.back());
         texts_.pop_back();
+        // The problem's own text of the operation, for the messages.
+        std::string taviRight = std::move(taviTexts_.back());
+        taviTexts_.pop_back();
+        std::string taviText = std::move(taviTexts_.back());
+        taviTexts_.pop_back();
+        static constexpr const char* kTaviOperators[] = {"+", "-", "*", "=", "<", ">", "<=", ">=", "!=", "/", "?"};
+        taviText += kTaviOperators[static_cast<int>(code)] + taviRight;
         using Op = OpExp::Operator;
         const char* op = nullptr;
         Range result{0, 1, true};
         bool arithmetic = true;
         switch (code) {
-        case Op::Add: op = "+"; result = {a.low + b.low, a.high + b.high, true}; break;
-        case Op::Subtract: op = "-"; result = {a.low - b.high, a.high - b.low, true}; break;
+        case Op::Add: op = " + "; result = {a.low + b.low, a.high + b.high, true}; break;
+        case Op::Subtract: op = " - "; result = {a.low - b.high, a.high - b.low, true}; break;
         case Op::Multiply: {
-            op = "*";
+            op = " * ";
             const __int128 corners[] = {a.low * b.low, a.low * b.high, a.high * b.low, a.high * b.high};
             result = {*std::min_element(std::begin(corners), std::end(corners)),
                       *std::max_element(std::begin(corners), std::end(corners)), true};
@@ -112,7 +123,7 @@ private:
         }
         case Op::Divide: {
             op = " div ";
-            if (b.mayBeZero) return left + "/" + right + " may divide by zero";
+            if (b.mayBeZero) return taviText + " may divide by zero";
             // |a / b| <= |a|; with b of one sign the corners bound it.
             const __int128 most = std::max(a.high < 0 ? -a.high : a.high, a.low < 0 ? -a.low : a.low);
             result = {-most, most, true};
@@ -133,19 +144,21 @@ private:
         }
         std::string text = left + op + right;
         if (arithmetic && (result.low < kMin || result.high > kMax)) {
-            return text + " can reach " + decimal(result.low < kMin ? result.low : result.high) +
+            return taviText + " can reach " + decimal(result.low < kMin ? result.low : result.high) +
                    ", beyond the 32-bit range where Tavi's arithmetic wraps";
         }
         // The zero test of a divisor that is itself a sum or product: its range says whether
         // it can be zero.
         if (arithmetic) result.mayBeZero = result.low <= 0 && result.high >= 0;
         texts_.push_back(std::move(text));
+        taviTexts_.push_back(std::move(taviText));
         ranges_.push_back(result);
         return std::nullopt;
     }
 
     const std::unordered_map<std::string, const Variable*>& variables_;
-    std::vector<std::string> texts_;
+    std::vector<std::string> texts_;      // MiniZinc's text of each operand on the stack
+    std::vector<std::string> taviTexts_;  // and the problem's
     std::vector<Range> ranges_;
 };
 

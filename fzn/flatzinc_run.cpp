@@ -109,7 +109,7 @@ RunReport runFlatZinc(const TranslatedModel& model, const FznOptions& options, s
     control.stopRequest = stopRequest;
     if (options.timeLimitMs) control.deadline = started + std::chrono::milliseconds(*options.timeLimitMs);
     control.threads = options.threads;
-    if (options.threads > 1) control.parallelAfter = kDefaultParallelAfter;
+    control.parallelAfter = options.parallelAfter;
 
     SolveSettings settings = searchSettings(model, options);
     std::optional<std::int64_t> best;

@@ -2,11 +2,13 @@
 // The command line of fzn-tavi: MiniZinc's standard solver flags and Tavi's own choices of
 // method, propagation and orderings.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "search/parallel_search.h"
 #include "search/strategy_catalog.h"
 
 namespace tavi::fzn {
@@ -18,6 +20,8 @@ struct FznOptions {
     bool statistics = false;                // -s
     std::optional<std::int64_t> timeLimitMs;  // -t MS
     unsigned threads = 1;                   // -p N
+    // How long the search runs on one thread before the others join (tests share at once).
+    std::chrono::steady_clock::duration parallelAfter = kDefaultParallelAfter;
     bool freeSearch = false;                // -f: the model's search annotations are ignored
     std::optional<std::int64_t> seed;       // -r: accepted; Tavi's search draws nothing at random
     std::optional<SearchMethod> method;
