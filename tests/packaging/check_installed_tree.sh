@@ -34,11 +34,16 @@ need readelf binutils
 
 # Every file the installation holds. A new installed file is added here.
 expected=(bin/tavi-solve
+          bin/fzn-tavi
+          share/minizinc/solvers/tavi.msc
           share/man/man1/tavi-solve.1.gz
           share/bash-completion/completions/tavi-solve
           share/doc/tavi/copyright)
 for example in "$source"/examples/*.tavi; do
     expected+=("share/tavi/examples/$(basename "$example")")
+done
+for library in "$source"/fzn/mznlib/*.mzn; do
+    expected+=("share/minizinc/tavi/$(basename "$library")")
 done
 if [ "$workbench" -eq 1 ]; then
     expected+=(bin/tavi
@@ -59,7 +64,7 @@ done <<<"$(LC_ALL=C comm -23 <(echo "$installed") <(echo "$wanted"))"
 [ "$failures" -eq 0 ] || { echo "$failures problem(s) with the file list" >&2; exit 1; }
 echo "ok: the ${#expected[@]} expected files, nothing else"
 
-programs=(tavi-solve)
+programs=(tavi-solve fzn-tavi)
 [ "$workbench" -eq 1 ] && programs+=(tavi)
 for program in "${programs[@]}"; do
     binary=$tree/bin/$program
@@ -105,6 +110,16 @@ for page in "$tree"/share/man/man1/*.1.gz; do
     grep -qE "^Tavi $version( |$)" <<<"$text" || fail "man $name is not marked with version $version"
 done
 passed "$before" "the manual pages of version $version read without warnings"
+
+# MiniZinc finds the installed solver through its configuration, and its solutions are
+# Gecode's (the six queens have four).
+if command -v minizinc >/dev/null; then
+    before=$failures
+    queens=$source/tests/flatzinc/models/queens.mzn
+    count=$(MZN_SOLVER_PATH=$tree/share/minizinc/solvers minizinc --solver tavi -a "$queens" 2>/dev/null | grep -c '^----------$' || true)
+    [ "$count" -eq 4 ] || fail "minizinc --solver tavi -a queens.mzn found $count solutions, not 4"
+    passed "$before" "minizinc --solver tavi with the installed configuration"
+fi
 
 bash -c 'source "$1" && complete -p tavi-solve >/dev/null' _ "$tree/share/bash-completion/completions/tavi-solve" ||
     fail "the installed completion registers nothing for tavi-solve"
