@@ -117,28 +117,23 @@ private:
             if (expr.value <= expr.high) domain.push_back({checked(expr.value), checked(expr.high)});
             return domain;
         }
-        std::vector<std::int32_t> values;
+        // Items as intervals, sorted and merged: a set may hold wide ranges.
+        Intervals items;
         for (const Expr& item : expr.items) {
             if (item.kind == Expr::Kind::Range) {
-                if (item.value <= item.high) {
-                    const Intervals range = domainOf(item, name, line);
-                    for (std::int64_t v = range[0].low; v <= range[0].high; ++v) {
-                        values.push_back(static_cast<std::int32_t>(v));
-                        if (values.size() > 10'000'000) refuse(line, "the set of " + name + " is too large.");
-                    }
-                }
+                if (item.value <= item.high) items.push_back({checked(item.value), checked(item.high)});
             } else if (item.kind == Expr::Kind::Int) {
-                values.push_back(checked(item.value));
+                items.push_back({checked(item.value), checked(item.value)});
             } else {
                 refuse(line, "the set of " + name + " must hold integers.");
             }
         }
-        std::sort(values.begin(), values.end());
-        for (std::int32_t v : values) {
-            if (!domain.empty() && static_cast<std::int64_t>(domain.back().high) + 1 >= v) {
-                domain.back().high = std::max(domain.back().high, v);
+        std::sort(items.begin(), items.end(), [](const Interval& a, const Interval& b) { return a.low < b.low; });
+        for (const Interval& item : items) {
+            if (!domain.empty() && static_cast<std::int64_t>(domain.back().high) + 1 >= item.low) {
+                domain.back().high = std::max(domain.back().high, item.high);
             } else {
-                domain.push_back({v, v});
+                domain.push_back(item);
             }
         }
         return domain;
