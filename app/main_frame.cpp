@@ -64,7 +64,7 @@ constexpr int kCommands[] = {
     ID_COMPARE_ALGORITHMS, ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_APP_ABOUT,
     ID_NEXT_PANE, ID_PREV_PANE,
     ID_EDIT_REDO, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_EDIT_REPLACE, ID_VIEW_LINE_NUMBERS,
-    ID_HELP_LANGUAGE, ID_SEARCH_TREE, ID_PARALLEL_SEARCH,
+    ID_HELP_LANGUAGE, ID_SEARCH_TREE, ID_PARALLEL_SEARCH, ID_FILE_IMPORT_MINIZINC, ID_FILE_EXPORT_MINIZINC,
 };
 
 // The text a command shows in the menus: the document menu's entry, else its tooltip.
@@ -172,6 +172,8 @@ void CMainFrame::createActions() {
     on(ID_APPLY_CONSISTENCY, &CMainFrame::OnApplyConsistency);
     on(ID_COMPARE_ALGORITHMS, &CMainFrame::OnCompareAlgorithms);
     on(ID_SEARCH_TREE, &CMainFrame::OnSearchTree);
+    on(ID_FILE_IMPORT_MINIZINC, &CMainFrame::OnImportMiniZinc);
+    on(ID_FILE_EXPORT_MINIZINC, &CMainFrame::OnExportMiniZinc);
     on(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
     on(ID_WINDOW_CASCADE, &CMainFrame::cascadeWindows);
     on(ID_WINDOW_TILE_HORZ, [this] { m_mdiArea->tileSubWindows(); });
@@ -339,6 +341,7 @@ void CMainFrame::OnUpdateProblemCommand() {
     action(ID_APPLY_CONSISTENCY)->setEnabled(documentActive);
     action(ID_COMPARE_ALGORITHMS)->setEnabled(documentActive);
     action(ID_SEARCH_TREE)->setEnabled(documentActive);
+    action(ID_FILE_EXPORT_MINIZINC)->setEnabled(documentActive);
 }
 
 void CMainFrame::updateCommandStates() {

@@ -77,6 +77,9 @@ public slots:
     void OnApplyConsistency();
     void OnCompareAlgorithms();
     void OnSearchTree();
+    // File > Importa modello MiniZinc and Esporta come MiniZinc (app/minizinc/).
+    void OnImportMiniZinc();
+    void OnExportMiniZinc();
     void OnUpdateSettings();
     void OnUpdateProblemCommand();
 

@@ -73,6 +73,10 @@ const std::map<int, const char*>& table() {
             {ID_HELP_LANGUAGE,
              "Descrive il linguaggio dei problemi, con un esempio per ogni impostazione\nGuida al linguaggio"},
             {ID_FILE_EXAMPLES, "Apre un problema di esempio come nuovo documento\nEsempi"},
+            {ID_FILE_IMPORT_MINIZINC,
+             "Compila un modello MiniZinc con minizinc e lo apre come problema in un nuovo documento\nImporta modello MiniZinc"},
+            {ID_FILE_EXPORT_MINIZINC,
+             "Salva il problema come modello MiniZinc con le stesse soluzioni\nEsporta come MiniZinc"},
         };
         // The places of the recent-file list share one prompt.
         for (int place = 0; place < kRecentFileCount; ++place) fixed.emplace(ID_FILE_MRU_FILE1 + place, "Apre questo documento");

@@ -71,7 +71,8 @@ void MenusTest::noDocumentMenu() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     const std::vector<QStringList> expected = {
-        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "Esemp&i", "-", "Imposta s&tampante...", "-",
+        {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "Esemp&i", "Importa modello Mini&Zinc...", "-",
+         "Imposta s&tampante...", "-",
          "~Ultimo file usato", "-", "&Esci"},
         {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato", "&Numeri di riga"},
         {"&?", "&Guida al linguaggio", "Infor&mazioni su Tavi..."},
@@ -85,7 +86,7 @@ void MenusTest::documentMenu() {
     frame.OnFileNew();
     const std::vector<QStringList> expected = {
         {"&File", "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "Esemp&i", "&Chiudi", "&Salva\tCtrl+S", "Sa&lva con nome...",
-         "-", "Stam&pa...\tCtrl+P", "Antepri&ma di stampa", "Imposta s&tampante...", "-", "~Ultimo file usato", "-",
+         "-", "Importa modello Mini&Zinc...", "Esp&orta come MiniZinc...", "-", "Stam&pa...\tCtrl+P", "Antepri&ma di stampa", "Imposta s&tampante...", "-", "~Ultimo file usato", "-",
          "&Esci"},
         {"&Modifica", "&Annulla\tCtrl+Z", "&Ripristina\tCtrl+Y", "-", "Tag&lia\tCtrl+X", "&Copia\tCtrl+C",
          "&Incolla\tCtrl+V", "-", "Sele&ziona tutto", "-", "&Trova…\tCtrl+F", "Trova &successivo\tF3",
