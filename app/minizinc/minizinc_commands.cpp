@@ -33,6 +33,11 @@ QString chooseFile(QWidget* parent, const QString& title, const QString& filter,
 }  // namespace
 
 void CMainFrame::OnImportMiniZinc() {
+    // Said before the files are chosen, not after.
+    if (const QString missing = minizinc_import::missingCompiler(); !missing.isEmpty()) {
+        m_presenter.message(this, missing);
+        return;
+    }
     const QString model = chooseFile(this, QStringLiteral("Importa modello MiniZinc"),
                                      QStringLiteral("Modelli MiniZinc (*.mzn)"), QFileDialog::AcceptOpen);
     if (model.isEmpty()) return;

@@ -31,13 +31,18 @@ QString solverConfigurations() {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/minizinc/solvers"));
 }
 
+QString missingCompiler() {
+    if (!QStandardPaths::findExecutable(QStringLiteral("minizinc")).isEmpty()) return QString();
+    return QStringLiteral(
+        "Per importare un modello MiniZinc serve il programma minizinc, che non si trova nel PATH.\n"
+        "Installa MiniZinc (il pacchetto Debian minizinc) e riprova.");
+}
+
 Result importModel(const QString& model, const QString& data) {
     Result result;
     const QString program = QStandardPaths::findExecutable(QStringLiteral("minizinc"));
     if (program.isEmpty()) {
-        result.error = QStringLiteral(
-            "Per importare un modello MiniZinc serve il programma minizinc, che non si trova nel PATH.\n"
-            "Installa MiniZinc (il pacchetto Debian minizinc) e riprova.");
+        result.error = missingCompiler();
         return result;
     }
     QTemporaryDir work;

@@ -15,6 +15,9 @@ struct Result {
 // where the build tree and an installation both keep tavi.msc.
 QString solverConfigurations();
 
+// Why an import cannot start (minizinc is not on the PATH), in Italian; empty when it can.
+QString missingCompiler();
+
 // Compiles model (with data, when not empty) and translates it. minizinc must be on the PATH.
 Result importModel(const QString& model, const QString& data);
 

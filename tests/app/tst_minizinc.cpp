@@ -66,7 +66,10 @@ void MiniZincTest::missingMinizincIsNamed() {
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toLocal8Bit());
     const auto imported = minizinc_import::importModel(QStringLiteral("model.mzn"), QString());
+    const QString missing = minizinc_import::missingCompiler();
     qputenv("PATH", path);
+    QCOMPARE(missing, imported.error);
+    if (!QStandardPaths::findExecutable(QStringLiteral("minizinc")).isEmpty()) QCOMPARE(minizinc_import::missingCompiler(), QString());
     QVERIFY2(imported.error.startsWith(QStringLiteral("Per importare un modello MiniZinc serve il programma minizinc")),
              qPrintable(imported.error));
 }
