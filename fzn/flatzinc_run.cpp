@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 #include "commands/problem_commands.h"
 #include "model/csp.h"
@@ -46,6 +47,29 @@ private:
 
 std::int64_t valueOf(const Term& term, std::span<const std::int32_t> values) {
     return term.isVariable() ? values[static_cast<std::size_t>(term.variable)] : term.constant;
+}
+
+// Does every variable of the problem appear in the output?
+bool coversEveryVariable(const TranslatedModel& model) {
+    std::vector<bool> shown(model.variables.size(), false);
+    for (const flatzinc::OutputItem& item : model.outputs) {
+        for (const Term& term : item.elements) {
+            if (term.isVariable()) shown[static_cast<std::size_t>(term.variable)] = true;
+        }
+    }
+    return std::all_of(shown.begin(), shown.end(), [](bool s) { return s; });
+}
+
+// The output values of a solution as bytes.
+std::string outputKey(const TranslatedModel& model, std::span<const std::int32_t> values) {
+    std::string key;
+    for (const flatzinc::OutputItem& item : model.outputs) {
+        for (const Term& term : item.elements) {
+            const auto value = static_cast<std::int32_t>(valueOf(term, values));
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        }
+    }
+    return key;
 }
 
 void addStatistics(SearchStatistics& total, const SearchStatistics& run) {
@@ -96,8 +120,10 @@ std::string solutionText(const TranslatedModel& model, std::span<const std::int3
 }
 
 RunReport runFlatZinc(const TranslatedModel& model, const FznOptions& options, std::ostream& out,
-                      const std::atomic<bool>* stopRequest) {
+                      std::atomic<bool>* stopRequest) {
     RunReport report;
+    std::atomic<bool> ownStop{false};
+    if (stopRequest == nullptr) stopRequest = &ownStop;
     const auto started = std::chrono::steady_clock::now();
     SearchStatistics totals;
     const bool optimising = model.goal != Goal::Satisfy && model.objective.isVariable();
@@ -113,10 +139,21 @@ RunReport runFlatZinc(const TranslatedModel& model, const FznOptions& options, s
 
     SolveSettings settings = searchSettings(model, options);
     std::optional<std::int64_t> best;
+    // Variables outside the output make solutions that print alike: those are told apart by
+    // their output values, kept as bytes.
+    const bool outputCoversAll = coversEveryVariable(model);
+    std::unordered_set<std::string> printed;
+    bool enough = false;
     ModelOrderSink sink(model, [&](std::span<const std::int32_t> values) {
+        if (enough) return;
+        if (!outputCoversAll && !optimising && !printed.insert(outputKey(model, values)).second) return;
         out << solutionText(model, values) << "----------\n" << std::flush;
         ++report.solutions;
         if (optimising) best = valueOf(model.objective, values);
+        if (!optimising && wanted >= 0 && report.solutions >= static_cast<std::uint64_t>(wanted)) {
+            enough = true;
+            stopRequest->store(true);
+        }
     });
     control.sink = &sink;
 
@@ -124,7 +161,9 @@ RunReport runFlatZinc(const TranslatedModel& model, const FznOptions& options, s
         const std::string& objectiveName = optimising ? model.variables[static_cast<std::size_t>(model.objective.variable)].name : "";
         std::vector<std::string> bound;
         while (true) {
-            settings.solutionCount = optimising ? 1 : wanted;
+            // Without an objective the run counts the solutions itself, since several of the
+            // search's may print as one.
+            settings.solutionCount = optimising ? 1 : (outputCoversAll ? wanted : -1);
             const std::uint64_t before = report.solutions;
             SolveOutcome outcome = runSolveCommand(model.problemText(bound), settings, control);
             addStatistics(totals, outcome.statistics);
@@ -134,7 +173,7 @@ RunReport runFlatZinc(const TranslatedModel& model, const FznOptions& options, s
                 break;
             }
             if (outcome.status == CommandStatus::Stopped) {
-                report.end = RunEnd::Stopped;
+                report.end = enough ? RunEnd::Limit : RunEnd::Stopped;
                 break;
             }
             const bool found = report.solutions > before;

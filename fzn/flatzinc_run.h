@@ -31,8 +31,11 @@ struct RunReport {
 };
 
 // Searches and writes solutions, separators and the final status line to out, and the
-// statistics when asked; stopRequest may end it early, as the time limit does.
+// statistics when asked; stopRequest may end it early, as the time limit does. Each solution
+// is printed once: two assignments that differ only in variables the output leaves out (the
+// compiler's) are one solution. The run sets stopRequest itself once it has printed the
+// solutions asked for.
 RunReport runFlatZinc(const flatzinc::TranslatedModel& model, const FznOptions& options, std::ostream& out,
-                      const std::atomic<bool>* stopRequest = nullptr);
+                      std::atomic<bool>* stopRequest = nullptr);
 
 }  // namespace tavi::fzn

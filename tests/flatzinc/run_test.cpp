@@ -21,7 +21,7 @@ struct Output {
     RunEnd end;
 };
 
-Output run(const std::string& model, FznOptions options = {}, const std::atomic<bool>* stop = nullptr) {
+Output run(const std::string& model, FznOptions options = {}, std::atomic<bool>* stop = nullptr) {
     std::ostringstream out;
     const auto report = tavi::fzn::runFlatZinc(flatzinc::readFlatZinc(model), options, out, stop);
     return {out.str(), report.end};
@@ -50,10 +50,31 @@ TEST(FznRun, PrintsOutputVariablesAndTheStatusOfTheSearch) {
     EXPECT_TRUE(run(kPair, many).text.ends_with("----------\n==========\n"));
 }
 
+// The compiler's variables outside the output make assignments that print alike: each
+// solution is printed once, and -n counts what is printed.
+TEST(FznRun, SolutionsThatDifferOnlyOutsideTheOutputArePrintedOnce) {
+    const char* const model =
+        "var 1..2: x :: output_var;\nvar 0..1: X_INTRODUCED_0_ ::var_is_introduced;\n"
+        "var 0..1: X_INTRODUCED_1_ ::var_is_introduced;\nsolve satisfy;\n";
+    FznOptions all;
+    all.allSolutions = true;
+    const Output every = run(model, all);
+    EXPECT_EQ(every.text, "x = 1;\n----------\nx = 2;\n----------\n==========\n");
+    EXPECT_EQ(every.end, RunEnd::Complete);
+    FznOptions two;
+    two.solutions = 2;
+    const Output limited = run(model, two);
+    EXPECT_EQ(limited.text, "x = 1;\n----------\nx = 2;\n----------\n");
+    EXPECT_EQ(limited.end, RunEnd::Limit);
+    FznOptions three;
+    three.solutions = 3;
+    EXPECT_EQ(run(model, three).text, every.text);
+}
+
 TEST(FznRun, ReportsUnsatisfiableAndUnknown) {
     EXPECT_EQ(run("var 1..3: x;\nconstraint int_lt(x, 1);\nsolve satisfy;\n").text, "=====UNSATISFIABLE=====\n");
     EXPECT_EQ(run("var 1..3: x;\nconstraint int_le(5, 3);\nsolve satisfy;\n").text, "=====UNSATISFIABLE=====\n");
-    const std::atomic<bool> stop{true};
+    std::atomic<bool> stop{true};
     const Output stopped = run("var 1..3: x;\nsolve satisfy;\n", {}, &stop);
     EXPECT_EQ(stopped.text, "=====UNKNOWN=====\n");
     EXPECT_EQ(stopped.end, RunEnd::Stopped);
