@@ -37,6 +37,7 @@ expected=(bin/tavi-solve
           bin/fzn-tavi
           share/minizinc/solvers/tavi.msc
           share/man/man1/tavi-solve.1.gz
+          share/man/man1/fzn-tavi.1.gz
           share/bash-completion/completions/tavi-solve
           share/doc/tavi/copyright)
 for example in "$source"/examples/*.tavi; do
