@@ -4,8 +4,6 @@
 
 namespace flatzinc {
 
-std::string NameBook::folded(std::string_view name) { return std::string(name); }
-
 bool NameBook::free(const std::string& name) const {
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -16,13 +16,12 @@ public:
     // t1, t2, ... skipping what is taken.
     std::string takeIntroduced();
     // Reserves a name as it is, so that later names avoid it.
-    void reserve(const std::string& name) { taken_.insert(folded(name)); }
+    void reserve(const std::string& name) { taken_.insert(name); }
 
 private:
-    static std::string folded(std::string_view name);
     bool free(const std::string& name) const;
 
-    std::unordered_set<std::string> taken_;  // compared as written; keywords in any case
+    std::unordered_set<std::string> taken_;  // compared as written; the keywords in any case
     int introduced_ = 0;
 };
 

@@ -213,6 +213,10 @@ TEST(CommandLine, BadCommandLinesExitWith64AndTheUsageOnStderr) {
              {"--time-limit", "99999999999", path},      // past any useful wait
              {"--tree", "tree.dot", "--reduce", path},  // no search, so no tree
              {"--compare", "--tree=tree.dot", path},
+             {"--from-flatzinc", "--to-minizinc", path},  // one conversion at a time
+             {"--to-minizinc", "--reduce", path},
+             {"--from-flatzinc", "--compare", path},
+             {"--from-flatzinc=yes", path},
              {"--json=yes", path},
              {"--progress=1", path}}) {
         std::string shown;
