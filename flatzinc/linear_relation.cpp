@@ -115,6 +115,12 @@ WrittenRelation writeLinear(LinearRelation relation, const std::vector<TaviVaria
         if (term.coefficient > 0) left.terms.push_back(term);
         else right.terms.push_back({-term.coefficient, term.variable});
     }
+    // Over the integers a + 1 <= b is a < b, which reads better (MiniZinc writes a < b so).
+    if (relation.comparison == Comparison::LessEqual && relation.constant == 1 && !left.terms.empty() &&
+        !right.terms.empty()) {
+        relation.comparison = Comparison::Less;
+        relation.constant = 0;
+    }
     // A side without terms takes the constant with its sign: x!=-3 rather than x+3!=0.
     if (right.terms.empty()) right.constant = -relation.constant;
     else if (left.terms.empty()) left.constant = relation.constant;

@@ -35,7 +35,7 @@ void MiniZincTest::importsAModelWithItsData() {
     data.close();
     const auto imported = minizinc_import::importModel(model.fileName(), data.fileName());
     QCOMPARE(imported.error, QString());
-    QCOMPARE(imported.problemText, QStringLiteral("Variables:\nq1::[1..3]\nq2::[1..3]\nConstraints:\nq1+1<=q2\n"));
+    QCOMPARE(imported.problemText, QStringLiteral("Variables:\nq1::[1..3]\nq2::[1..3]\nConstraints:\nq1<q2\n"));
 }
 
 void MiniZincTest::importFailuresSayWhy() {

@@ -14,7 +14,7 @@ TEST(Conversions, FromFlatZincPrintsTheProblemOrNamesTheLineItRefuses) {
     const TemporaryFile model("var 1..3: x :: output_var;\nvar 1..3: y;\nconstraint int_lin_le([1,-1],[x,y],-1);\nsolve satisfy;\n");
     const ProcessResult run = runTaviSolve({"--from-flatzinc", model.path()});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "Variables:\nx::[1..3]\ny::[1..3]\nConstraints:\nx+1<=y\n");
+    EXPECT_EQ(run.out, "Variables:\nx::[1..3]\ny::[1..3]\nConstraints:\nx<y\n");
     EXPECT_EQ(run.err, "");
     // Standard input too, and what it prints reads as a problem.
     const ProcessResult piped = runTaviSolve({"--from-flatzinc", "-"}, "var 1..2: x;\nsolve satisfy;\n");

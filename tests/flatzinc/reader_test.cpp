@@ -72,6 +72,7 @@ TEST(FlatZincReader, WritesEachConstraintAsARelationWithoutSigns) {
     const std::string model =
         "var 1..9: x;\nvar 1..9: y;\nvar bool: a;\nvar bool: b;\n"
         "constraint int_lin_le([1,-1],[x,y],-1);\n"
+        "constraint int_lin_le([2,-1],[x,y],-3);\n"
         "constraint int_lin_eq([2,3],[x,y],12);\n"
         "constraint int_lin_eq([1,1],[x,x],4);\n"
         "constraint bool_clause([a],[b]);\n"
@@ -85,7 +86,8 @@ TEST(FlatZincReader, WritesEachConstraintAsARelationWithoutSigns) {
     EXPECT_EQ(readFlatZinc(model).problemText(),
               "Variables:\nx::[1..9]\ny::[1..9]\na::[0..1]\nb::[0..1]\n"
               "Constraints:\n"
-              "x+1<=y\n"
+              "x<y\n"
+              "2*x+3<=y\n"
               "2*x+3*y=12\n"
               "2*x=4\n"
               "b<=a\n"
