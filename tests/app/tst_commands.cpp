@@ -12,16 +12,16 @@
 #include <QtTest>
 #include <csignal>
 
-#include "app/child_frame.h"
-#include "app/command_ids.h"
-#include "app/input_hold.h"
-#include "app/main_frame.h"
-#include "app/progress_window.h"
-#include "app/sol_dialog.h"
-#include "app/signal_watcher.h"
-#include "app/tavi_app.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/common/command_ids.h"
+#include "app/run/input_hold.h"
+#include "app/shell/main_frame.h"
+#include "app/run/progress_window.h"
+#include "app/run/sol_dialog.h"
+#include "app/shell/signal_watcher.h"
+#include "app/shell/tavi_app.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "tests/app/test_support.h"
 
 namespace {

@@ -12,12 +12,12 @@
 
 #include <set>
 
-#include "app/child_frame.h"
-#include "app/command_table.h"
-#include "app/lock_state.h"
-#include "app/main_frame.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/common/command_table.h"
+#include "app/shell/lock_state.h"
+#include "app/shell/main_frame.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "tests/app/test_support.h"
 
 namespace {

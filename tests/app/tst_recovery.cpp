@@ -23,14 +23,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/child_frame.h"
-#include "app/main_frame.h"
-#include "app/recent_file_list.h"
-#include "app/recovery_file.h"
-#include "app/recovery_store.h"
-#include "app/tavi_app.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/shell/main_frame.h"
+#include "app/documents/recent_file_list.h"
+#include "app/recovery/recovery_file.h"
+#include "app/recovery/recovery_store.h"
+#include "app/shell/tavi_app.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "tests/app/test_support.h"
 
 namespace {

@@ -14,14 +14,14 @@
 #include <algorithm>
 #include <map>
 
-#include "app/child_frame.h"
-#include "app/main_frame.h"
-#include "app/progress_window.h"
-#include "app/search_tree_layout.h"
-#include "app/search_tree_view.h"
-#include "app/search_tree_window.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/shell/main_frame.h"
+#include "app/run/progress_window.h"
+#include "app/search_tree/search_tree_layout.h"
+#include "app/search_tree/search_tree_view.h"
+#include "app/search_tree/search_tree_window.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "commands/search_tree_command.h"
 #include "search/search_tree_recorder.h"
 #include "tests/app/test_support.h"

@@ -1,0 +1,45 @@
+#include "app/run/search_texts.h"
+
+#include "app/run/sol_dialog.h"
+
+namespace search_texts {
+namespace {
+
+QString label(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+QString methodOf(const SolveSettings& settings) {
+    const QString method = label(rowOf(searchMethods(), settings.methodIndex).label);
+    if (settings.methodIndex == SearchMethod::Backtracking) return method;
+    return method + QStringLiteral(", ") + label(rowOf(propagationAlgorithms(), settings.propagationIndex).label);
+}
+
+QString reduction() {
+    return QStringLiteral("Applica Consistenza (") +
+           label(rowOf(propagationAlgorithms(), PropagationChoice::ArcConsistency).label) + QStringLiteral(")");
+}
+
+QString counts(const SearchStatistics& statistics) {
+    return QStringLiteral("nodi %1, fallimenti %2, verifiche %3, rimozioni %4")
+        .arg(statistics.nodes)
+        .arg(statistics.failures)
+        .arg(statistics.checks)
+        .arg(statistics.removals);
+}
+
+QString solveSummary(const SolveOutcome& outcome) {
+    const QString found = outcome.count == 1 ? QStringLiteral("1 soluzione") : QStringLiteral("%1 soluzioni").arg(outcome.count);
+    return found + QStringLiteral(" in ") + SolDialog::formatSeconds(outcome.seconds) + QStringLiteral(" s \u2014 ") +
+           counts(outcome.statistics);
+}
+
+QString interrupted() {
+    return QStringLiteral("Ricerca interrotta: sono elencate le soluzioni trovate fino all'interruzione.");
+}
+
+QString reductionInterrupted() {
+    return QStringLiteral("Applicazione della consistenza interrotta: nessun documento aperto.");
+}
+
+}  // namespace search_texts
