@@ -4,7 +4,7 @@
 
 #include "app/common/command_ids.h"
 
-namespace commands {
+namespace command_table {
 namespace {
 
 using namespace cmd;
@@ -141,4 +141,4 @@ bool isFrameKey(QKeyCombination key) {
     });
 }
 
-}  // namespace commands
+}  // namespace command_table

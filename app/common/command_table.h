@@ -5,7 +5,7 @@
 #include <QKeyCombination>
 #include <vector>
 
-namespace commands {
+namespace command_table {
 
 // One menu entry; id 0 is a separator.
 struct MenuItem {
@@ -37,4 +37,4 @@ const std::vector<int>& toolbarSlots();
 // (the editor's own handling of the edit keys does what the edit commands do).
 bool isFrameKey(QKeyCombination key);
 
-}  // namespace commands
+}  // namespace command_table

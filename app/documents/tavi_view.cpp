@@ -50,7 +50,7 @@ bool CTaviView::event(QEvent* event) {
     // The editor claims keys such as Ctrl+A for itself before shortcuts are looked up;
     // leaving the override unaccepted lets the frame's accelerator have them.
     if (event->type() == QEvent::ShortcutOverride &&
-        commands::isFrameKey(static_cast<QKeyEvent*>(event)->keyCombination())) {
+        command_table::isFrameKey(static_cast<QKeyEvent*>(event)->keyCombination())) {
         event->ignore();
         return true;
     }

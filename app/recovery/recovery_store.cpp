@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -15,7 +16,7 @@
 #include <sys/stat.h>
 
 #include "app/documents/child_frame.h"
-#include "app/shell/main_frame.h"
+#include "app/documents/document_windows.h"
 #include "app/common/presenter.h"
 #include "app/recovery/recovery_offer_dialog.h"
 #include "app/common/strings.h"
@@ -66,19 +67,19 @@ QString documentsCount(size_t count) {
 
 }  // namespace
 
-RecoveryStore::RecoveryStore(CMainFrame& frame, Presenter& presenter, const QString& folder)
-    : m_frame(frame), m_presenter(presenter), m_folder(folder),
+RecoveryStore::RecoveryStore(DocumentWindows& windows, Presenter& presenter, const QString& folder)
+    : m_windows(windows), m_presenter(presenter), m_folder(folder),
       m_session(QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     recovery_file::makePrivateFolder(m_folder, nullptr);  // a failure is told at the first write
     keepLocked();
-    m_warningLabel = new QLabel(m_frame.statusBar());
+    m_warningLabel = new QLabel(m_windows.mainWindow().statusBar());
     m_warningLabel->setObjectName(QStringLiteral("recoveryWarning"));
     m_warningLabel->hide();
-    m_frame.statusBar()->addPermanentWidget(m_warningLabel);
+    m_windows.mainWindow().statusBar()->addPermanentWidget(m_warningLabel);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryStore::write);
-    connect(&m_frame, &CMainFrame::childFrameCreated, this, &RecoveryStore::follow);
-    for (CChildFrame* child : m_frame.childFrames()) follow(child);
+    m_windows.whenChildFrameCreated(this, [this](CChildFrame* child) { follow(child); });
+    for (CChildFrame* child : m_windows.childFrames()) follow(child);
 }
 
 RecoveryStore::~RecoveryStore() = default;
@@ -145,7 +146,7 @@ void RecoveryStore::report(bool written, const QString& reason) {
     // types would swallow the keys, and a space would close it unread.
     if (!m_warned && !m_frozen) {
         m_warned = true;
-        auto* box = new QMessageBox(QMessageBox::Warning, strings::appTitle(), full, QMessageBox::Ok, &m_frame);
+        auto* box = new QMessageBox(QMessageBox::Warning, strings::appTitle(), full, QMessageBox::Ok, &m_windows.mainWindow());
         box->setObjectName(QStringLiteral("recoveryWarningMessage"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -169,7 +170,7 @@ void RecoveryStore::discard() {
 std::vector<RecoveryStore::Document> RecoveryStore::modifiedDocuments() const {
     std::vector<Document> documents;
     std::set<const CTaviDoc*> seen;
-    for (const CChildFrame* child : m_frame.childFrames()) {
+    for (const CChildFrame* child : m_windows.childFrames()) {
         const CTaviDoc& document = child->GetDocument();
         if (!seen.insert(&document).second || !document.isModified()) continue;
         documents.push_back(Document{document.title(), document.filePath(), document.text()});
@@ -232,14 +233,14 @@ int RecoveryStore::offerRecovery() {
         if (problems.size() > kProblemsInMessage) {
             told.append(QStringLiteral("… e altri %1").arg(problems.size() - kProblemsInMessage));
         }
-        m_presenter.message(&m_frame, QStringLiteral("Questi file di recupero non si possono leggere per intero e "
+        m_presenter.message(&m_windows.mainWindow(), QStringLiteral("Questi file di recupero non si possono leggere per intero e "
                                                      "non sono stati cancellati:\n\n") +
                                           told.join(QLatin1Char('\n')));
         return 0;
     }
 
     for (;;) {
-        RecoveryOfferDialog offer(lines, problems, damaged, &m_frame);
+        RecoveryOfferDialog offer(lines, problems, damaged, &m_windows.mainWindow());
         const int choice = m_presenter.exec(offer);
         // A signal ending the program meanwhile is no answer: everything stays for the next start.
         if (m_frozen) return 0;
@@ -260,10 +261,10 @@ int RecoveryStore::recover(const std::vector<Document>& documents, const std::ve
     for (const Document& document : documents) {
         // The same file kept by two sessions: the second text comes back beside the first.
         const bool again = !document.path.isEmpty() && !reopened.insert(document.path).second;
-        CChildFrame* child = document.path.isEmpty() || again ? nullptr : m_frame.openDocument(document.path);
+        CChildFrame* child = document.path.isEmpty() || again ? nullptr : m_windows.openDocument(document.path);
         if (m_frozen) return opened;
         if (child == nullptr) {
-            child = m_frame.OnFileNew();  // its file is gone, or is open already: the text still comes back
+            child = m_windows.OnFileNew();  // its file is gone, or is open already: the text still comes back
             if (again) {
                 child->GetDocument().setTitle(QFileInfo(document.path).fileName() +
                                               QStringLiteral(" (altra versione recuperata)"));
@@ -282,7 +283,7 @@ bool RecoveryStore::confirmDiscard(size_t documentCount) {
     QMessageBox box(QMessageBox::Warning, strings::appTitle(),
                     QStringLiteral("Scartare le modifiche non salvate di %1? Non si potranno più recuperare.")
                         .arg(documentsCount(documentCount)),
-                    QMessageBox::NoButton, &m_frame);
+                    QMessageBox::NoButton, &m_windows.mainWindow());
     box.setObjectName(QStringLiteral("recovery-discard"));
     QPushButton* discard = box.addButton(RecoveryOfferDialog::discardText(), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);

@@ -19,7 +19,7 @@
 #include "app/recovery/recovery_file.h"
 
 class CChildFrame;
-class CMainFrame;
+class DocumentWindows;
 class Presenter;
 class QLabel;
 
@@ -31,8 +31,8 @@ public:
     // How long after a change the file is written: edits in a row cost one write.
     static constexpr int kDelayMilliseconds = 2000;
 
-    // Follows the frame's document windows; folder holds the recovery files.
-    RecoveryStore(CMainFrame& frame, Presenter& presenter, const QString& folder = defaultFolder());
+    // Follows the document windows; folder holds the recovery files.
+    RecoveryStore(DocumentWindows& windows, Presenter& presenter, const QString& folder = defaultFolder());
     ~RecoveryStore() override;
 
     // The recovery folder inside the application's data folder.
@@ -71,7 +71,7 @@ private:
     bool confirmDiscard(size_t documentCount);
     void removeTaken(const std::vector<Found>& found);
 
-    CMainFrame& m_frame;
+    DocumentWindows& m_windows;
     Presenter& m_presenter;
     QString m_folder;
     QString m_session;  // the name of this session's file and lock, without extension
@@ -80,5 +80,5 @@ private:
     bool m_frozen = false;  // the program is ending
     QString m_warning;
     bool m_warned = false;    // the message about the present failure has been shown
-    QLabel* m_warningLabel;  // in the frame's status bar, which owns it
+    QLabel* m_warningLabel;  // in the main window's status bar, which owns it
 };

@@ -1,7 +1,5 @@
 #include "app/run/search_texts.h"
 
-#include "app/run/sol_dialog.h"
-
 namespace search_texts {
 namespace {
 
@@ -28,9 +26,11 @@ QString counts(const SearchStatistics& statistics) {
         .arg(statistics.removals);
 }
 
+QString seconds(double seconds) { return QString::asprintf("%.15g", seconds); }
+
 QString solveSummary(const SolveOutcome& outcome) {
     const QString found = outcome.count == 1 ? QStringLiteral("1 soluzione") : QStringLiteral("%1 soluzioni").arg(outcome.count);
-    return found + QStringLiteral(" in ") + SolDialog::formatSeconds(outcome.seconds) + QStringLiteral(" s \u2014 ") +
+    return found + QStringLiteral(" in ") + seconds(outcome.seconds) + QStringLiteral(" s \u2014 ") +
            counts(outcome.statistics);
 }
 

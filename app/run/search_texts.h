@@ -14,6 +14,8 @@ QString reduction();
 
 // "nodi 1360, fallimenti 292, verifiche 11296, rimozioni 4628"
 QString counts(const SearchStatistics& statistics);
+// The seconds a search took, as the solutions dialog and the status bar write them: "%.15g".
+QString seconds(double seconds);
 // "92 soluzioni in 0.004 s — nodi …, fallimenti …, verifiche …, rimozioni …", for the status bar.
 QString solveSummary(const SolveOutcome& outcome);
 // The solutions dialog's line about an interrupted search.

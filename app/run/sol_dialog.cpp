@@ -14,6 +14,7 @@
 
 #include "app/common/command_ids.h"
 #include "app/common/dialog_units.h"
+#include "app/run/search_texts.h"
 
 namespace {
 
@@ -168,12 +169,10 @@ void SolDialog::resizeEvent(QResizeEvent* event) {
     m_countBox->setGeometry(m_opened.count.adjusted(0, 0, grown.width(), 0));
 }
 
-QString SolDialog::formatSeconds(double seconds) { return QString::asprintf("%.15g", seconds); }
-
 void SolDialog::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         static_cast<SolutionsBox*>(m_solutionsBox)->showSolutions(m_solutions);
-        m_secondsBox->setText(formatSeconds(m_seconds));
+        m_secondsBox->setText(search_texts::seconds(m_seconds));
         m_countBox->setText(QString::number(m_count));
         showDetails();
     }

@@ -27,9 +27,6 @@ public:
     QString m_note;
     QString m_statistics;
 
-    // The seconds as the dialog writes them.
-    static QString formatSeconds(double seconds);
-
     // A line longer than this is shown in pieces of at most kPieceLength, wrapped to the box.
     static constexpr qsizetype kLongLine = 10000;
     static constexpr qsizetype kPieceLength = 2000;

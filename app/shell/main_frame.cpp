@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,7 +12,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -25,28 +23,20 @@
 #include <set>
 #include <utility>
 
-#include "app/run/background_run.h"
 #include "app/documents/child_frame.h"
 #include "app/compare/compare_window.h"
 #include "app/common/command_ids.h"
 #include "app/common/command_table.h"
-#include "app/editor/document_text.h"
 #include "app/editor/editor_status.h"
 #include "app/documents/examples.h"
 #include "app/editor/find_dialog.h"
 #include "app/dialogs/language_guide.h"
-#include "commands/problem_commands.h"
-#include "search/search_tree_recorder.h"
 #include "app/common/icons.h"
-#include "app/dialogs/imp_dialog.h"
-#include "app/run/input_hold.h"
 #include "app/shell/lock_state.h"
 #include "app/common/presenter.h"
-#include "app/run/progress_window.h"
+#include "app/run/command_runner.h"
+#include "app/run/solve_commands.h"
 #include "app/run/search_preference.h"
-#include "app/run/search_texts.h"
-#include "app/search_tree/search_tree_window.h"
-#include "app/run/sol_dialog.h"
 #include "app/common/strings.h"
 #include "app/documents/tavi_doc.h"
 #include "app/documents/tavi_view.h"
@@ -69,9 +59,9 @@ constexpr int kCommands[] = {
 
 // The text a command shows in the menus: the document menu's entry, else its tooltip.
 QString menuText(int id) {
-    for (const auto* menus : {&commands::documentMenu(), &commands::mainMenu()}) {
-        for (const commands::Menu& menu : *menus) {
-            for (const commands::MenuItem& item : menu.items) {
+    for (const auto* menus : {&command_table::documentMenu(), &command_table::mainMenu()}) {
+        for (const command_table::Menu& menu : *menus) {
+            for (const command_table::MenuItem& item : menu.items) {
                 if (item.id == id && item.text) return QString::fromUtf8(item.text);
             }
         }
@@ -79,28 +69,18 @@ QString menuText(int id) {
     return strings::commandTip(id);
 }
 
-// The wait cursor, for as long as a command runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // One step of a cascade: a document window's title bar with the frame above it.
 int cascadeStep(const QWidget& window) {
     return window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) +
            window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
 }
 
-QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
-
 }  // namespace
 
 CMainFrame::CMainFrame(Presenter& presenter, QWidget* parent)
     : QMainWindow(parent), m_presenter(presenter), m_mdiArea(new QMdiArea(this)),
-      m_recentFiles(kRecentFileCount) {
+      m_recentFiles(kRecentFileCount),
+      m_runner(std::make_unique<CommandRunner>(*this, presenter, [this](const QString& text) { setIdleText(text); })) {
     setWindowTitle(strings::appTitle());
     setWindowIcon(icons::application());
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -108,6 +88,7 @@ CMainFrame::CMainFrame(Presenter& presenter, QWidget* parent)
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::updateFrame);
 
+    connect(m_runner.get(), &CommandRunner::sessionEndDue, this, &CMainFrame::finishSession);
     m_recentFiles.load();
     createActions();
     createMenus();
@@ -132,7 +113,7 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::createActions() {
     std::map<int, QList<QKeySequence>> keys;
-    for (const commands::Accelerator& accelerator : commands::accelerators()) {
+    for (const command_table::Accelerator& accelerator : command_table::accelerators()) {
         keys[accelerator.id].append(QKeySequence(accelerator.key));
     }
     for (const int id : kCommands) {
@@ -147,6 +128,9 @@ void CMainFrame::createActions() {
         addAction(command);  // its accelerators work whichever menu is shown
         m_actions.emplace_back(id, command);
     }
+    m_solveCommands = std::make_unique<SolveCommands>(*this, m_presenter, *m_runner, *action(ID_PARALLEL_SEARCH),
+                                                      *action(ID_COMPARE_ALGORITHMS));
+    connect(m_solveCommands.get(), &SolveCommands::idleTextChanged, this, &CMainFrame::setIdleText);
     auto on = [this](int id, auto handler) { connect(action(id), &QAction::triggered, this, handler); };
     on(ID_FILE_NEW, [this] { OnFileNew(); });
     on(ID_FILE_OPEN, &CMainFrame::OnFileOpen);
@@ -213,9 +197,9 @@ void CMainFrame::createActions() {
     }
 }
 
-QMenu* CMainFrame::createMenu(const commands::Menu& entries) {
+QMenu* CMainFrame::createMenu(const command_table::Menu& entries) {
     auto* menu = new QMenu(QString::fromUtf8(entries.title), this);
-    for (const commands::MenuItem& item : entries.items) {
+    for (const command_table::MenuItem& item : entries.items) {
         if (item.id == 0) {
             menu->addSeparator();
         } else if (item.id == ID_FILE_EXAMPLES) {
@@ -232,8 +216,8 @@ QMenu* CMainFrame::createMenu(const commands::Menu& entries) {
 }
 
 void CMainFrame::createMenus() {
-    for (const commands::Menu& entries : commands::mainMenu()) m_mainMenus.push_back(createMenu(entries));
-    for (const commands::Menu& entries : commands::documentMenu()) {
+    for (const command_table::Menu& entries : command_table::mainMenu()) m_mainMenus.push_back(createMenu(entries));
+    for (const command_table::Menu& entries : command_table::documentMenu()) {
         m_documentMenus.push_back(createMenu(entries));
         if (entries.items.front().id == ID_WINDOW_NEW) m_windowMenu = m_documentMenus.back();
     }
@@ -247,7 +231,7 @@ void CMainFrame::createToolBar() {
     m_toolBar->setObjectName(QString::number(IDR_MAINFRAME));
     m_toolBar->setMovable(true);
     m_toolBar->setIconSize(QSize(16, 16));
-    for (const int id : commands::toolbarSlots()) {
+    for (const int id : command_table::toolbarSlots()) {
         if (id == 0) m_toolBar->addSeparator();
         else m_toolBar->addAction(action(id));
     }
@@ -310,6 +294,12 @@ std::vector<CChildFrame*> CMainFrame::childFrames() const {
         if (auto* child = qobject_cast<CChildFrame*>(window); child && !child->isHidden()) frames.push_back(child);
     }
     return frames;
+}
+
+void CMainFrame::activate(CChildFrame* child) { m_mdiArea->setActiveSubWindow(child); }
+
+QMetaObject::Connection CMainFrame::whenChildFrameCreated(QObject* context, std::function<void(CChildFrame*)> slot) {
+    return connect(this, &CMainFrame::childFrameCreated, context, std::move(slot));
 }
 
 void CMainFrame::updateFrame() {
@@ -612,207 +602,16 @@ void CMainFrame::OnFilePrintSetup() {
 
 // ---- The problem commands ----
 
-void CMainFrame::OnSettings() {
-    ImpDialog dialog(m_presenter, this);
-    dialog.load(m_settings);
-    if (m_presenter.exec(dialog) != QDialog::Accepted) return;
-    m_settings = dialog.applied(m_settings);
-}
+void CMainFrame::OnSettings() { m_solveCommands->editSettings(); }
+void CMainFrame::OnSolve() { m_solveCommands->solve(); }
+void CMainFrame::OnApplyConsistency() { m_solveCommands->applyConsistency(); }
+void CMainFrame::OnCompareAlgorithms() { m_solveCommands->compareAlgorithms(); }
+void CMainFrame::OnSearchTree() { m_solveCommands->searchTree(); }
 
-void CMainFrame::OnSolve() {
-    CChildFrame* child = activeChild();
-    if (!child || m_commandRunning) return;
-    const std::string text = child->GetDocument().commandText();
-    const SolveSettings settings = m_settings;
-    const QPointer<CTaviView> view = child->view();
-    const quint64 editCount = view->editCount();
-    SolveOutcome outcome;
-    SearchProgress progress;
-    CommandControl control;
-    control.stopRequest = &m_stopRequest;
-    control.progress = &progress;
-    if (action(ID_PARALLEL_SEARCH)->isChecked()) useEveryCore(control, settings);
-    if (!runCommand([&] { outcome = runSolveCommand(text, settings, control); }, &progress,
-                    search_texts::methodOf(settings))) {
-        return;
-    }
-    switch (outcome.status) {
-        case CommandStatus::Done:
-        case CommandStatus::Stopped: {
-            // Stopped from the progress window: what was found until then is shown as a result.
-            if (outcome.status == CommandStatus::Stopped && !m_stoppedByUser) break;
-            SolDialog dialog(this);
-            dialog.m_solutions = latin1(outcome.solutionsText());
-            dialog.m_seconds = outcome.seconds;
-            dialog.m_count = outcome.count;
-            if (outcome.status == CommandStatus::Stopped) dialog.m_note = search_texts::interrupted();
-            dialog.m_statistics = search_texts::counts(outcome.statistics);
-            setIdleText(search_texts::solveSummary(outcome));
-            m_presenter.exec(dialog);
-            break;
-        }
-        case CommandStatus::ReadingError:
-            m_presenter.message(this, latin1(outcome.errorText));
-            showReadingPlace(view, editCount, outcome.place);
-            break;
-        case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
-    }
-}
-
-void CMainFrame::showReadingPlace(CTaviView* view, quint64 editCount, const std::optional<TextPlace>& place) {
-    // Only while the window is still there and its text is the one that was read.
-    if (!view || !place || view->editCount() != editCount) return;
-    for (CChildFrame* child : childFrames()) {
-        if (child->view() == view && child != activeChild()) m_mdiArea->setActiveSubWindow(child);
-    }
-    view->goToReadingError(*place);
-}
-
-void CMainFrame::OnApplyConsistency() {
-    CChildFrame* child = activeChild();
-    if (!child || m_commandRunning) return;
-    const std::string text = child->GetDocument().commandText();
-    const QString sourceTitle = child->GetDocument().title();
-    const QPointer<CTaviView> view = child->view();
-    const quint64 editCount = view->editCount();
-    ReductionOutcome outcome;
-    SearchProgress progress;
-    CommandControl control;
-    control.stopRequest = &m_stopRequest;
-    control.progress = &progress;
-    if (!runCommand([&] { outcome = runApplyConsistencyCommand(text, control); }, &progress, search_texts::reduction())) {
-        return;
-    }
-    switch (outcome.status) {
-        case CommandStatus::Done: {
-            auto reduced = std::make_shared<CTaviDoc>();
-            reduced->setTitle(sourceTitle + QStringLiteral(" ridotto"));
-            reduced->setText(latin1(toEditorLineEnds(outcome.problemText)));
-            reduced->setModified(true);
-            createChildFrame(std::move(reduced));
-            break;
-        }
-        case CommandStatus::ReadingError:
-            m_presenter.message(this, latin1(outcome.errorText));
-            showReadingPlace(view, editCount, outcome.place);
-            break;
-        case CommandStatus::SolvingError: m_presenter.message(this, latin1(outcome.errorText)); break;
-        case CommandStatus::Stopped: setIdleText(search_texts::reductionInterrupted()); break;
-    }
-}
-
-void CMainFrame::OnCompareAlgorithms() {
-    CChildFrame* child = activeChild();
-    if (!child) return;
-    if (!m_compareWindow) {
-        m_compareWindow = new CompareWindow(m_presenter, this);
-        connect(m_compareWindow, &CompareWindow::compareRequested, this, &CMainFrame::OnCompareAlgorithms);
-        m_compareWindow->addAction(action(ID_COMPARE_ALGORITHMS));  // its shortcut works there too
-    }
-    const QPointer<CTaviView> view = child->view();
-    const quint64 editCount = view->editCount();
-    const std::optional<TextPlace> readingError =
-        m_compareWindow->compare(child->GetDocument().title(), child->GetDocument().commandText(), m_settings);
-    showReadingPlace(view, editCount, readingError);
-}
-
-void CMainFrame::OnSearchTree() {
-    CChildFrame* child = activeChild();
-    if (!child || m_commandRunning) return;
-    const std::string text = child->GetDocument().commandText();
-    // The window records a second tree the same way, for as long as the frame lives.
-    auto record = [this, text](const SolveSettings& settings) -> std::optional<SearchTreeOutcome> {
-        if (m_commandRunning) return std::nullopt;
-        SearchTreeOutcome outcome;
-        SearchProgress progress;
-        CommandControl control;
-        control.stopRequest = &m_stopRequest;
-        control.progress = &progress;
-        if (!runCommand([&] { outcome = recordSearchTree(text, settings, control, SearchTreeRecorder::kDefaultNodeBound); },
-                        &progress, search_texts::methodOf(settings))) {
-            return std::nullopt;
-        }
-        const CommandStatus status = outcome.solve.status;
-        if (status == CommandStatus::ReadingError || status == CommandStatus::SolvingError) {
-            m_presenter.message(this, latin1(outcome.solve.errorText));
-            return std::nullopt;
-        }
-        // Stopped from the progress window, the tree recorded until then is shown, and says so.
-        if (outcome.tree.truncation() == TreeTruncation::Stopped && !m_stoppedByUser) return std::nullopt;
-        return outcome;
-    };
-    std::optional<SearchTreeOutcome> first = record(m_settings);
-    if (!first) return;
-    auto* window = new SearchTreeWindow(m_presenter, child->GetDocument().title(), m_settings, std::move(*first), record, this);
-    connect(window, &SearchTreeWindow::stopRequested, this, &CMainFrame::stopCommand);
-    window->show();
-}
-
-bool CMainFrame::runCommand(const std::function<void()>& work, const SearchProgress* progress, const QString& what) {
-    m_commandRunning = true;
-    m_stopRequest = false;
-    m_stoppedByUser = false;
-    m_pendingChildCloses.clear();
-    setIdleText(QStringLiteral("Ricerca in corso..."));
-    QString failure;
-    {
-        WaitCursor wait;
-        InputHold hold(*this);
-        // A search that lasts shows its progress and the button that stops it; a short one
-        // never does, so nothing flickers.
-        QElapsedTimer started;
-        started.start();
-        std::unique_ptr<ProgressWindow> window;
-        QTimer delay;
-        delay.setSingleShot(true);
-        if (progress != nullptr) {
-            connect(&delay, &QTimer::timeout, this, [&] {
-                window = std::make_unique<ProgressWindow>(this, what, *progress, started);
-                connect(window.get(), &ProgressWindow::stopRequested, this, [this] {
-                    m_stoppedByUser = true;
-                    stopCommand();
-                });
-                QApplication::changeOverrideCursor(Qt::BusyCursor);
-                window->show();
-                window->activateWindow();  // so that Escape reaches its button
-            });
-            delay.start(kProgressDelayMilliseconds);
-        }
-        try {
-            runInBackground(work, m_stopRequest);
-        } catch (const std::exception& error) {
-            failure = QString::fromLocal8Bit(error.what());
-        }
-    }
-    m_commandRunning = false;
-    setIdleText(QString());
-    if (m_pendingExit) {
-        finishSession(*m_pendingExit);
-        return false;
-    }
-    if (m_closePending) {
-        m_closePending = false;
-        m_pendingChildCloses.clear();
-        close();  // asks about modified documents as any close does
-        return false;
-    }
-    if (!m_pendingChildCloses.empty()) {
-        const std::vector<QPointer<CChildFrame>> closing = std::exchange(m_pendingChildCloses, {});
-        for (const QPointer<CChildFrame>& child : closing) {
-            if (child) child->close();  // asks as any close does
-        }
-        return false;
-    }
-    if (!failure.isEmpty()) {
-        m_presenter.message(this, strings::solvingFailed(failure));
-        return false;
-    }
-    return true;
-}
-
-void CMainFrame::stopCommand() {
-    if (m_commandRunning) m_stopRequest = true;
-}
+const SolveSettings& CMainFrame::settings() const { return m_solveCommands->settings(); }
+CompareWindow* CMainFrame::compareWindow() const { return m_solveCommands->compareWindow(); }
+bool CMainFrame::isCommandRunning() const { return m_runner->isRunning(); }
+void CMainFrame::stopCommand() { m_runner->stop(); }
 
 void CMainFrame::setIdleText(const QString& text) {
     m_idleLabel->setText(text.isEmpty() ? strings::load(AFX_IDS_IDLEMESSAGE) : text);
@@ -821,26 +620,18 @@ void CMainFrame::setIdleText(const QString& text) {
 // ---- Ending ----
 
 void CMainFrame::endSession(int exitCode) {
-    if (m_commandRunning) {
-        m_pendingExit = exitCode;
-        m_stopRequest = true;
-        return;
-    }
-    finishSession(exitCode);
+    if (!m_runner->holdSessionEnd(exitCode)) finishSession(exitCode);
 }
 
 void CMainFrame::finishSession(int exitCode) {
-    m_pendingExit.reset();
     m_ending = true;
     emit sessionEnded(exitCode);
     close();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (m_commandRunning) {
+    if (m_runner->holdClose(*this)) {
         // The search ends first; the window closes when it has.
-        m_closePending = true;
-        stopCommand();
         event->ignore();
         return;
     }
@@ -860,11 +651,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Close && m_commandRunning) {
-        if (auto* child = qobject_cast<CChildFrame*>(watched)) {
-            // As with the main window: the command stops, then the window closes.
-            m_pendingChildCloses.emplace_back(child);
-            stopCommand();
+    if (event->type() == QEvent::Close) {
+        // As with the main window: the command stops, then the window closes.
+        auto* child = qobject_cast<CChildFrame*>(watched);
+        if (child && m_runner->holdClose(*child)) {
             event->ignore();
             return true;
         }

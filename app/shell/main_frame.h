@@ -1,25 +1,23 @@
 #pragma once
 // The main window: the MDI area with the document windows, the commands with their menus,
-// accelerators, toolbar and status bar, the recent-file list, and the solve settings of the
-// session. It runs the three problem commands on the active document window.
+// accelerators, toolbar and status bar, and the recent-file list. The problem commands and
+// the runner they go through are their own (run/); the frame routes its menus to them and
+// holds back its closes while a command runs.
 
 #include <QMainWindow>
-#include <QPointer>
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "commands/solve_settings.h"
-#include "language/text_place.h"
+#include "app/documents/document_windows.h"
 #include "app/documents/recent_file_list.h"
 
-namespace commands {
+namespace command_table {
 struct Menu;
 }
 class CChildFrame;
-struct SearchProgress;
+class CommandRunner;
 class CompareWindow;
 class CTaviDoc;
 class EditorStatus;
@@ -30,25 +28,29 @@ class QMdiArea;
 class QMenu;
 class QPrinter;
 class QToolBar;
-class CTaviView;
+class SolveCommands;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public DocumentWindows {
     Q_OBJECT
 public:
     explicit CMainFrame(Presenter& presenter, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // Documents and their windows.
-    CChildFrame* OnFileNew();
+    QMainWindow& mainWindow() override { return *this; }
+    CChildFrame* OnFileNew() override;
     // Opens the file in a new window, or activates its window when it is open already;
     // null, after saying why, when it cannot be read.
-    CChildFrame* openDocument(const QString& path);
+    CChildFrame* openDocument(const QString& path) override;
     // Opens a copy of an example as a new untitled document, so that saving asks for a name.
     CChildFrame* openExample(const QString& path);
-    CChildFrame* activeChild() const;  // the active document window, or null
-    std::vector<CChildFrame*> childFrames() const;
+    CChildFrame* activeChild() const override;  // the active document window, or null
+    std::vector<CChildFrame*> childFrames() const override;
+    void activate(CChildFrame* child) override;
+    CChildFrame* createChildFrame(std::shared_ptr<CTaviDoc> document) override;
+    QMetaObject::Connection whenChildFrameCreated(QObject* context, std::function<void(CChildFrame*)> slot) override;
     QMdiArea* mdiArea() const { return m_mdiArea; }
-    CompareWindow* compareWindow() const { return m_compareWindow; }  // null until first used
+    CompareWindow* compareWindow() const;  // null until first used
 
     // Commands and the bars that show them.
     QAction* action(int commandId) const;
@@ -59,10 +61,11 @@ public:
     FindDialog& findDialog();
 
     // The solve settings, kept for the session only.
-    const SolveSettings& settings() const { return m_settings; }
+    const SolveSettings& settings() const;
 
-    // Whether a search or reduction is running right now.
-    bool isCommandRunning() const { return m_commandRunning; }
+    // The runner of the problem commands, and whether a search or reduction is running now.
+    CommandRunner& commandRunner() const { return *m_runner; }
+    bool isCommandRunning() const;
     // Asks the running command to stop; it then ends within a fraction of a second, showing
     // nothing. Closing a window during a command stops it this way before the window closes.
     void stopCommand();
@@ -94,7 +97,7 @@ private:
     // Building the window.
     void createActions();
     void createMenus();
-    QMenu* createMenu(const commands::Menu& menu);
+    QMenu* createMenu(const command_table::Menu& menu);
     void createToolBar();
     void createStatusBar();
 
@@ -109,8 +112,6 @@ private:
     void OnFind(bool replacing);
     void OnFindNext();
     void OnLanguageGuide();
-    // After a failed reading: the message has been shown; the cursor goes to the place.
-    void showReadingPlace(CTaviView* view, quint64 editCount, const std::optional<TextPlace>& place);
 
     // File, window and print commands.
     void OnFileOpen();
@@ -125,20 +126,11 @@ private:
     void OnFilePrintPreview();
     void OnFilePrintSetup();
     QPrinter& printer();
-    CChildFrame* createChildFrame(std::shared_ptr<CTaviDoc> document);
 
-    // Runs a command's work off the user-interface thread; false when it did not end on its
-    // own (the program is closing), or failed in a way the command logic does not report.
-    // progress, when given, is shown in the progress window, titled with what, once the work
-    // has run for a moment.
-    bool runCommand(const std::function<void()>& work, const SearchProgress* progress = nullptr,
-                    const QString& what = QString());
     // The status bar's resting text: text, or "Pronto" when it is empty.
     void setIdleText(const QString& text);
-    static constexpr int kProgressDelayMilliseconds = 500;
     void finishSession(int exitCode);
 
-    SolveSettings m_settings;
     Presenter& m_presenter;
     QMdiArea* m_mdiArea;
     QToolBar* m_toolBar = nullptr;
@@ -157,14 +149,9 @@ private:
     EditorStatus* m_editorStatus = nullptr;
     FindDialog* m_findDialog = nullptr;
     int m_untitledCount = 0;
-    CompareWindow* m_compareWindow = nullptr;  // made on first use, then kept beside the documents
-
-    std::atomic<bool> m_stopRequest = false;
-    bool m_commandRunning = false;
-    bool m_stoppedByUser = false;  // the running command was stopped from its progress window
     QLabel* m_idleLabel = nullptr;
-    bool m_closePending = false;          // closing was asked while a command ran
-    std::vector<QPointer<CChildFrame>> m_pendingChildCloses;  // document windows, likewise
-    std::optional<int> m_pendingExit;     // a signal asked to end while a command ran
-    bool m_ending = false;                // closing without the save question
+    bool m_ending = false;  // closing without the save question
+
+    std::unique_ptr<CommandRunner> m_runner;
+    std::unique_ptr<SolveCommands> m_solveCommands;
 };

@@ -138,7 +138,7 @@ void MenusTest::acceleratorTable() {
 
     // No key of the table stands twice, and each menu entry's key is its command's.
     std::set<int> keys;
-    for (const commands::Accelerator& accelerator : commands::accelerators()) {
+    for (const command_table::Accelerator& accelerator : command_table::accelerators()) {
         QVERIFY2(keys.insert(accelerator.key.toCombined()).second, qPrintable(QKeySequence(accelerator.key).toString()));
     }
     frame.OnFileNew();
