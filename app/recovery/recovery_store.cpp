@@ -77,6 +77,7 @@ RecoveryStore::RecoveryStore(DocumentWindows& windows, Presenter& presenter, con
     m_warningLabel->hide();
     m_windows.mainWindow().statusBar()->addPermanentWidget(m_warningLabel);
     m_timer.setSingleShot(true);
+    m_timer.setInterval(kDelayMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryStore::write);
     m_windows.whenChildFrameCreated(this, [this](CChildFrame* child) { follow(child); });
     for (CChildFrame* child : m_windows.childFrames()) follow(child);
@@ -109,7 +110,7 @@ void RecoveryStore::follow(CChildFrame* child) {
 
 void RecoveryStore::scheduleWrite() {
     // The first change starts the clock; the ones that follow are taken along by the same write.
-    if (!m_frozen && !m_timer.isActive()) m_timer.start(kDelayMilliseconds);
+    if (!m_frozen && !m_timer.isActive()) m_timer.start();
 }
 
 bool RecoveryStore::write() {

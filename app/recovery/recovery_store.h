@@ -55,6 +55,12 @@ public:
     // A clean end: the documents were saved or given up on purpose.
     void discard();
 
+    // How long after a change the file is written; a write already due is due after the new delay.
+    void setDelay(int milliseconds) { m_timer.setInterval(milliseconds); }
+    int delay() const { return m_timer.interval(); }
+    // Whether a change waits for the delay to be written.
+    bool writeDue() const { return m_timer.isActive(); }
+
     // Why the modified documents are not protected now; empty while they are.
     QString warning() const { return m_warning; }
 

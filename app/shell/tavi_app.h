@@ -31,6 +31,7 @@ public:
     bool InitInstance(const QStringList& arguments);
 
     CMainFrame* mainFrame() const { return m_mainFrame.get(); }
+    RecoveryStore* recoveryStore() const { return m_recovery.get(); }  // made by InitInstance
     // The exit status the program ends with: 0, or 128 + the signal that ended it.
     int exitCode() const { return m_exitCode; }
 

@@ -14,6 +14,7 @@
 
 #include "app/documents/child_frame.h"
 #include "app/common/command_ids.h"
+#include "app/run/command_runner.h"
 #include "app/run/input_hold.h"
 #include "app/shell/main_frame.h"
 #include "app/run/progress_window.h"
@@ -428,6 +429,9 @@ namespace {
 // The progress window open over frame, if any.
 ProgressWindow* progressWindow(CMainFrame& frame) { return frame.findChild<ProgressWindow*>(); }
 
+// The progress window shows as soon as a command starts, so that a test waits for no delay.
+void showProgressAtOnce(CMainFrame& frame) { frame.commandRunner().setProgressDelay(0); }
+
 // Asks for all solutions through the settings dialog.
 void askForAllSolutions(CMainFrame& frame, TestPresenter& presenter) {
     presenter.onDialog = [](QDialog& dialog) {
@@ -452,6 +456,7 @@ void CommandsTest::interruptingASearchShowsWhatWasFound() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     frame.show();
+    showProgressAtOnce(frame);
     askForAllSolutions(frame, presenter);
     documentWith(frame, endlessEnumeration());
     QString shownWhileRunning;
@@ -509,6 +514,7 @@ void CommandsTest::interruptingAReductionOpensNothing() {
     text += QStringLiteral("Constraints:\n");
     for (int v = 0; v + 1 < 60; ++v) text += QStringLiteral("v%1*v%1<v%2*v%2\n").arg(v).arg(v + 1);
     documentWith(frame, text);
+    showProgressAtOnce(frame);
     const int windows = frame.findChild<QMdiArea*>()->subWindowList().size();
     QTimer poll;
     connect(&poll, &QTimer::timeout, &frame, [&] {
