@@ -23,23 +23,22 @@
 #include <set>
 #include <utility>
 
-#include "app/documents/child_frame.h"
-#include "app/compare/compare_window.h"
 #include "app/common/command_ids.h"
 #include "app/common/command_table.h"
-#include "app/editor/editor_status.h"
-#include "app/documents/examples.h"
-#include "app/editor/find_dialog.h"
-#include "app/dialogs/language_guide.h"
 #include "app/common/icons.h"
-#include "app/shell/lock_state.h"
 #include "app/common/presenter.h"
-#include "app/run/command_runner.h"
-#include "app/run/solve_commands.h"
-#include "app/run/search_preference.h"
 #include "app/common/strings.h"
+#include "app/dialogs/language_guide.h"
+#include "app/documents/child_frame.h"
+#include "app/documents/examples.h"
 #include "app/documents/tavi_doc.h"
 #include "app/documents/tavi_view.h"
+#include "app/editor/editor_status.h"
+#include "app/editor/find_dialog.h"
+#include "app/run/command_runner.h"
+#include "app/run/search_preference.h"
+#include "app/run/solve_commands.h"
+#include "app/shell/lock_state.h"
 #include "app/shell/window_cascade.h"
 
 using namespace cmd;
