@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "search/search.h"
 #include "model/csp.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_control.h"
-#include "search/solution.h"
+#include "search/solution_table.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 
@@ -41,11 +42,7 @@ inline std::string domainsOf(const CSP& problem) {
     return text;
 }
 
-inline std::vector<std::string> textsOf(const SolutionList& solutions) {
-    std::vector<std::string> texts;
-    for (const auto& solution : solutions) texts.push_back(solution->toString());
-    return texts;
-}
+inline std::vector<std::string> textsOf(const SolutionTable& solutions) { return solutions.texts(); }
 
 // Assigns value to the named variable and makes it the one just assigned, as the search does
 // before it propagates.
@@ -103,16 +100,19 @@ struct Strategy {
         problem.variableHeuristic = variableHeuristic;
         problem.valueHeuristic = valueHeuristic;
     }
-    SolutionList run(CSP& problem) {
-        return method == Method::Backtracking ? problem.searchWithBacktracking()
-                                              : problem.searchWithPropagation();
+    SolutionTable run(CSP& problem) {
+        SolutionTable solutions;
+        SearchControl control;
+        control.sink = &solutions;
+        run(problem, control);
+        return solutions;
     }
     // The same search under a control (sink, stop request, statistics).
     void run(CSP& problem, SearchControl& control) {
         if (method == Method::Backtracking) {
-            problem.searchWithBacktracking(control);
+            searchByBacktracking(problem, control);
         } else {
-            problem.searchWithPropagation(control);
+            searchByPropagation(problem, control);
         }
     }
 
