@@ -44,7 +44,7 @@ TEST(HasSupport, EnumeratesTheUnboundSlotsInOrderAndStopsAtTheFirstSupport) {
 // An error cuts a support test short but leaves nothing of it bound: a parallel search goes on
 // with the same engine, where a slot left bound would stand for its last value in later tests.
 TEST(HasSupport, AnErrorLeavesNoSlotBound) {
-    for (Method method : {Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead, Method::ArcConsistency}) {
+    for (const Method& method : propagationMethods()) {
         SCOPED_TRACE(methodName(method));
         auto problem = parseProblem("x::[1..2] y::[0..1] b::[1..3]", "b/y>0 x+y>1");
         const EngineOf engineOf(*problem);
