@@ -94,6 +94,16 @@ std::optional<decltype(Row::choice)> choiceNamed(std::span<const Row> rows, std:
     return std::nullopt;
 }
 
+// The settings index of a choice: the position of its row (0 for a value outside the table, as
+// rowOf falls back to the first row).
+template <class Row, class Choice>
+std::int32_t indexOf(std::span<const Row> rows, Choice choice) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].choice == choice) return static_cast<std::int32_t>(i);
+    }
+    return 0;
+}
+
 // The choice at a settings index, when one is there.
 template <class Row>
 std::optional<decltype(Row::choice)> choiceAt(std::span<const Row> rows, std::int32_t index) {
