@@ -8,6 +8,7 @@
 
 #include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
+#include "search/search.h"
 #include "search/search_run.h"
 
 namespace {
@@ -41,9 +42,7 @@ bool reviseLinearPair(SearchEngine& engine, std::uint32_t constraint, Slot x, Sl
 
 }  // namespace
 
-void ArcConsistency::propagate(CSP& problem) const {
-    RunScope scope(problem);
-    SearchEngine& engine = scope.engine();
+void enforceArcConsistency(SearchEngine& engine) {
     // Q is a ring over one slot per constraint: a constraint is never in it twice. D is kept as
     // a mark per constraint with the order in which each entered it, so re-queueing looks only
     // at the constraints on the changed variable and still takes them in D's order.
@@ -105,17 +104,13 @@ void ArcConsistency::propagate(CSP& problem) const {
     }
 }
 
-std::unique_ptr<CSP> CSP::applyArcConsistency() const {
-    SearchControl control;
-    return applyArcConsistency(control);
-}
+void ArcConsistency::prune(SearchEngine& engine, const Variable*) const { enforceArcConsistency(engine); }
 
-std::unique_ptr<CSP> CSP::applyArcConsistency(SearchControl& control) const {
-    auto reduced = std::make_unique<CSP>(*this);
+std::unique_ptr<CSP> arcConsistentCopy(const CSP& problem, SearchControl& control) {
+    auto reduced = std::make_unique<CSP>(problem);
     {
-        SearchRun run(*reduced, control, nullptr);
-        const ArcConsistency arcConsistency;
-        arcConsistency.propagate(*reduced);
+        SearchRun run(*reduced, control);
+        enforceArcConsistency(run.engine());
     }
     return reduced;
 }

@@ -8,7 +8,6 @@
 #include "model/csp_exception.h"
 #include "search/search_observer.h"
 #include "search/search_run.h"
-#include "search/variable_heuristic.h"
 
 namespace {
 
@@ -79,8 +78,8 @@ bool compareWide(CompiledConstraint::Relation relation, Wide sum) {
 
 }  // namespace
 
-SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic* ordering)
-    : problem_(problem), run_(run), statistics_(run.statistics()), observer_(run.observer()), ordering_(ordering) {
+SearchEngine::SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableOrderKey> ordering)
+    : problem_(problem), run_(run), statistics_(run.statistics()), observer_(run.observer()), orderKey_(ordering) {
     // Positions and slots.
     const VariableList& variables = *problem.variables;
     byPosition_.reserve(variables.size());
@@ -137,18 +136,13 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic
     slotLinks_.resize(slots.size());
 
     // Ordering and emptiness.
-    if (ordering_ != nullptr && !ordering_->orderKey()) ordering_ = nullptr;  // one it cannot keep
-    if (ordering_ != nullptr) {
-        switch (*ordering_->orderKey()) {
-        case VariableOrderKey::DomainSize: orderKind_ = 0; break;
-        case VariableOrderKey::Declaration: orderKind_ = 1; break;
-        case VariableOrderKey::FewestConstraints: orderKind_ = 2; break;
-        case VariableOrderKey::MostConstraints: orderKind_ = 3; break;
-        }
+    if (orderKey_) {
         staticKeys_.resize(byPosition_.size());
         for (std::uint32_t p = 0; p < byPosition_.size(); ++p) {
             const auto count = static_cast<std::int64_t>(onSlot_[slotOfPosition_[p]].size());
-            staticKeys_[p] = orderKind_ == 2 ? count : orderKind_ == 3 ? -count : 0;
+            staticKeys_[p] = *orderKey_ == VariableOrderKey::FewestConstraints  ? count
+                             : *orderKey_ == VariableOrderKey::MostConstraints ? -count
+                                                                               : 0;
         }
         order_ = std::make_unique<VariableOrder>(byPosition_.size());
         for (std::uint32_t p = 0; p < byPosition_.size(); ++p) order_->update(p, orderKey(*byPosition_[p]));
@@ -163,15 +157,6 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic
 
     values_.assign(slots.size(), 0);
     bound_.assign(slots.size(), 0);
-}
-
-Environment SearchEngine::currentBindings() const {
-    std::map<std::string, std::int32_t> bindings;
-    for (const auto& positions : positionsOfSlot_) {
-        const Variable& last = *byPosition_[positions.back()];
-        bindings.emplace_hint(bindings.end(), last.getName(), last.getValue());
-    }
-    return Environment(std::move(bindings));
 }
 
 std::vector<std::string> SearchEngine::slotNames() const {
@@ -226,7 +211,7 @@ SearchEngine::~SearchEngine() = default;
 
 std::int64_t SearchEngine::orderKey(const Variable& variable) const {
     if (variable.isAssigned()) return VariableOrder::kExcluded;
-    if (orderKind_ == 0) return variable.domain().size();
+    if (*orderKey_ == VariableOrderKey::DomainSize) return variable.domain().size();
     return staticKeys_[variable.position()];
 }
 
@@ -242,7 +227,7 @@ void SearchEngine::noteChange(Variable& variable) {
         }
     }
     // Only domain sizes move a key; assignments are told to the ordering where they happen.
-    if (order_ && orderKind_ == 0) order_->update(position, orderKey(variable));
+    if (order_ && *orderKey_ == VariableOrderKey::DomainSize) order_->update(position, orderKey(variable));
 }
 
 std::uint64_t SearchEngine::removeValue(Variable& variable, std::int32_t value, bool countAsRemoval) {
@@ -300,7 +285,7 @@ void SearchEngine::restored(std::uint32_t position) {
     Variable& variable = *byPosition_[position];
     noteChange(variable);
     noteAssignment(position);
-    if (order_ && orderKind_ != 0) order_->update(position, orderKey(variable));
+    if (order_ && *orderKey_ != VariableOrderKey::DomainSize) order_->update(position, orderKey(variable));
 }
 
 Variable* SearchEngine::orderedChoice() const {

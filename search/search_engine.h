@@ -16,10 +16,12 @@
 #include <span>
 #include <vector>
 
+#include <optional>
+
 #include "model/csp.h"
-#include "model/environment.h"
 #include "search/compiled_constraint.h"
 #include "search/search_statistics.h"
+#include "search/strategy_catalog.h"
 #include "search/support_table.h"
 #include "search/variable_order.h"
 
@@ -27,7 +29,6 @@ class CSP;
 class SearchObserver;
 class SearchRun;
 class Variable;
-class VariableHeuristic;
 
 class SearchEngine {
 public:
@@ -45,9 +46,9 @@ public:
         std::uint32_t group;    // the constraints naming both
     };
 
-    // ordering: the heuristic whose choice the engine keeps ready; null for none. The run
-    // counts the statistics and answers the stop polls.
-    SearchEngine(CSP& problem, SearchRun& run, const VariableHeuristic* ordering);
+    // ordering: what the ordering whose choice the engine keeps ready minimises; none for no
+    // ordering. The run counts the statistics and answers the stop polls.
+    SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableOrderKey> ordering);
     SearchEngine(const SearchEngine&) = delete;
     SearchEngine& operator=(const SearchEngine&) = delete;
     ~SearchEngine();
@@ -82,14 +83,12 @@ public:
     bool anyDomainEmpty() const { return emptyDomains_ != 0; }
     // The ordering heuristic's choice among the unassigned variables; null when none is left.
     Variable* orderedChoice() const;
-    bool keepsOrderOf(const VariableHeuristic* heuristic) const { return heuristic != nullptr && heuristic == ordering_; }
+    bool keepsOrder() const { return orderKey_.has_value(); }
 
-    // Every name bound to the value of its last variable (a later binding of a name replaces an
-    // earlier one), built in name order without searching.
-    Environment currentBindings() const;
     // The names, one per slot: each name of the problem once, in ascending byte order.
     std::vector<std::string> slotNames() const;
-    // The same bindings as currentBindings, as the value of each slot in slot order.
+    // Every name bound to the value of its last variable (a later binding of a name replaces an
+    // earlier one), as the value of each slot in slot order.
     void currentRow(std::vector<std::int32_t>& row) const;
 
     // ---- Completion, for the checks of the backtracking search ----
@@ -224,8 +223,7 @@ private:
     SearchRun& run_;
     SearchStatistics& statistics_;
     SearchObserver* observer_;  // told of each removal; null for none
-    const VariableHeuristic* ordering_;
-    int orderKind_ = 0;
+    std::optional<VariableOrderKey> orderKey_;
     std::vector<Variable*> byPosition_;
     std::vector<Slot> slotOfPosition_;
     std::vector<std::uint32_t> firstOfSlot_;

@@ -171,13 +171,15 @@ bool ImpDialog::readSolutionCount() {
     return false;
 }
 
+// Each list shows one catalog table's rows in order, so a list position and a choice meet only
+// through that table.
 void ImpDialog::load(const SolveSettings& settings) {
-    m_algorithm = static_cast<std::int32_t>(settings.propagationIndex);
-    m_variableHeuristic = static_cast<std::int32_t>(settings.variableHeuristicIndex);
-    m_valueHeuristic = static_cast<std::int32_t>(settings.valueHeuristicIndex);
+    m_algorithm = indexOf(propagationAlgorithms(), settings.propagationIndex);
+    m_variableHeuristic = indexOf(variableOrderings(), settings.variableHeuristicIndex);
+    m_valueHeuristic = indexOf(valueOrderings(), settings.valueHeuristicIndex);
     m_solutionsChoice = settings.solutionCount != -1 ? 1 : 0;
     m_solutionCount = settings.solutionCount != -1 ? settings.solutionCount : 1;
-    m_method = static_cast<std::int32_t>(settings.methodIndex);
+    m_method = indexOf(searchMethods(), settings.methodIndex);
 }
 
 SolveSettings ImpDialog::applied(SolveSettings settings) const {

@@ -8,8 +8,9 @@ QString label(std::string_view text) { return QString::fromLatin1(text.data(), s
 }  // namespace
 
 QString methodOf(const SolveSettings& settings) {
-    const QString method = label(rowOf(searchMethods(), settings.methodIndex).label);
-    if (settings.methodIndex == SearchMethod::Backtracking) return method;
+    const MethodRow& row = rowOf(searchMethods(), settings.methodIndex);
+    const QString method = label(row.label);
+    if (!row.usesPropagation) return method;
     return method + QStringLiteral(", ") + label(rowOf(propagationAlgorithms(), settings.propagationIndex).label);
 }
 

@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "model/environment.h"
 #include "tests/search/engine_access.h"
 #include "tests/search/reference_search.h"
 

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "search/search.h"
 #include "model/csp_exception.h"
 #include "search/solution_table.h"
 #include "search/strategy_catalog.h"
@@ -101,9 +102,9 @@ Outcome solveWith(const std::string& text, const PropagationRow* propagation, Va
     Outcome outcome;
     try {
         if (propagation == nullptr) {
-            problem.searchWithBacktracking(control);
+            searchByBacktracking(problem, control);
         } else {
-            problem.searchWithPropagation(control);
+            searchByPropagation(problem, control);
         }
     } catch (const VarException& error) {
         outcome.error = error.message();
