@@ -12,6 +12,10 @@
 
 class Environment;
 
+// What a node is, for walks that handle each kind of node in its own way without asking the
+// type system.
+enum class ExpKind { Op, Ident, Int, Bool };
+
 class Exp {
 public:
     // Deep copy of the tree.
@@ -24,6 +28,7 @@ public:
     virtual int countVariables() const = 0;
     // Text form without blanks or parentheses, e.g. x+y*2<=z.
     virtual std::string toString() const = 0;
+    virtual ExpKind kind() const = 0;
     virtual ~Exp() = default;
 };
 
@@ -37,6 +42,7 @@ public:
     void collectVariables(std::set<std::string>& names) const override;
     int countVariables() const override;
     std::string toString() const override;
+    ExpKind kind() const override { return ExpKind::Op; }
 
     // The ten operator texts, decoded once so evaluation compares no strings.
     enum class Operator : std::uint8_t { Add, Subtract, Multiply, Equal, Less, Greater, LessEqual, GreaterEqual,
@@ -67,6 +73,7 @@ public:
     void collectVariables(std::set<std::string>&) const override {}
     int countVariables() const override { return 0; }
     std::string toString() const override;
+    ExpKind kind() const override { return ExpKind::Int; }
 
     std::int32_t value() const { return value_; }
 
@@ -83,6 +90,7 @@ public:
     void collectVariables(std::set<std::string>&) const override {}
     int countVariables() const override { return 0; }
     std::string toString() const override { return value_ ? "true" : "false"; }
+    ExpKind kind() const override { return ExpKind::Bool; }
 
     bool value() const { return value_; }
 
@@ -99,6 +107,7 @@ public:
     void collectVariables(std::set<std::string>& names) const override { names.insert(name_); }
     int countVariables() const override { return 1; }
     std::string toString() const override { return name_; }
+    ExpKind kind() const override { return ExpKind::Ident; }
 
     const std::string& name() const { return name_; }
 
