@@ -11,7 +11,11 @@
 // which the tables' budget runs out sooner, report the same numbers. This file is the one
 // place that says how many that is.
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
+
+#include "search/support_table.h"
 
 namespace check_count {
 
@@ -19,13 +23,17 @@ namespace check_count {
 inline std::uint64_t ofEachValue(std::uint64_t values) { return values; }
 
 // Forward checking a variable against the constraints of a group one after another, by their
-// tables, with valuesLeft values of its domain still standing before this constraint: without
-// tables, each value is evaluated against the constraints in order up to the first that fails
-// it, so each constraint costs one check per value still standing; the linear shortcut instead
-// looks once at each constraint, and stops once the domain is empty.
-inline std::uint64_t ofTablePruningStep(bool linear, std::uint64_t valuesLeft) {
-    if (valuesLeft == 0) return 0;
-    return linear ? 1 : valuesLeft;
+// tables, valuesLeft holding the values of its domain still standing before this constraint.
+// Without tables each value is evaluated against the constraints in order up to the first that
+// fails it, so each constraint costs one check per value still standing; the linear shortcut
+// instead looks once at each constraint, and stops once the domain is empty.
+inline std::uint64_t ofTablePruningStep(bool linear, Word valuesLeft) {
+    return linear ? (valuesLeft != 0 ? 1 : 0) : static_cast<std::uint64_t>(bitCount(valuesLeft));
+}
+// The same over a window of several words.
+inline std::uint64_t ofTablePruningStep(bool linear, std::span<const Word> valuesLeft) {
+    if (linear) return std::any_of(valuesLeft.begin(), valuesLeft.end(), [](Word w) { return w != 0; }) ? 1 : 0;
+    return bitCount(valuesLeft);
 }
 
 // A support test of one value of a bound slot against a group over two slots, answered by the

@@ -75,10 +75,11 @@ private:
 
 template <class Visit>
 void ConstraintGroups::forEachLink(std::uint32_t position, Visit&& visit) {
-    const SlotLinks& links = slotLinks(slots_.slotOf(position));
+    const VariableSlots& slots = slots_;  // read once: visit may write anywhere
+    const SlotLinks& links = slotLinks(slots.slotOf(position));
     if (!links.repeated) {
         for (const SlotLink& link : links.list) {
-            const std::uint32_t partner = slots_.firstOf(link.partner);
+            const std::uint32_t partner = slots.firstOf(link.partner);
             if (partner != position) visit(Link{partner, link.group});
         }
         return;
@@ -88,13 +89,13 @@ void ConstraintGroups::forEachLink(std::uint32_t position, Visit&& visit) {
     std::vector<Cursor> heap;
     std::vector<std::uint32_t> next(links.list.size(), 0);
     const auto later = [](const Cursor& a, const Cursor& b) { return a.first > b.first; };
-    for (std::uint32_t k = 0; k < links.list.size(); ++k) heap.emplace_back(slots_.positionsOf(links.list[k].partner).front(), k);
+    for (std::uint32_t k = 0; k < links.list.size(); ++k) heap.emplace_back(slots.positionsOf(links.list[k].partner).front(), k);
     std::make_heap(heap.begin(), heap.end(), later);
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
         const auto [partner, k] = heap.back();
         heap.pop_back();
-        const std::vector<std::uint32_t>& positions = slots_.positionsOf(links.list[k].partner);
+        const std::vector<std::uint32_t>& positions = slots.positionsOf(links.list[k].partner);
         if (++next[k] < positions.size()) {
             heap.emplace_back(positions[next[k]], k);
             std::push_heap(heap.begin(), heap.end(), later);

@@ -7,21 +7,6 @@
 #include "search/domain_count.h"
 #include "search/search_observer.h"
 
-namespace {
-
-// Tells an observer of each value a word of bits removed, as runs of consecutive values.
-void tellRemovedBits(SearchObserver& observer, Variable& variable, std::int64_t base, std::uint64_t removed) {
-    while (removed != 0) {
-        const int first = std::countr_zero(removed);
-        const int length = std::countr_one(removed >> first);
-        observer.onRemoval(variable, static_cast<std::int32_t>(base + first),
-                           static_cast<std::int32_t>(base + first + length - 1));
-        if (first + length >= 64) break;
-        removed &= ~((length == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << length) - 1)) << first);
-    }
-}
-
-}  // namespace
 
 DomainChanges::DomainChanges(CSP& problem, SearchStatistics& statistics, SearchObserver* observer,
                              VariableSlots& slots, KeptOrdering& ordering, CompletionTracker& completion)
@@ -33,20 +18,16 @@ DomainChanges::DomainChanges(CSP& problem, SearchStatistics& statistics, SearchO
     }
 }
 
-void DomainChanges::save(Variable& variable) { problem_.savedVariables.record(variable); }
-
-void DomainChanges::noteChange(Variable& variable) {
-    const std::uint32_t position = variable.position();
-    const std::uint8_t isEmpty = variable.domain().isEmpty() ? 1 : 0;
-    if (isEmpty != empty_[position]) {
-        empty_[position] = isEmpty;
-        if (isEmpty) {
-            ++emptyDomains_;
-        } else {
-            --emptyDomains_;
-        }
+void DomainChanges::tellRemovedBits(Variable& variable, std::int64_t base, Word removed) {
+    // As runs of consecutive values.
+    while (removed != 0) {
+        const int first = std::countr_zero(removed);
+        const int length = std::countr_one(removed >> first);
+        observer_->onRemoval(variable, static_cast<std::int32_t>(base + first),
+                             static_cast<std::int32_t>(base + first + length - 1));
+        if (first + length >= 64) break;
+        removed &= ~((length == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << length) - 1)) << first);
     }
-    ordering_.sizeChanged(variable);
 }
 
 std::uint64_t DomainChanges::removeValue(Variable& variable, std::int32_t value, bool countAsRemoval) {
@@ -102,22 +83,9 @@ std::uint64_t DomainChanges::keepBits(Variable& variable, std::int32_t base, std
     statistics_.removals += removed;
     if (observer_ != nullptr) {
         for (std::size_t w = 0; w < kept.size(); ++w) {
-            tellRemovedBits(*observer_, variable, std::int64_t{base} + 64 * static_cast<std::int64_t>(w), before[w] & ~kept[w]);
+            tellRemovedBits(variable, std::int64_t{base} + 64 * static_cast<std::int64_t>(w), before[w] & ~kept[w]);
         }
     }
-    return removed;
-}
-
-std::uint64_t DomainChanges::keepWord(Variable& variable, std::int32_t base, Word kept) {
-    CompoundDomain& domain = variable.domain();
-    const Word before = domain.bits();
-    if (kept == before) return 0;
-    save(variable);
-    domain.setBits(kept);
-    noteChange(variable);
-    const auto removed = static_cast<std::uint64_t>(::bitCount(before & ~kept));
-    statistics_.removals += removed;
-    if (observer_ != nullptr) tellRemovedBits(*observer_, variable, base, before & ~kept);
     return removed;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/compound_domain.h"
+#include "model/csp.h"
 #include "model/variable.h"
 #include "search/completion_tracker.h"
 #include "search/kept_ordering.h"
@@ -15,7 +16,6 @@
 #include "search/support_table.h"
 #include "search/variable_slots.h"
 
-class CSP;
 class SearchObserver;
 
 class DomainChanges {
@@ -40,7 +40,18 @@ public:
     // holds the domain's bits. keepWord: the same for a compact domain of one word at base.
     std::uint64_t keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,
                            std::span<const Word> kept);
-    std::uint64_t keepWord(Variable& variable, std::int32_t base, Word kept);
+    std::uint64_t keepWord(Variable& variable, std::int32_t base, Word kept) {
+        CompoundDomain& domain = variable.domain();
+        const Word before = domain.bits();
+        if (kept == before) return 0;
+        save(variable);
+        domain.setBits(kept);
+        noteChange(variable);
+        const auto removed = static_cast<std::uint64_t>(bitCount(before & ~kept));
+        statistics_.removals += removed;
+        if (observer_ != nullptr) tellRemovedBits(variable, base, before & ~kept);
+        return removed;
+    }
     // The members of a domain, counted without saturating.
     static std::uint64_t valueCount(const CompoundDomain& domain);
 
@@ -50,8 +61,23 @@ public:
     bool anyDomainEmpty() const { return emptyDomains_ != 0; }
 
 private:
-    void save(Variable& variable);
-    void noteChange(Variable& variable);
+    void save(Variable& variable) { problem_.savedVariables.record(variable); }
+    // Inlined into every change: keeps the count of empty domains and the ordering's keys.
+    void noteChange(Variable& variable) {
+        const std::uint32_t position = variable.position();
+        const std::uint8_t isEmpty = variable.domain().isEmpty() ? 1 : 0;
+        if (isEmpty != empty_[position]) {
+            empty_[position] = isEmpty;
+            if (isEmpty) {
+                ++emptyDomains_;
+            } else {
+                --emptyDomains_;
+            }
+        }
+        ordering_.sizeChanged(variable);
+    }
+    // Tells the observer of each value a word of bits removed, the word starting at base.
+    void tellRemovedBits(Variable& variable, std::int64_t base, Word removed);
     // Adds value, above every value added before, to ascending ranges.
     static void appendToRanges(std::vector<Interval>& ranges, std::int32_t value) {
         if (!ranges.empty() && std::int64_t{ranges.back().high} + 1 == value) {

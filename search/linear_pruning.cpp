@@ -34,8 +34,8 @@ std::uint64_t LinearPruning::pruneOnlyVariable(std::uint32_t constraint, Variabl
     return prune(constraint, target);
 }
 
-std::int64_t LinearPruning::coefficientOf(std::uint32_t constraint, Slot slot) const {
-    for (const auto& term : constraints_.compiled(constraint).terms()) {
+std::int64_t LinearPruning::coefficientOf(const CompiledConstraint& constraint, Slot slot) {
+    for (const auto& term : constraint.terms()) {
         if (term.slot == slot) return term.coefficient;
     }
     return 0;

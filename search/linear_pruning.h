@@ -26,8 +26,8 @@ public:
     // The same for a constraint over target's slot alone, counted as the evaluation of each of
     // target's values that it stands in for.
     std::uint64_t pruneOnlyVariable(std::uint32_t constraint, Variable& target);
-    // The coefficient of slot in the linear form of the constraint (0 when absent).
-    std::int64_t coefficientOf(std::uint32_t constraint, Slot slot) const;
+    // The coefficient of slot in the constraint's linear form (0 when absent).
+    static std::int64_t coefficientOf(const CompiledConstraint& constraint, Slot slot);
 
 private:
     const VariableSlots& slots_;

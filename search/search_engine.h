@@ -172,7 +172,9 @@ public:
         return linear_.pruneOnlyVariable(constraint, target);
     }
     // The coefficient of slot in the linear form of the constraint (0 when absent).
-    std::int64_t coefficientOf(std::uint32_t constraint, Slot slot) const { return linear_.coefficientOf(constraint, slot); }
+    std::int64_t coefficientOf(std::uint32_t constraint, Slot slot) const {
+        return LinearPruning::coefficientOf(constraints_.compiled(constraint), slot);
+    }
 
     // ---- Pruning by support tables (small domains, constraints over two names) ----
     // The same as forward checking target against the group's constraints with the slot given

@@ -131,7 +131,7 @@ bool TablePruning::pruneByTables(std::uint32_t group, Slot given, std::int32_t v
     if (domain.isCompact() && words == 1 && domain.base() == base) {
         Word kept = domain.bits();
         for (const SupportTable* table : tables) {
-            statistics_.checks += check_count::ofTablePruningStep(linear, static_cast<std::uint64_t>(::bitCount(kept)));
+            statistics_.checks += check_count::ofTablePruningStep(linear, kept);
             kept &= table->row(given, value)[0];
         }
         changes_.keepWord(target, base, kept);
@@ -144,7 +144,7 @@ bool TablePruning::pruneByTables(std::uint32_t group, Slot given, std::int32_t v
     std::copy(bitsBefore_.begin(), bitsBefore_.end(), bitsAfter_.begin());
     const std::span<Word> kept(bitsAfter_.data(), words);
     for (const SupportTable* table : tables) {
-        statistics_.checks += check_count::ofTablePruningStep(linear, bitCount(kept));
+        statistics_.checks += check_count::ofTablePruningStep(linear, std::span<const Word>(kept));
         const std::span<const Word> row = table->row(given, value);
         for (std::size_t w = 0; w < words; ++w) kept[w] &= row[w];
     }
