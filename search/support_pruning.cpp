@@ -131,6 +131,7 @@ bool TablePruning::pruneByTables(std::uint32_t group, Slot given, std::int32_t v
     if (domain.isCompact() && words == 1 && domain.base() == base) {
         Word kept = domain.bits();
         for (const SupportTable* table : tables) {
+            if (kept == 0) break;  // nothing left to remove, nor to count
             statistics_.checks += check_count::ofTablePruningStep(linear, kept);
             kept &= table->row(given, value)[0];
         }
