@@ -86,11 +86,7 @@ void enforceArcConsistency(SearchEngine& engine) {
             }
             if (one.slots.size() == 1 && one.allLinear) {
                 // Each value would be evaluated once, and those the linear form forbids removed.
-                const std::uint64_t count = SearchEngine::valueCount(x.domain());
-                if (count != 0) {
-                    engine.statistics().checks += count - 1;  // and one by the shortcut
-                    changed = engine.pruneLinear(constraint, x) != 0;
-                }
+                changed = engine.pruneLinearAsEvaluated(constraint, x) != 0;
                 if (changed) requeue(slot);
                 continue;
             }
