@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/tavi_app.h"
+#include "app/shell/tavi_app.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

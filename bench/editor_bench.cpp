@@ -17,8 +17,8 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/search_tree_view.h"
+#include "app/search_tree/search_tree_view.h"
 #include "commands/search_tree_command.h"
 #include "search/search_tree_recorder.h"
 

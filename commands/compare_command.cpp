@@ -45,7 +45,7 @@ SolveSettings ComparedStrategy::settings(const SolveSettings& base) const {
 std::vector<ComparedStrategy> comparedStrategies() {
     std::vector<ComparedStrategy> baseline, propagating;
     for (const MethodRow& method : searchMethods()) {
-        if (method.choice != SearchMethod::Propagation) {
+        if (!method.usesPropagation) {
             baseline.push_back({method.choice, std::nullopt, method.name, method.label, {}, {}});
             continue;
         }

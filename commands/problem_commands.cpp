@@ -9,6 +9,7 @@
 #include "model/csp_exception.h"
 #include "search/parallel_search.h"
 #include "search/propagation_algorithm.h"
+#include "search/search.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 
@@ -25,18 +26,6 @@ struct Strategy {
           variableHeuristic(rowOf(variableOrderings(), settings.variableHeuristicIndex).make()),
           valueHeuristic(rowOf(valueOrderings(), settings.valueHeuristicIndex).make()) {}
 };
-
-SearchControl searchControl(const CommandControl& control, SolutionSink& sink) {
-    SearchControl search;
-    search.sink = &sink;
-    search.stopRequest = control.stopRequest;
-    search.deadline = control.deadline;
-    search.progress = control.progress;
-    search.threads = control.threads;
-    search.parallelAfter = control.parallelAfter;
-    search.observer = control.observer;
-    return search;
-}
 
 template <class Outcome>
 Outcome failure(CommandStatus status, const char* heading, const std::string& message) {
@@ -66,14 +55,11 @@ SolveOutcome searchProblem(CSP& problem, const SolveSettings& settings, const Co
     problem.valueHeuristic = strategy.valueHeuristic.get();
     problem.solutionLimit = settings.solutionCount;
 
-    SearchControl search = searchControl(control, control.sink != nullptr ? *control.sink : outcome.solutions);
+    SearchControl search(control);
+    if (search.sink == nullptr) search.sink = &outcome.solutions;
     const auto start = std::chrono::steady_clock::now();
     try {
-        if (settings.methodIndex == SearchMethod::Backtracking) {
-            problem.searchWithBacktracking(search);
-        } else {
-            problem.searchWithPropagation(search);
-        }
+        rowOf(searchMethods(), settings.methodIndex).run(problem, search);
     } catch (const VarException& e) {
         outcome = failure<SolveOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());
         outcome.statistics = search.statistics;
@@ -145,12 +131,11 @@ ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const
     ReductionOutcome outcome;
     CSP problem;
     if (!readProblem(problem, editorText, outcome)) return outcome;
-    SearchControl search;
-    search.stopRequest = control.stopRequest;
-    search.deadline = control.deadline;
-    search.progress = control.progress;
+    SearchControl search(control);
+    search.sink = nullptr;  // a reduction has no solutions, and no tree to record
+    search.observer = nullptr;
     try {
-        outcome.problemText = problem.applyArcConsistency(search)->toString();
+        outcome.problemText = arcConsistentCopy(problem, search)->toString();
     } catch (const VarException& e) {
         // An evaluation error of the pass is a failure to solve, reported as the solve command does.
         return failure<ReductionOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());

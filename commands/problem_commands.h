@@ -26,18 +26,10 @@ enum class CommandStatus {
     Stopped,       // the caller's stop request or time limit ended the run
 };
 
-// What the caller hands to a run besides the text and the settings.
-struct CommandControl {
-    const std::atomic<bool>* stopRequest = nullptr;  // polled during the search or the pass
-    std::optional<std::chrono::steady_clock::time_point> deadline;  // the time limit
-    SearchProgress* progress = nullptr;  // published while the run goes on
-    // When set, the solutions go here as they are found, and the outcome's table stays empty.
-    SolutionSink* sink = nullptr;
-    // Threads the search may use, after running on one for parallelAfter (same results).
-    unsigned threads = 1;
-    std::chrono::steady_clock::duration parallelAfter{};
-    SearchObserver* observer = nullptr;  // told of every node of the search
-};
+// What the caller hands to a run besides the text and the settings: the search's own request,
+// passed on as it is. When its sink is set, the solutions go there as they are found, and the
+// outcome's table stays empty. A reduction reads only its stop request, time limit and progress.
+using CommandControl = SearchRequest;
 
 struct SolveOutcome {
     CommandStatus status = CommandStatus::Done;

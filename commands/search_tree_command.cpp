@@ -29,12 +29,9 @@ SearchTreeOutcome recordSearchTree(const std::string& editorText, const SolveSet
 }
 
 std::string settingsDescription(const SolveSettings& settings) {
-    std::string text;
-    if (settings.methodIndex == SearchMethod::Backtracking) {
-        text = std::string(rowOf(searchMethods(), settings.methodIndex).label);
-    } else {
-        text = std::string(rowOf(propagationAlgorithms(), settings.propagationIndex).label);
-    }
+    const MethodRow& method = rowOf(searchMethods(), settings.methodIndex);
+    std::string text(method.usesPropagation ? rowOf(propagationAlgorithms(), settings.propagationIndex).label
+                                            : method.label);
     text += ", " + std::string(rowOf(variableOrderings(), settings.variableHeuristicIndex).label);
     text += ", " + std::string(rowOf(valueOrderings(), settings.valueHeuristicIndex).label);
     return text;

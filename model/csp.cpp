@@ -66,3 +66,17 @@ std::string CSP::toString() const {
     text += '\n';
     return text;
 }
+
+void CSP::saveVariables() { savedVariables.push(); }
+
+void CSP::restoreVariables() {
+    if (savedVariables.empty()) return;  // nothing saved: the variables stay as they are
+    std::vector<Variable*> byPosition;
+    byPosition.reserve(variables->size());
+    for (const auto& variable : *variables) byPosition.push_back(variable.get());
+    savedVariables.pop(byPosition, [](std::uint32_t) {});
+}
+
+void CSP::unwindSavedVariables() {
+    while (!savedVariables.empty()) restoreVariables();
+}

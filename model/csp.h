@@ -11,20 +11,18 @@
 #include "model/variable.h"
 #include "model/variable_trail.h"
 
+// The strategies a search reads from the problem, and what its search methods return; the
+// search layer defines them.
 class PropagationAlgorithm;
 class VariableHeuristic;
 class ValueHeuristic;
-class Solution;
-class SearchRun;
-struct SearchBranch;
-struct SearchControl;
+class SolutionList;
 
 using VariableList = std::vector<std::unique_ptr<Variable>>;
 using ConstraintList = std::vector<std::unique_ptr<Constraint>>;
 // Query results: borrowed pointers into the problem.
 using VariableRefs = std::vector<Variable*>;
 using ConstraintRefs = std::vector<Constraint*>;
-using SolutionList = std::vector<std::unique_ptr<Solution>>;
 
 class CSP {
 public:
@@ -58,27 +56,19 @@ public:
     // Reads a problem text into this CSP; throws ParserException.
     void parse(const std::string& text);
 
-    // ---- Searching ----
+    // ---- Searching: each hands the problem to the search layer, which also runs the same
+    // under a caller's control ----
     SolutionList searchWithBacktracking();
     SolutionList searchWithPropagation();
     // A new arc-consistent deep copy; this problem is unchanged.
     std::unique_ptr<CSP> applyArcConsistency() const;
-    // The same three under the caller's control: solutions go to its sink as they are found,
-    // its stop request and time limit end the run with SearchStopped, and its statistics are
-    // filled in however the run ends.
-    void searchWithBacktracking(SearchControl& control);
-    void searchWithPropagation(SearchControl& control);
-    std::unique_ptr<CSP> applyArcConsistency(SearchControl& control) const;
+    // Do the constraints whose variables are all assigned hold?
     bool checkAssignedConstraints();
     // Opens a level: the changes made from now on are undone by the matching restoreVariables.
     void saveVariables();
     // Undoes every change made since the last saveVariables.
     void restoreVariables();
     void unwindSavedVariables();
-    // Removes a value so that restoreVariables can put it back (outside a level: for good).
-    void removeValue(Variable& variable, std::int32_t value);
-    // Appends the current assignment; true when the limit is reached.
-    bool recordSolution(SolutionList& solutions) const;
 
     // ---- Queries for the algorithms and heuristics (current variable list) ----
     Variable* getCurrentVariable() const { return currentVariable; }
@@ -88,23 +78,6 @@ public:
     ConstraintRefs constraintsOn(const Variable& variable) const;
     ConstraintRefs constraintsOnAll(const VariableRefs& variables) const;
 
-    // ---- The run under way (not owned; null outside a search or pass) ----
-    SearchRun* activeRun() const { return run_; }
-    // Called by a run as it begins and ends.
-    void attachRun(SearchRun* run) { run_ = run; }
-
 private:
     std::unordered_set<std::string> declaredNames_;  // every name addVariable has seen
-    SearchRun* run_ = nullptr;
-
-    friend class ParallelSearch;
-
-    // The depth-first search both methods share, without recursion; over one branch of the
-    // tree when given one (null: the whole tree).
-    void explore(SearchRun& run, bool withPropagation, SearchBranch* branch = nullptr);
-    // The variable to label next; null when every variable is assigned.
-    Variable* chooseVariable();
-    // Do the constraints that the assignment at position completed hold?
-    bool checkCompletedBy(std::uint32_t position);
-    bool anyDomainEmpty() const;
 };

@@ -1,7 +1,6 @@
 #include "model/expression.h"
 
 #include <iterator>
-#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -25,7 +24,7 @@ Operator decode(const std::string& op) {
 }
 
 const OpExp* asOp(const Exp& node) {
-    return typeid(node) == typeid(OpExp) ? static_cast<const OpExp*>(&node) : nullptr;
+    return node.kind() == Exp::Kind::Operator ? static_cast<const OpExp*>(&node) : nullptr;
 }
 
 ExpValue truth(bool value) { return ExpValue{value ? 1 : 0, true}; }
@@ -36,15 +35,16 @@ ExpValue apply(const OpExp& node, ExpValue a, ExpValue b) {
 }
 
 ExpValue leafValue(const Exp& leaf, const Environment& env) {
-    if (typeid(leaf) == typeid(IdentExp)) {
-        return ExpValue{env.valueOf(static_cast<const IdentExp&>(leaf).name()), false};
+    switch (leaf.kind()) {
+    case Exp::Kind::Identifier: return ExpValue{env.valueOf(static_cast<const IdentExp&>(leaf).name()), false};
+    case Exp::Kind::Integer: return ExpValue{static_cast<const IntExp&>(leaf).value(), false};
+    case Exp::Kind::Truth: return truth(static_cast<const BoolExp&>(leaf).value());
+    default: break;
     }
-    if (typeid(leaf) == typeid(IntExp)) return ExpValue{static_cast<const IntExp&>(leaf).value(), false};
-    if (typeid(leaf) == typeid(BoolExp)) return truth(static_cast<const BoolExp&>(leaf).value());
     // A leaf class of some other kind: ask it, and read the node it gives back.
     auto result = leaf.evaluate(env);
-    if (typeid(*result) == typeid(BoolExp)) return truth(static_cast<const BoolExp&>(*result).value());
-    if (typeid(*result) == typeid(IntExp)) return ExpValue{static_cast<const IntExp&>(*result).value(), false};
+    if (result->kind() == Exp::Kind::Truth) return truth(static_cast<const BoolExp&>(*result).value());
+    if (result->kind() == Exp::Kind::Integer) return ExpValue{static_cast<const IntExp&>(*result).value(), false};
     throw VarException("Expression " + leaf.toString() + " has no value.");
 }
 
@@ -126,7 +126,7 @@ ExpValue evaluateValue(const Exp& root, const Environment& env) {
 }
 
 OpExp::OpExp(std::string op, std::unique_ptr<Exp> left, std::unique_ptr<Exp> right)
-    : op_(std::move(op)), code_(decode(op_)), left_(std::move(left)), right_(std::move(right)) {}
+    : Exp(Kind::Operator), op_(std::move(op)), code_(decode(op_)), left_(std::move(left)), right_(std::move(right)) {}
 
 OpExp::~OpExp() {
     // Dismantle the tree with an explicit stack: each operator node hands its operands over
@@ -137,7 +137,7 @@ OpExp::~OpExp() {
     while (!pending.empty()) {
         std::unique_ptr<Exp> current = std::move(pending.back());
         pending.pop_back();
-        if (current && typeid(*current) == typeid(OpExp)) {
+        if (current && current->kind() == Kind::Operator) {
             auto& op = static_cast<OpExp&>(*current);
             pending.push_back(std::move(op.left_));
             pending.push_back(std::move(op.right_));

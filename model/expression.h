@@ -14,6 +14,12 @@ class Environment;
 
 class Exp {
 public:
+    // Which of this file's node classes a node is, so that the walks over a tree tell them
+    // apart without asking the dynamic type; Other for a node class of its own, which is
+    // reached through the virtual operations alone.
+    enum class Kind : std::uint8_t { Operator, Integer, Truth, Identifier, Other };
+    Kind kind() const { return kind_; }
+
     // Deep copy of the tree.
     virtual std::unique_ptr<Exp> clone() const = 0;
     // A new IntExp or BoolExp holding the value of the tree under env.
@@ -25,6 +31,13 @@ public:
     // Text form without blanks or parentheses, e.g. x+y*2<=z.
     virtual std::string toString() const = 0;
     virtual ~Exp() = default;
+
+protected:
+    Exp() = default;
+    explicit Exp(Kind kind) : kind_(kind) {}
+
+private:
+    Kind kind_ = Kind::Other;
 };
 
 class OpExp final : public Exp {
@@ -54,13 +67,19 @@ private:
     std::unique_ptr<Exp> right_;
 };
 
-class AtomExp : public Exp {};
+class AtomExp : public Exp {
+protected:
+    using Exp::Exp;
+};
 
-class NumExp : public AtomExp {};
+class NumExp : public AtomExp {
+protected:
+    using AtomExp::AtomExp;
+};
 
 class IntExp final : public NumExp {
 public:
-    explicit IntExp(std::int32_t value) : value_(value) {}
+    explicit IntExp(std::int32_t value) : NumExp(Kind::Integer), value_(value) {}
 
     std::unique_ptr<Exp> clone() const override;
     std::unique_ptr<Exp> evaluate(const Environment& env) const override;
@@ -76,7 +95,7 @@ private:
 
 class BoolExp final : public AtomExp {
 public:
-    explicit BoolExp(bool value) : value_(value) {}
+    explicit BoolExp(bool value) : AtomExp(Kind::Truth), value_(value) {}
 
     std::unique_ptr<Exp> clone() const override;
     std::unique_ptr<Exp> evaluate(const Environment& env) const override;
@@ -92,7 +111,7 @@ private:
 
 class IdentExp final : public AtomExp {
 public:
-    explicit IdentExp(std::string name) : name_(std::move(name)) {}
+    explicit IdentExp(std::string name) : AtomExp(Kind::Identifier), name_(std::move(name)) {}
 
     std::unique_ptr<Exp> clone() const override;
     std::unique_ptr<Exp> evaluate(const Environment& env) const override;

@@ -1,7 +1,6 @@
 #include "model/flat_relation.h"
 
 #include <set>
-#include <typeinfo>
 #include <variant>
 
 #include "model/environment.h"
@@ -36,7 +35,7 @@ std::optional<FlatRelation> flatten(const Exp& root) {
         const Step step = pending.back();
         pending.pop_back();
         const Exp& node = *step.node;
-        if (typeid(node) == typeid(OpExp)) {
+        if (node.kind() == Exp::Kind::Operator) {
             const auto& op = static_cast<const OpExp&>(node);
             if (op.code() == OpExp::Operator::Unknown) return std::nullopt;
             if (!step.operandsDone) {
@@ -46,15 +45,15 @@ std::optional<FlatRelation> flatten(const Exp& root) {
                 continue;
             }
             steps.push_back({Kind::Operator, op.code(), 0});
-        } else if (typeid(node) == typeid(IdentExp)) {
+        } else if (node.kind() == Exp::Kind::Identifier) {
             const std::string& name = static_cast<const IdentExp&>(node).name();
             namesOfSteps.resize(steps.size() + 1, nullptr);
             namesOfSteps.back() = &name;
             names.insert(name);
             steps.push_back({Kind::Name, OpExp::Operator::Unknown, 0});
-        } else if (typeid(node) == typeid(IntExp)) {
+        } else if (node.kind() == Exp::Kind::Integer) {
             steps.push_back({Kind::Number, OpExp::Operator::Unknown, static_cast<const IntExp&>(node).value()});
-        } else if (typeid(node) == typeid(BoolExp)) {
+        } else if (node.kind() == Exp::Kind::Truth) {
             steps.push_back({Kind::Truth, OpExp::Operator::Unknown, static_cast<const BoolExp&>(node).value() ? 1 : 0});
         } else {
             return std::nullopt;  // a node of some other kind evaluates itself

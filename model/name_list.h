@@ -44,9 +44,10 @@ public:
         }
         bool operator==(const Iterator& other) const { return at_ == other.at_; }
 
-    private:
-        friend class NameList;
+        // At the length prefix of a name in a list's packed text (how the list makes its ends).
         explicit Iterator(const char* at) : at_(at) {}
+
+    private:
         const char* at_ = nullptr;  // the length prefix of the current name
     };
 

@@ -33,9 +33,14 @@ public:
         savedAtLevel_ = 0;
     }
 
-private:
-    friend class VariableTrail;
+    // ---- A trail's bookkeeping (model/variable_trail.h) ----
+    // The trail level that last saved the variable; 0 when none has.
+    std::uint32_t savedAtLevel() const { return savedAtLevel_; }
+    void setSavedAtLevel(std::uint32_t level) { savedAtLevel_ = level; }
+    // Puts back the assigned flag a saved state had, together with its domain.
+    void restoreAssigned(bool assigned) { assigned_ = assigned; }
 
+private:
     bool assigned_ = false;
     std::string name_;
     CompoundDomain domain_;

@@ -3,19 +3,19 @@
 void VariableTrail::push() { marks_.push_back(entries_.size()); }
 
 void VariableTrail::save(Variable& variable) {
-    const CompoundDomain& domain = variable.domain_;
+    const CompoundDomain& domain = variable.domain();
     if (domain.isCompact()) {
-        entries_.push_back(Entry{variable.position_, variable.savedAtLevel_, static_cast<std::uint32_t>(words_.size()), 0,
-                                 variable.assigned_, true});
+        entries_.push_back(Entry{variable.position(), variable.savedAtLevel(), static_cast<std::uint32_t>(words_.size()), 0,
+                                 variable.isAssigned(), true});
         words_.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(domain.base())));
         words_.push_back(domain.bits());
     } else {
         const auto& intervals = domain.intervals();
-        entries_.push_back(Entry{variable.position_, variable.savedAtLevel_, static_cast<std::uint32_t>(intervals_.size()),
-                                 static_cast<std::uint32_t>(intervals.size()), variable.assigned_, false});
+        entries_.push_back(Entry{variable.position(), variable.savedAtLevel(), static_cast<std::uint32_t>(intervals_.size()),
+                                 static_cast<std::uint32_t>(intervals.size()), variable.isAssigned(), false});
         intervals_.insert(intervals_.end(), intervals.begin(), intervals.end());
     }
-    variable.savedAtLevel_ = static_cast<std::uint32_t>(marks_.size());
+    variable.setSavedAtLevel(static_cast<std::uint32_t>(marks_.size()));
 }
 
 void VariableTrail::clear() {

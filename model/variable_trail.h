@@ -21,7 +21,7 @@ public:
     // Remembers variable before its first change at the current level; nothing at level 0,
     // whose changes are permanent.
     void record(Variable& variable) {
-        if (!marks_.empty() && variable.savedAtLevel_ != marks_.size()) save(variable);
+        if (!marks_.empty() && variable.savedAtLevel() != marks_.size()) save(variable);
     }
     // Closes the top level, restoring every variable it saved; restored(position) is called
     // for each, so indexes over the variables can follow.
@@ -58,14 +58,14 @@ void VariableTrail::pop(std::vector<Variable*>& byPosition, Restored restored) {
         const Entry& entry = entries_.back();
         Variable& variable = *byPosition[entry.position];
         if (entry.compact) {
-            variable.domain_.restoreBits(static_cast<std::int32_t>(words_[entry.offset]), words_[entry.offset + 1]);
+            variable.domain().restoreBits(static_cast<std::int32_t>(words_[entry.offset]), words_[entry.offset + 1]);
             words_.resize(entry.offset);
         } else {
-            variable.domain_.restoreIntervals(intervals_.data() + entry.offset, entry.count);
+            variable.domain().restoreIntervals(intervals_.data() + entry.offset, entry.count);
             intervals_.resize(entry.offset);
         }
-        variable.assigned_ = entry.assigned;
-        variable.savedAtLevel_ = entry.previousLevel;
+        variable.restoreAssigned(entry.assigned);
+        variable.setSavedAtLevel(entry.previousLevel);
         const std::uint32_t position = entry.position;
         entries_.pop_back();
         restored(position);

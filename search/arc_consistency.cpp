@@ -8,6 +8,7 @@
 
 #include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
+#include "search/search.h"
 #include "search/search_run.h"
 
 namespace {
@@ -41,9 +42,7 @@ bool reviseLinearPair(SearchEngine& engine, std::uint32_t constraint, Slot x, Sl
 
 }  // namespace
 
-void ArcConsistency::propagate(CSP& problem) const {
-    RunScope scope(problem);
-    SearchEngine& engine = scope.engine();
+void enforceArcConsistency(SearchEngine& engine) {
     // Q is a ring over one slot per constraint: a constraint is never in it twice. D is kept as
     // a mark per constraint with the order in which each entered it, so re-queueing looks only
     // at the constraints on the changed variable and still takes them in D's order.
@@ -87,11 +86,7 @@ void ArcConsistency::propagate(CSP& problem) const {
             }
             if (one.slots.size() == 1 && one.allLinear) {
                 // Each value would be evaluated once, and those the linear form forbids removed.
-                const std::uint64_t count = SearchEngine::valueCount(x.domain());
-                if (count != 0) {
-                    engine.statistics().checks += count - 1;  // and one by the shortcut
-                    changed = engine.pruneLinear(constraint, x) != 0;
-                }
+                changed = engine.pruneLinearAsEvaluated(constraint, x) != 0;
                 if (changed) requeue(slot);
                 continue;
             }
@@ -105,17 +100,13 @@ void ArcConsistency::propagate(CSP& problem) const {
     }
 }
 
-std::unique_ptr<CSP> CSP::applyArcConsistency() const {
-    SearchControl control;
-    return applyArcConsistency(control);
-}
+void ArcConsistency::prune(SearchEngine& engine, const Variable*) const { enforceArcConsistency(engine); }
 
-std::unique_ptr<CSP> CSP::applyArcConsistency(SearchControl& control) const {
-    auto reduced = std::make_unique<CSP>(*this);
+std::unique_ptr<CSP> arcConsistentCopy(const CSP& problem, SearchControl& control) {
+    auto reduced = std::make_unique<CSP>(problem);
     {
-        SearchRun run(*reduced, control, nullptr);
-        const ArcConsistency arcConsistency;
-        arcConsistency.propagate(*reduced);
+        SearchRun run(*reduced, control);
+        enforceArcConsistency(run.engine());
     }
     return reduced;
 }

@@ -3,30 +3,26 @@
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
+#include "search/depth_first_search.h"
 #include "search/parallel_search.h"
+#include "search/search.h"
 #include "search/search_run.h"
-#include "search/solution.h"
-#include "search/variable_heuristic.h"
 
-SolutionList CSP::searchWithBacktracking() {
-    return collectSolutions([this](SearchControl& control) { searchWithBacktracking(control); });
-}
-
-void CSP::searchWithBacktracking(SearchControl& control) {
-    if (variableHeuristic == nullptr) throw VarException("Variable heuristic not specified.");
-    if (valueHeuristic == nullptr) throw VarException("Value heuristic not specified.");
+void searchByBacktracking(CSP& problem, SearchControl& control) {
+    if (problem.variableHeuristic == nullptr) throw VarException("Variable heuristic not specified.");
+    if (problem.valueHeuristic == nullptr) throw VarException("Value heuristic not specified.");
     if (control.threads > 1) {
-        searchInParallel(*this, control, false, nullptr);
+        searchInParallel(problem, control, false, nullptr);
         return;
     }
 
-    SearchRun run(*this, control, variableHeuristic);
+    SearchRun run(problem, control, orderKeyOf(problem.variableHeuristic));
     run.engine().trackCompletion();
     try {
-        explore(run, false);
+        exploreTree(run, false);
     } catch (...) {
-        unwindSavedVariables();
+        run.unwindLevels();
         throw;
     }
-    unwindSavedVariables();
+    run.unwindLevels();
 }

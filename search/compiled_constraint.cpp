@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <typeinfo>
 
 #include "model/arithmetic.h"
 #include "model/constraint.h"
@@ -97,7 +96,6 @@ void CompiledConstraint::compileFlat(const Constraint& constraint, const SlotTab
 }
 
 void CompiledConstraint::compileTree(const Exp& root, const SlotTable& slots, std::vector<Instruction>& program) {
-    // Unknown codes: operand 0 for an operator, -1 for a leaf.
     // Post-order, left operand first: the order in which the tree itself is evaluated.
     struct Step {
         const Exp* node;
@@ -108,27 +106,30 @@ void CompiledConstraint::compileTree(const Exp& root, const SlotTable& slots, st
         const Step step = steps.back();
         steps.pop_back();
         const Exp& node = *step.node;
-        if (typeid(node) == typeid(OpExp)) {
+        switch (node.kind()) {
+        case Exp::Kind::Operator: {
             const auto& op = static_cast<const OpExp&>(node);
             if (!step.operandsDone) {
                 steps.push_back({&node, true});
                 steps.push_back({&op.right(), false});
                 steps.push_back({&op.left(), false});
-                continue;
+                break;
             }
             program.push_back({codeOf(static_cast<std::uint8_t>(op.code())), 0});
             if (op.code() == OpExp::Operator::Unknown && !unknownOperator_) {
                 unknownOperator_ = std::make_unique<std::string>(op.op());
             }
-        } else if (typeid(node) == typeid(IdentExp)) {
+            break;
+        }
+        case Exp::Kind::Identifier:
             program.push_back({Code::Load, static_cast<std::int32_t>(slots.at(static_cast<const IdentExp&>(node).name()))});
-        } else if (typeid(node) == typeid(IntExp)) {
-            program.push_back({Code::Constant, static_cast<const IntExp&>(node).value()});
-        } else if (typeid(node) == typeid(BoolExp)) {
-            program.push_back({Code::Constant, static_cast<const BoolExp&>(node).value() ? 1 : 0});
-        } else {
+            break;
+        case Exp::Kind::Integer: program.push_back({Code::Constant, static_cast<const IntExp&>(node).value()}); break;
+        case Exp::Kind::Truth: program.push_back({Code::Constant, static_cast<const BoolExp&>(node).value() ? 1 : 0}); break;
+        case Exp::Kind::Other:
             // No other leaf comes from problem text; evaluating one is left to the tree.
             program.push_back({Code::Unknown, -1});
+            break;
         }
     }
 }
@@ -141,14 +142,7 @@ void CompiledConstraint::scanProgram(const std::vector<Instruction>& program) {
         case Code::Constant:
         case Code::Load: deepest = std::max(deepest, ++depth); break;
         case Code::Divide: canFail_ = true; --depth; break;
-        case Code::Unknown:
-            canFail_ = true;
-            if (instruction.operand < 0) {
-                deepest = std::max(deepest, ++depth);  // an unknown leaf
-            } else {
-                --depth;  // an unknown operator
-            }
-            break;
+        case Code::Unknown: canFail_ = true; --depth; break;  // an unknown operator: its evaluation throws
         default: --depth; break;
         }
     }

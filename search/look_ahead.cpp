@@ -7,7 +7,7 @@
 
 #include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
-#include "search/search_run.h"
+#include "search/search_engine.h"
 
 namespace {
 
@@ -69,11 +69,8 @@ bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& g
 
 // One look-ahead pass after forward checking; `all` pairs each unassigned variable with every
 // other one, otherwise only with those after it.
-void lookAhead(CSP& problem, bool all) {
-    RunScope scope(problem);
-    SearchEngine& engine = scope.engine();
-    const ForwardChecking forwardChecking;
-    forwardChecking.propagate(problem);
+void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
+    forwardCheck(engine, assigned);
 
     // The unassigned variables in declaration order, less those that share no constraint: they
     // have no partner to revise against, and a problem of many of them must not pay a scan per
@@ -94,11 +91,8 @@ void lookAhead(CSP& problem, bool all) {
 
 }  // namespace
 
-void ForwardChecking::propagate(CSP& problem) const {
-    Variable* assigned = problem.getCurrentVariable();
+void forwardCheck(SearchEngine& engine, const Variable* assigned) {
     if (assigned == nullptr) return;  // nothing has been assigned to check against
-    RunScope scope(problem);
-    SearchEngine& engine = scope.engine();
     const std::int32_t value = assigned->getValue();
     engine.forEachLink(assigned->position(), [&](const SearchEngine::Link& link) {
         Variable& q = engine.variableAt(link.partner);
@@ -108,6 +102,10 @@ void ForwardChecking::propagate(CSP& problem) const {
     });
 }
 
-void PartialLookAhead::propagate(CSP& problem) const { lookAhead(problem, false); }
+void ForwardChecking::prune(SearchEngine& engine, const Variable* assigned) const { forwardCheck(engine, assigned); }
 
-void FullLookAhead::propagate(CSP& problem) const { lookAhead(problem, true); }
+void PartialLookAhead::prune(SearchEngine& engine, const Variable* assigned) const {
+    lookAhead(engine, assigned, false);
+}
+
+void FullLookAhead::prune(SearchEngine& engine, const Variable* assigned) const { lookAhead(engine, assigned, true); }

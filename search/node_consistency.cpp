@@ -2,11 +2,9 @@
 // domain directly.
 
 #include "search/propagation_algorithm.h"
-#include "search/search_run.h"
+#include "search/search_engine.h"
 
-void NodeConsistency::propagate(CSP& problem) const {
-    RunScope scope(problem);
-    SearchEngine& engine = scope.engine();
+void enforceNodeConsistency(SearchEngine& engine) {
     for (std::uint32_t c = 0; c < engine.constraintCount(); ++c) {
         const CompiledConstraint& constraint = engine.compiled(c);
         if (constraint.slots().size() != 1) continue;
@@ -24,3 +22,5 @@ void NodeConsistency::propagate(CSP& problem) const {
         });
     }
 }
+
+void NodeConsistency::prune(SearchEngine& engine, const Variable*) const { enforceNodeConsistency(engine); }

@@ -22,6 +22,7 @@
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
+#include "search/depth_first_search.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_branch.h"
 #include "search/search_control.h"
@@ -142,7 +143,7 @@ public:
 
 class ParallelSearch {
 public:
-    ParallelSearch(CSP& problem, SearchControl& control, bool withPropagation, SearchPrePass prePass)
+    ParallelSearch(CSP& problem, SearchControl& control, bool withPropagation, PrePass prePass)
         : problem_(problem),
           control_(control),
           withPropagation_(withPropagation),
@@ -165,9 +166,6 @@ private:
     class Worker;
 
     // ---- For the workers ----
-    static void explore(CSP& problem, SearchRun& run, bool withPropagation, SearchBranch& part) {
-        problem.explore(run, withPropagation, &part);
-    }
     std::unique_ptr<CSP> copyOfProblem() const;
     // Whether a branch that has run since ranFrom should hand work over now.
     bool shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom);
@@ -210,7 +208,7 @@ private:
     CSP& problem_;
     SearchControl& control_;
     const bool withPropagation_;
-    const SearchPrePass prePass_;
+    const PrePass prePass_;
     const unsigned threads_;
     const std::int64_t limit_;
     const std::size_t keptBudget_;
@@ -299,7 +297,7 @@ public:
                 control_.statistics = SearchStatistics{};  // the path was counted by the branches that made it
                 reported_ = SearchStatistics{};
             }
-            ParallelSearch::explore(problem_, *run_, search_.withPropagation_, part_);
+            exploreTree(*run_, search_.withPropagation_, &part_);
         } catch (const VarException& error) {
             result.end = BranchEnd::Error;
             result.message = error.message();
@@ -315,7 +313,7 @@ public:
         // The worker goes on with other branches, however this one ended: nothing of a support
         // test an error cut short may stay behind.
         assert(run_->engine().nothingBound());
-        problem_.unwindSavedVariables();
+        run_->unwindLevels();
         // The only change left below the first level: the values of the root's variable, when
         // the branch started there.
         if (!branch.whole && branch.path.empty()) restoreFromBase(branch.position);
@@ -367,7 +365,7 @@ private:
         control_.clock = search_.control_.clock;
         control_.cancelRequest = &search_.cancel_;
         control_.bitsets = search_.control_.bitsets;
-        run_ = std::make_unique<SearchRun>(problem_, control_, problem_.variableHeuristic);
+        run_ = std::make_unique<SearchRun>(problem_, control_, orderKeyOf(problem_.variableHeuristic));
         if (!search_.withPropagation_) run_->engine().trackCompletion();
     }
 
@@ -388,11 +386,11 @@ private:
     void enter(const Branch& branch) {
         SearchEngine& engine = run_->engine();
         for (const Decision& decision : branch.path) {
-            problem_.saveVariables();
+            run_->saveLevel();
             Variable& variable = engine.variableAt(decision.position);
             problem_.currentVariable = &variable;
             engine.assign(variable, decision.value);
-            if (search_.withPropagation_) problem_.propagation->propagate(problem_);
+            if (search_.withPropagation_) problem_.propagation->prune(engine, &variable);
             part_.frames.push_back(SearchFrame{decision.position, decision.value, true});
         }
         Variable& variable = engine.variableAt(branch.position);
@@ -718,10 +716,10 @@ void ParallelSearch::run() {
     rowBytes_ = keptSolutionBytes(slotCount_, limit_ > 0);
     if (control_.sink != nullptr) control_.sink->begin(names, engine.evaluationCanFail());
     try {
-        if (prePass_ != nullptr) prePass_(problem_);
+        if (prePass_ != nullptr) prePass_(engine);
     } catch (...) {
         control_.statistics = master_->control().statistics;
-        problem_.unwindSavedVariables();
+        master_->run().unwindLevels();
         throw;
     }
     base_.take(*problem_.variables);
@@ -754,7 +752,7 @@ void ParallelSearch::run() {
     }
 }
 
-void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation, SearchPrePass prePass) {
+void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation, PrePass prePass) {
     ParallelSearch search(problem, control, withPropagation, prePass);
     search.run();
 }

@@ -19,16 +19,16 @@
 #include <chrono>
 #include <cstddef>
 
+#include "search/strategy_catalog.h"
+
 class CSP;
 struct SearchControl;
 
-// What a search does once over the whole problem before exploring it; null for nothing.
-using SearchPrePass = void (*)(CSP& problem);
-
 // Searches problem (with its propagation algorithm, or by backtracking) under control, on up to
-// control.threads threads. Throws as the search on one thread does; control's statistics and
-// solution count are filled in however it ends.
-void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation, SearchPrePass prePass);
+// control.threads threads, after prePass over the whole problem (null for none). Throws as the
+// search on one thread does; control's statistics and solution count are filled in however it
+// ends.
+void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation, PrePass prePass);
 
 // The threads the machine offers this process.
 unsigned availableThreads();

@@ -1,56 +1,70 @@
 #pragma once
 // Pruning of the domains of a problem, after an assignment or once before a search.
 
-#include <string>
+#include <optional>
 
 #include "model/csp.h"
+#include "search/strategy_catalog.h"
+
+class SearchEngine;
 
 class PropagationAlgorithm {
 public:
-    // Removes from the current domains of problem the values that cannot take part in a solution.
-    virtual void propagate(CSP& problem) const = 0;
     virtual ~PropagationAlgorithm() = default;
 
-    const std::string& name() const { return name_; }
+    // Within a run: removes through engine the values that cannot take part in a solution;
+    // assigned is the variable just assigned (null when none is).
+    virtual void prune(SearchEngine& engine, const Variable* assigned) const = 0;
+    // On its own, outside a search: prunes problem's current domains (against its current
+    // variable), through an engine made for the call.
+    void propagate(CSP& problem) const;
+
+    // The catalog row the algorithm is; none for a pass the user does not choose.
+    std::optional<PropagationChoice> catalogChoice() const { return choice_; }
 
 protected:
-    explicit PropagationAlgorithm(std::string name) : name_(std::move(name)) {}
+    PropagationAlgorithm() = default;
+    explicit PropagationAlgorithm(PropagationChoice choice) : choice_(choice) {}
 
 private:
-    std::string name_;
+    std::optional<PropagationChoice> choice_;
 };
 
 // Every unassigned variable against the one just assigned.
 class ForwardChecking final : public PropagationAlgorithm {
 public:
-    ForwardChecking() : PropagationAlgorithm("Forward Checking") {}
-    void propagate(CSP& problem) const override;
+    ForwardChecking() : PropagationAlgorithm(PropagationChoice::ForwardChecking) {}
+    void prune(SearchEngine& engine, const Variable* assigned) const override;
 };
 
 // Forward checking, then each unassigned variable against every later one.
 class PartialLookAhead final : public PropagationAlgorithm {
 public:
-    PartialLookAhead() : PropagationAlgorithm("Partial Look Ahead") {}
-    void propagate(CSP& problem) const override;
+    PartialLookAhead() : PropagationAlgorithm(PropagationChoice::PartialLookAhead) {}
+    void prune(SearchEngine& engine, const Variable* assigned) const override;
 };
 
 // Forward checking, then each unassigned variable against every other one.
 class FullLookAhead final : public PropagationAlgorithm {
 public:
-    FullLookAhead() : PropagationAlgorithm("Full Look Ahead") {}
-    void propagate(CSP& problem) const override;
+    FullLookAhead() : PropagationAlgorithm(PropagationChoice::FullLookAhead) {}
+    void prune(SearchEngine& engine, const Variable* assigned) const override;
 };
 
 // Enforces the constraints that name exactly one variable.
 class NodeConsistency final : public PropagationAlgorithm {
 public:
-    NodeConsistency() : PropagationAlgorithm("Node Consistency") {}
-    void propagate(CSP& problem) const override;
+    void prune(SearchEngine& engine, const Variable* assigned) const override;
 };
 
 // Generalised arc consistency of every constraint, AC-3 style with the Q and D lists.
 class ArcConsistency final : public PropagationAlgorithm {
 public:
-    ArcConsistency() : PropagationAlgorithm("Arc Consistency") {}
-    void propagate(CSP& problem) const override;
+    ArcConsistency() : PropagationAlgorithm(PropagationChoice::ArcConsistency) {}
+    void prune(SearchEngine& engine, const Variable* assigned) const override;
 };
+
+// The passes themselves, for the searches' pre-passes and for look-ahead's own forward check.
+void forwardCheck(SearchEngine& engine, const Variable* assigned);
+void enforceNodeConsistency(SearchEngine& engine);
+void enforceArcConsistency(SearchEngine& engine);

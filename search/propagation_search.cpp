@@ -1,53 +1,33 @@
 // Depth-first search with look-ahead: after every tentative assignment the attached
 // algorithm prunes the remaining domains, and a wiped-out domain fails the value.
 
-#include <typeinfo>
-
 #include "model/csp.h"
 #include "model/csp_exception.h"
+#include "search/depth_first_search.h"
 #include "search/parallel_search.h"
 #include "search/propagation_algorithm.h"
+#include "search/search.h"
 #include "search/search_run.h"
-#include "search/solution.h"
-#include "search/variable_heuristic.h"
 
-SolutionList CSP::searchWithPropagation() {
-    return collectSolutions([this](SearchControl& control) { searchWithPropagation(control); });
-}
-
-namespace {
-
-// One pass over the whole problem before searching, so that constraints over a single variable
-// are enforced once and for all. The exact class decides: only arc consistency itself gets the
-// arc-consistent pre-pass.
-void prePass(CSP& problem) {
-    if (typeid(*problem.propagation) == typeid(ArcConsistency)) {
-        const ArcConsistency pass;
-        pass.propagate(problem);
-    } else {
-        const NodeConsistency pass;
-        pass.propagate(problem);
-    }
-}
-
-}  // namespace
-
-void CSP::searchWithPropagation(SearchControl& control) {
-    if (variableHeuristic == nullptr) throw VarException("Variable heuristic not specified.");
-    if (valueHeuristic == nullptr) throw VarException("Value heuristic not specified.");
-    if (propagation == nullptr) throw VarException("Propagation algorithm not specified.");
+void searchByPropagation(CSP& problem, SearchControl& control) {
+    if (problem.variableHeuristic == nullptr) throw VarException("Variable heuristic not specified.");
+    if (problem.valueHeuristic == nullptr) throw VarException("Value heuristic not specified.");
+    if (problem.propagation == nullptr) throw VarException("Propagation algorithm not specified.");
+    // One pass over the whole problem before searching, so that constraints over a single
+    // variable are enforced once and for all.
+    const PrePass prePass = prePassOf(*problem.propagation);
     if (control.threads > 1) {
-        searchInParallel(*this, control, true, prePass);
+        searchInParallel(problem, control, true, prePass);
         return;
     }
 
-    SearchRun run(*this, control, variableHeuristic);
+    SearchRun run(problem, control, orderKeyOf(problem.variableHeuristic));
     try {
-        prePass(*this);
-        explore(run, true);
+        prePass(run.engine());
+        exploreTree(run, true);
     } catch (...) {
-        unwindSavedVariables();
+        run.unwindLevels();
         throw;
     }
-    unwindSavedVariables();
+    run.unwindLevels();
 }

@@ -82,8 +82,8 @@ public:
 // The bytes a parallel search may hold of the solutions its threads found ahead of their turn.
 inline constexpr std::size_t kDefaultKeptBudget = std::size_t{16} << 20;
 
-struct SearchControl {
-    // ---- Handed in ----
+// What the caller of a search hands in.
+struct SearchRequest {
     SolutionSink* sink = nullptr;                     // null: solutions are only counted
     const std::atomic<bool>* stopRequest = nullptr;   // when set, the run ends with SearchStopped
     std::optional<std::chrono::steady_clock::time_point> deadline;  // likewise, once passed
@@ -111,8 +111,13 @@ struct SearchControl {
     // comparisons.
     bool bitsets = true;
     SearchObserver* observer = nullptr;               // told of every node; null for none
+};
 
-    // ---- Filled in by the run, also when it ends by an error or a stop ----
+// The request, and what the run fills in, also when it ends by an error or a stop.
+struct SearchControl : SearchRequest {
+    SearchControl() = default;
+    explicit SearchControl(const SearchRequest& request) : SearchRequest(request) {}
+
     SearchStatistics statistics;
     std::uint64_t solutions = 0;
     std::uint64_t branches = 1;  // the parts a parallel search split the tree into

@@ -27,7 +27,7 @@ void SearchProgress::publish(const SearchStatistics& counts, std::uint64_t solut
     elapsedMicroseconds.store(elapsed, relaxed);
 }
 
-SearchRun::SearchRun(CSP& problem, SearchControl& control, const VariableHeuristic* ordering)
+SearchRun::SearchRun(CSP& problem, SearchControl& control, std::optional<VariableOrderKey> ordering)
     : problem_(problem),
       control_(control),
       stopRequest_(control.stopRequest),
@@ -45,12 +45,17 @@ SearchRun::SearchRun(CSP& problem, SearchControl& control, const VariableHeurist
     engine_ = std::make_unique<SearchEngine>(problem, *this, ordering);
     if (control_.sink != nullptr) control_.sink->begin(engine_->slotNames(), engine_->evaluationCanFail());
     if (control_.observer != nullptr) control_.observer->onBegin(problem_);
-    problem_.attachRun(this);
 }
 
-SearchRun::~SearchRun() {
-    problem_.attachRun(nullptr);
-    publish();
+SearchRun::~SearchRun() { publish(); }
+
+void SearchRun::restoreLevel() {
+    if (problem_.savedVariables.empty()) return;
+    problem_.savedVariables.pop(engine_->byPosition(), [&](std::uint32_t position) { engine_->restored(position); });
+}
+
+void SearchRun::unwindLevels() {
+    while (!problem_.savedVariables.empty()) restoreLevel();
 }
 
 void SearchRun::checkpoint() {
@@ -84,11 +89,3 @@ bool SearchRun::recordSolution() {
     if (control_.observer != nullptr) control_.observer->onSolution(limitReached);
     return limitReached;
 }
-
-void RunScope::makeOwnRun(CSP& problem) {
-    own_ = std::make_unique<Own>();
-    own_->run = std::make_unique<SearchRun>(problem, own_->control, nullptr);
-    run_ = own_->run.get();
-}
-
-RunScope::~RunScope() = default;

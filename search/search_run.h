@@ -1,13 +1,13 @@
 #pragma once
 // One run of a search or of a consistency pass: the engine built for it, the statistics it
 // counts, the caller's control (stop request, time limit, progress, solution sink), and the
-// solutions recorded. The searches make one on their own stack; while it lives the problem
-// points to it, so that the algorithms and heuristics called with the problem alone reach
-// the same engine.
+// solutions recorded. The searches make one on their own stack and hand its engine to the
+// algorithms they call.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,18 +15,18 @@
 #include "model/csp.h"
 #include "search/search_control.h"
 #include "search/search_engine.h"
-
-class CSP;
-class VariableHeuristic;
+#include "search/strategy_catalog.h"
 
 class SearchRun {
 public:
-    // ordering: the heuristic whose choice the engine keeps ready; null for none.
-    SearchRun(CSP& problem, SearchControl& control, const VariableHeuristic* ordering);
+    // ordering: what the variable ordering minimises, for the engine to keep its choice
+    // ready; none for a pass, or for an ordering the search asks instead.
+    SearchRun(CSP& problem, SearchControl& control, std::optional<VariableOrderKey> ordering = std::nullopt);
     SearchRun(const SearchRun&) = delete;
     SearchRun& operator=(const SearchRun&) = delete;
-    ~SearchRun();  // publishes the final counts and detaches from the problem
+    ~SearchRun();  // publishes the final counts
 
+    CSP& problem() { return problem_; }
     SearchEngine& engine() { return *engine_; }
     SearchStatistics& statistics() { return control_.statistics; }
     bool usesBitsets() const { return control_.bitsets; }
@@ -46,6 +46,14 @@ public:
     // true when the problem's limit is reached.
     bool recordSolution();
     std::uint64_t solutionCount() const { return control_.solutions; }
+
+    // ---- The problem's trail, kept in step with the engine ----
+    // Opens a level, as the problem's saveVariables does.
+    void saveLevel() { problem_.saveVariables(); }
+    // Closes the top level; the engine follows each variable put back.
+    void restoreLevel();
+    // Closes every level, whatever way the search ends.
+    void unwindLevels();
 
 private:
     static constexpr std::uint32_t kPollsPerCheckpoint = 256;
@@ -67,30 +75,4 @@ private:
     std::jthread timer_;
     std::unique_ptr<SearchEngine> engine_;
     std::vector<std::int32_t> row_;  // the solution being handed over
-};
-
-// The run a problem is under, or a run made for the length of a scope when there is none (an
-// algorithm called on its own, outside a search).
-class RunScope {
-public:
-    // Inline: the algorithms open one at every call, nearly always inside a run.
-    explicit RunScope(CSP& problem) : run_(problem.activeRun()) {
-        if (run_ == nullptr) makeOwnRun(problem);
-    }
-    RunScope(const RunScope&) = delete;
-    RunScope& operator=(const RunScope&) = delete;
-    ~RunScope();
-
-    SearchRun& run() { return *run_; }
-    SearchEngine& engine() { return run_->engine(); }
-
-private:
-    struct Own {
-        SearchControl control;
-        std::unique_ptr<SearchRun> run;
-    };
-    void makeOwnRun(CSP& problem);
-
-    SearchRun* run_;
-    std::unique_ptr<Own> own_;  // only outside a run
 };

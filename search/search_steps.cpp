@@ -3,6 +3,7 @@
 // each frame is one variable whose values are tried in turn.
 
 #include "model/csp.h"
+#include "search/depth_first_search.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_branch.h"
 #include "search/search_observer.h"
@@ -10,28 +11,63 @@
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 
-Variable* CSP::chooseVariable() {
-    SearchEngine& engine = run_->engine();
-    if (engine.keepsOrderOf(variableHeuristic)) return engine.orderedChoice();
+namespace {
+
+// The variable to label next; null when every variable is assigned.
+Variable* chooseVariable(SearchRun& run) {
+    SearchEngine& engine = run.engine();
+    if (engine.keepsOrder()) return engine.orderedChoice();
     // A heuristic the engine does not know: ask it, over the plain queries.
-    const VariableRefs unassigned = unassignedVariables();
+    const CSP& problem = run.problem();
+    const VariableRefs unassigned = problem.unassignedVariables();
     if (unassigned.empty()) return nullptr;
-    Variable* chosen = variableHeuristic->selectVariable(*this);
+    Variable* chosen = problem.variableHeuristic->selectVariable(problem);
     // One that returns an assigned variable must not stall the search.
     return chosen != nullptr && !chosen->isAssigned() ? chosen : unassigned.front();
 }
 
-bool CSP::anyDomainEmpty() const {
-    if (run_ != nullptr) return run_->engine().anyDomainEmpty();
-    for (const auto& variable : *variables) {
-        if (variable->domain().isEmpty()) return true;
-    }
+// Does the constraint hold for the values of the variables its names designate?
+bool holdsAsAssigned(SearchEngine& engine, std::uint32_t constraint) {
+    const SearchEngine::BindingScope scope(engine);
+    engine.bindAssigned(constraint);
+    return engine.holds(constraint);
+}
+
+// A check has failed on the constraint: the run's observer learns which. Returns false.
+bool failedCheck(const SearchRun& run, std::uint32_t constraint) {
+    if (run.observer() != nullptr) run.observer()->onCheckFailed(constraint);
     return false;
 }
 
-void CSP::explore(SearchRun& run, bool withPropagation, SearchBranch* branch) {
+// Do the constraints that the assignment at position completed hold?
+bool checkCompletedBy(SearchRun& run, std::uint32_t position) {
+    // Constraints completed earlier held then and still hold: only the new ones are evaluated,
+    // in constraint order, as a check of all of them would meet them.
+    SearchEngine& engine = run.engine();
+    if (!engine.designates(position)) return true;
+    for (std::uint32_t c : engine.constraintsOnSlot(engine.slotOf(position))) {
+        if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return failedCheck(run, c);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool assignedConstraintsHold(SearchRun& run) {
+    SearchEngine& engine = run.engine();
+    for (std::uint32_t c = 0; c < engine.constraintCount(); ++c) {
+        if (engine.isComplete(c) && !holdsAsAssigned(engine, c)) return failedCheck(run, c);
+    }
+    return true;
+}
+
+void exploreTree(SearchRun& run, bool withPropagation, SearchBranch* branch) {
+    CSP& problem = run.problem();
     SearchEngine& engine = run.engine();
     SearchStatistics& statistics = run.statistics();
+    const PropagationAlgorithm* const propagation = problem.propagation;
+    const ValueHeuristic& valueHeuristic = *problem.valueHeuristic;
+    const VariableTrail& trail = problem.savedVariables;
     SearchBranch whole;
     SearchBranch& part = branch != nullptr ? *branch : whole;
     std::vector<SearchFrame>& frames = part.frames;
@@ -39,25 +75,25 @@ void CSP::explore(SearchRun& run, bool withPropagation, SearchBranch* branch) {
     SearchObserver* const observer = run.observer();
 
     // Backtracking checks every constraint complete at the root, the ones without names among them.
-    if (frames.empty() && !withPropagation && !checkAssignedConstraints()) return;
+    if (frames.empty() && !withPropagation && !assignedConstraintsHold(run)) return;
     while (true) {
         switch (step) {
         case Step::EnterNode: {
             if (part.splitter != nullptr && part.splitter->wanted()) part.splitter->split(part);
-            Variable* chosen = chooseVariable();
+            Variable* chosen = chooseVariable(run);
             if (chosen == nullptr) {
                 if (run.recordSolution()) return;  // the limit: the caller unwinds
                 step = Step::ValueFailed;
                 break;
             }
-            currentVariable = chosen;
+            problem.currentVariable = chosen;
             frames.push_back(SearchFrame{chosen->position(), 0, false});
             step = Step::TryValue;
             break;
         }
         case Step::TryValue: {
             // Catches a wipe-out left by propagation and a variable whose values are all tried.
-            if (anyDomainEmpty()) {
+            if (engine.anyDomainEmpty()) {
                 // Before any value of its own, an empty domain is a wipe-out by the assignment above.
                 if (!frames.back().tried && frames.size() > 1) {
                     ++statistics.failures;
@@ -69,20 +105,20 @@ void CSP::explore(SearchRun& run, bool withPropagation, SearchBranch* branch) {
             }
             SearchFrame& frame = frames.back();
             Variable& variable = engine.variableAt(frame.position);
-            frame.value = valueHeuristic->selectValue(variable.domain());
+            frame.value = valueHeuristic.selectValue(variable.domain());
             frame.tried = true;
             run.pollStop();
-            if (observer != nullptr) observer->onNode(frame.position, frame.value, savedVariables.size() + 1);
+            if (observer != nullptr) observer->onNode(frame.position, frame.value, trail.size() + 1);
 
-            saveVariables();
+            run.saveLevel();
             ++statistics.nodes;
-            if (savedVariables.size() > statistics.depth) statistics.depth = savedVariables.size();
-            currentVariable = &variable;
+            if (trail.size() > statistics.depth) statistics.depth = trail.size();
+            problem.currentVariable = &variable;
             engine.assign(variable, frame.value);
             if (withPropagation) {
-                propagation->propagate(*this);  // forward checking reads currentVariable
+                propagation->prune(engine, &variable);
                 step = Step::EnterNode;
-            } else if (checkCompletedBy(frame.position)) {
+            } else if (checkCompletedBy(run, frame.position)) {
                 step = Step::EnterNode;
             } else {
                 ++statistics.failures;
@@ -96,9 +132,9 @@ void CSP::explore(SearchRun& run, bool withPropagation, SearchBranch* branch) {
             if (frames.size() <= part.floor) return;
             const SearchFrame& frame = frames.back();
             if (observer != nullptr) observer->onBacktrack();
-            restoreVariables();
+            run.restoreLevel();
             Variable& variable = engine.variableAt(frame.position);
-            currentVariable = &variable;
+            problem.currentVariable = &variable;
             engine.removeValue(variable, frame.value, false);
             step = Step::TryValue;
             break;

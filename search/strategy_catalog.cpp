@@ -1,6 +1,7 @@
 #include "search/strategy_catalog.h"
 
 #include "search/propagation_algorithm.h"
+#include "search/search.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 
@@ -12,30 +13,32 @@ std::unique_ptr<Base> make() {
 }
 
 constexpr std::array kMethods{
-    MethodRow{SearchMethod::Propagation, "propagation", "", "Propagation", nullptr},
-    MethodRow{SearchMethod::Backtracking, "backtracking", "", "Standard Backtracking", nullptr},
+    MethodRow{SearchMethod::Propagation, "propagation", "", "Propagation", &searchByPropagation, true},
+    MethodRow{SearchMethod::Backtracking, "backtracking", "", "Standard Backtracking", &searchByBacktracking, false},
 };
 
+// The pre-pass enforces the constraints over one variable once and for all; arc consistency
+// itself gets the arc-consistent one.
 constexpr std::array kPropagations{
     PropagationRow{PropagationChoice::ForwardChecking, "forward-checking", "fc", "Forward Checking",
-                   &make<PropagationAlgorithm, ForwardChecking>},
+                   &make<PropagationAlgorithm, ForwardChecking>, &enforceNodeConsistency},
     PropagationRow{PropagationChoice::PartialLookAhead, "partial-look-ahead", "pla", "Partial Look Ahead",
-                   &make<PropagationAlgorithm, PartialLookAhead>},
+                   &make<PropagationAlgorithm, PartialLookAhead>, &enforceNodeConsistency},
     PropagationRow{PropagationChoice::FullLookAhead, "full-look-ahead", "fla", "Full Look Ahead",
-                   &make<PropagationAlgorithm, FullLookAhead>},
+                   &make<PropagationAlgorithm, FullLookAhead>, &enforceNodeConsistency},
     PropagationRow{PropagationChoice::ArcConsistency, "arc-consistency", "ac", "Arc Consistency",
-                   &make<PropagationAlgorithm, ArcConsistency>},
+                   &make<PropagationAlgorithm, ArcConsistency>, &enforceArcConsistency},
 };
 
 constexpr std::array kVariableOrderings{
     VariableOrderingRow{VariableOrdering::FirstFail, "first-fail", "", "First Fail",
-                        &make<VariableHeuristic, FirstFailHeuristic>},
+                        &make<VariableHeuristic, FirstFailHeuristic>, VariableOrderKey::DomainSize},
     VariableOrderingRow{VariableOrdering::DefaultOrder, "default-order", "", "Default Order",
-                        &make<VariableHeuristic, DefaultVariableOrder>},
+                        &make<VariableHeuristic, DefaultVariableOrder>, VariableOrderKey::Declaration},
     VariableOrderingRow{VariableOrdering::LeastConstraining, "least-constraining", "", "Least Constraining",
-                        &make<VariableHeuristic, LeastConstrainingHeuristic>},
+                        &make<VariableHeuristic, LeastConstrainingHeuristic>, VariableOrderKey::FewestConstraints},
     VariableOrderingRow{VariableOrdering::MostConstraining, "most-constraining", "", "Most Constraining",
-                        &make<VariableHeuristic, MostConstrainingHeuristic>},
+                        &make<VariableHeuristic, MostConstrainingHeuristic>, VariableOrderKey::MostConstraints},
 };
 
 constexpr std::array kValueOrderings{
@@ -61,3 +64,13 @@ std::span<const MethodRow> searchMethods() { return kMethods; }
 std::span<const PropagationRow> propagationAlgorithms() { return kPropagations; }
 std::span<const VariableOrderingRow> variableOrderings() { return kVariableOrderings; }
 std::span<const ValueOrderingRow> valueOrderings() { return kValueOrderings; }
+
+PrePass prePassOf(const PropagationAlgorithm& algorithm) {
+    const std::optional<PropagationChoice> choice = algorithm.catalogChoice();
+    return choice ? rowOf(propagationAlgorithms(), *choice).prePass : &enforceNodeConsistency;
+}
+
+std::optional<VariableOrderKey> orderKeyOf(const VariableHeuristic* heuristic) {
+    if (heuristic == nullptr || !heuristic->catalogChoice()) return std::nullopt;
+    return rowOf(variableOrderings(), *heuristic->catalogChoice()).orderKey;
+}

@@ -1,27 +1,8 @@
-// Forward checking by support tables: the engine's side of search/support_table.h.
+#include "search/support_pruning.h"
 
 #include <algorithm>
-#include <bit>
 
-#include "model/csp.h"
-#include "search/search_engine.h"
-#include "search/search_observer.h"
-
-namespace {
-
-// Tells an observer of each value a word of bits removed, as runs of consecutive values.
-void tellRemovedBits(SearchObserver& observer, Variable& variable, std::int64_t base, std::uint64_t removed) {
-    while (removed != 0) {
-        const int first = std::countr_zero(removed);
-        const int length = std::countr_one(removed >> first);
-        observer.onRemoval(variable, static_cast<std::int32_t>(base + first),
-                           static_cast<std::int32_t>(base + first + length - 1));
-        if (first + length >= 64) break;
-        removed &= ~((length == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << length) - 1)) << first);
-    }
-}
-
-}  // namespace
+#include "search/check_count.h"
 
 namespace {
 
@@ -33,8 +14,18 @@ constexpr std::uint8_t kNotTabled = kRevisionsBeforeTable + 2;
 
 }  // namespace
 
+TablePruning::TablePruning(bool usesTables, const VariableSlots& slots, const ConstraintIndex& constraints,
+                           ConstraintGroups& groups, SupportTester& tester, DomainChanges& changes,
+                           SearchStatistics& statistics)
+    : slots_(slots), constraints_(constraints), groups_(groups), tester_(tester), changes_(changes),
+      statistics_(statistics) {
+    if (usesTables) tables_ = std::make_unique<SupportTables>(constraints_.all(), slots_.windows());
+}
+
+TablePruning::~TablePruning() = default;
+
 // Small enough to be inlined into every revision, which mostly finds the question settled.
-const SearchEngine::GroupTables* SearchEngine::tablesOfGroup(std::uint32_t group) {
+const TablePruning::GroupTables* TablePruning::tablesOfGroup(std::uint32_t group) {
     if (group < groupTabled_.size()) {
         const std::uint8_t state = groupTabled_[group];
         if (state == kTabled) return groupTables_[group].get();
@@ -43,15 +34,15 @@ const SearchEngine::GroupTables* SearchEngine::tablesOfGroup(std::uint32_t group
     return considerTables(group);
 }
 
-const SearchEngine::GroupTables* SearchEngine::considerTables(std::uint32_t group) {
+const TablePruning::GroupTables* TablePruning::considerTables(std::uint32_t group) {
     if (groupTabled_.size() <= group) {
-        groupTabled_.resize(groups_.size(), 0);
-        groupTables_.resize(groups_.size());
+        groupTabled_.resize(groups_.count(), 0);
+        groupTables_.resize(groups_.count());
     }
     std::uint8_t& state = groupTabled_[group];
     if (++state < kRevisionsBeforeTable) return nullptr;
     state = kNotTabled;
-    const Group& g = groups_[group];
+    const ConstraintGroups::Group& g = groups_.group(group);
     // A pair named by many constraints keeps its intervals: a table per constraint would cost
     // more memory than the constraints themselves, for a revision that the linear reasoning
     // already makes cheap.
@@ -70,7 +61,7 @@ const SearchEngine::GroupTables* SearchEngine::considerTables(std::uint32_t grou
     }
     tables.linear = g.allLinear;
     tables.exact = std::all_of(g.constraints.begin(), g.constraints.end(),
-                               [&](std::uint32_t c) { return compiled_[c].exact(); });
+                               [&](std::uint32_t c) { return constraints_.compiled(c).exact(); });
     for (int side = 0; side < 2; ++side) {
         const Slot bound = g.slots[side];
         const Slot free = g.slots[1 - side];
@@ -89,8 +80,8 @@ const SearchEngine::GroupTables* SearchEngine::considerTables(std::uint32_t grou
                 for (std::size_t w = 0; w < tables.words[side]; ++w) row[w] &= part[w];
             }
             if (tables.linear) {
-                values_[bound] = value;  // read by the linear form alone: no support test is under way
-                tables.checks[side][static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(linearChecks(g, free));
+                tester_.place(bound, value);
+                tables.checks[side][static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(tester_.linearChecks(g, free));
             }
         }
     }
@@ -98,54 +89,38 @@ const SearchEngine::GroupTables* SearchEngine::considerTables(std::uint32_t grou
     return &tables;
 }
 
-bool SearchEngine::supportsValue(std::uint32_t group, Slot bound, std::int32_t value) {
+bool TablePruning::supportsValue(std::uint32_t group, Slot bound, std::int32_t value) {
     const GroupTables* tables = tables_ != nullptr ? tablesOfGroup(group) : nullptr;
     if (tables != nullptr && (tables->linear || tables->exact)) {
         const int side = bound == tables->slots[0] ? 0 : 1;
         const Slot free = tables->slots[1 - side];
-        const CompoundDomain& domain = variableOfSlot(free).domain();
+        const CompoundDomain& domain = slots_.variableOfSlot(free).domain();
         const std::int64_t offset = std::int64_t{value} - tables->base[side];
         if (bound != free && offset >= 0 && offset < tables->width[side] && tables->words[side] == 1 &&
             domain.isCompact() && domain.base() == tables_->baseOf(free)) {
-            if (++pollCounter_ % 1024 == 0) pollStop();
+            tester_.countTest();
             const bool supported = (tables->rows[side][static_cast<std::size_t>(offset)] & domain.bits()) != 0;
             if (!domain.isEmpty()) {
-                // The linear shortcut counts what it looked at; an enumeration over constraints that
-                // compute exactly evaluates only the tuple that succeeds, all of them.
-                statistics().checks += tables->linear ? tables->checks[side][static_cast<std::size_t>(offset)]
-                                       : supported    ? tables->tables.size()
-                                                      : 0;
+                const std::uint32_t linearChecks = tables->linear ? tables->checks[side][static_cast<std::size_t>(offset)] : 0;
+                statistics_.checks += check_count::ofTableSupport(tables->linear, linearChecks, supported, tables->tables.size());
             }
             return supported;
         }
     }
-    const BindingScope scope(*this);
-    bind(bound, value);
-    return hasSupport(groups_[group]);
+    // Unbinds also when the test throws: a later test must not meet this binding.
+    struct Unbind {
+        SupportTester& tester;
+        ~Unbind() { tester.unbindAll(); }
+    } unbind{tester_};
+    tester_.bind(bound, value);
+    return tester_.hasSupport(groups_.group(group));
 }
 
-std::uint64_t SearchEngine::keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,
-                                     std::span<const Word> kept) {
-    const std::uint64_t removed = bitCount(before) - bitCount(kept);
-    if (removed == 0) return 0;
-    problem_.savedVariables.record(variable);
-    bitIntervals(kept, base, keptIntervals_);
-    variable.domain().restoreIntervals(keptIntervals_.data(), keptIntervals_.size());
-    noteChange(variable);
-    statistics().removals += removed;
-    if (observer_ != nullptr) {
-        for (std::size_t w = 0; w < kept.size(); ++w) {
-            tellRemovedBits(*observer_, variable, std::int64_t{base} + 64 * static_cast<std::int64_t>(w), before[w] & ~kept[w]);
-        }
-    }
-    return removed;
-}
-
-bool SearchEngine::pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target) {
+bool TablePruning::pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target) {
     if (tables_ == nullptr) return false;
-    const Slot slot = slotOf(target.position());
+    const Slot slot = slots_.slotOf(target.position());
     const std::size_t words = tables_->wordsOf(slot);
-    if (words == 0 || slot == given || !designates(target.position())) return false;
+    if (words == 0 || slot == given || !slots_.designates(target.position())) return false;
     const GroupTables* groupTables = tablesOfGroup(group);
     if (groupTables == nullptr || !groupTables->tables.front()->covers(given, value)) return false;
     const std::vector<const SupportTable*>& tables = groupTables->tables;
@@ -154,26 +129,13 @@ bool SearchEngine::pruneByTables(std::uint32_t group, Slot given, std::int32_t v
     CompoundDomain& domain = target.domain();
 
     if (domain.isCompact() && words == 1 && domain.base() == base) {
-        const Word before = domain.bits();
-        Word kept = before;
+        Word kept = domain.bits();
         for (const SupportTable* table : tables) {
-            if (linear) {
-                // The linear shortcut counts one check per constraint, and stops once the domain is empty.
-                if (kept == 0) break;
-                ++statistics().checks;
-            } else {
-                // Each value is tested against the constraints in order up to the first that fails.
-                statistics().checks += static_cast<std::uint64_t>(::bitCount(kept));
-            }
+            if (kept == 0) break;  // nothing left to remove, nor to count
+            statistics_.checks += check_count::ofTablePruningStep(linear, kept);
             kept &= table->row(given, value)[0];
         }
-        if (kept != before) {
-            problem_.savedVariables.record(target);
-            domain.setBits(kept);
-            noteChange(target);
-            statistics().removals += static_cast<std::uint64_t>(::bitCount(before & ~kept));
-            if (observer_ != nullptr) tellRemovedBits(*observer_, target, base, before & ~kept);
-        }
+        changes_.keepWord(target, base, kept);
         return true;
     }
 
@@ -183,15 +145,10 @@ bool SearchEngine::pruneByTables(std::uint32_t group, Slot given, std::int32_t v
     std::copy(bitsBefore_.begin(), bitsBefore_.end(), bitsAfter_.begin());
     const std::span<Word> kept(bitsAfter_.data(), words);
     for (const SupportTable* table : tables) {
-        if (linear) {
-            if (std::all_of(kept.begin(), kept.end(), [](Word w) { return w == 0; })) break;
-            ++statistics().checks;
-        } else {
-            statistics().checks += bitCount(kept);
-        }
+        statistics_.checks += check_count::ofTablePruningStep(linear, std::span<const Word>(kept));
         const std::span<const Word> row = table->row(given, value);
         for (std::size_t w = 0; w < words; ++w) kept[w] &= row[w];
     }
-    keepBits(target, base, std::span<const Word>(bitsBefore_.data(), words), kept);
+    changes_.keepBits(target, base, std::span<const Word>(bitsBefore_.data(), words), kept);
     return true;
 }

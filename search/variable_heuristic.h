@@ -2,13 +2,9 @@
 // Which unassigned variable the search works on next.
 
 #include <optional>
-#include <string>
 
 #include "model/csp.h"
-
-// What each heuristic minimises, so the search engine can keep its choice ready; ties always
-// go to the variable declared first.
-enum class VariableOrderKey { DomainSize, Declaration, FewestConstraints, MostConstraints };
+#include "search/strategy_catalog.h"
 
 class VariableHeuristic {
 public:
@@ -17,43 +13,41 @@ public:
     virtual Variable* selectVariable(const CSP& problem) const = 0;
     virtual ~VariableHeuristic() = default;
 
-    const std::string& name() const { return name_; }
-    // What the heuristic minimises, when it is one the engine knows how to keep ready.
-    std::optional<VariableOrderKey> orderKey() const { return key_; }
+    // The catalog row the heuristic is; none for one the catalog does not list.
+    std::optional<VariableOrdering> catalogChoice() const { return choice_; }
 
 protected:
-    explicit VariableHeuristic(std::string name) : name_(std::move(name)) {}
-    VariableHeuristic(std::string name, VariableOrderKey key) : name_(std::move(name)), key_(key) {}
+    VariableHeuristic() = default;
+    explicit VariableHeuristic(VariableOrdering choice) : choice_(choice) {}
 
 private:
-    std::string name_;
-    std::optional<VariableOrderKey> key_;
+    std::optional<VariableOrdering> choice_;
 };
 
 // Smallest current domain; ties to the first declared.
 class FirstFailHeuristic final : public VariableHeuristic {
 public:
-    FirstFailHeuristic() : VariableHeuristic("First Fail Heuristic", VariableOrderKey::DomainSize) {}
+    FirstFailHeuristic() : VariableHeuristic(VariableOrdering::FirstFail) {}
     Variable* selectVariable(const CSP& problem) const override;
 };
 
 // First unassigned in declaration order.
 class DefaultVariableOrder final : public VariableHeuristic {
 public:
-    DefaultVariableOrder() : VariableHeuristic("Default Variable Order", VariableOrderKey::Declaration) {}
+    DefaultVariableOrder() : VariableHeuristic(VariableOrdering::DefaultOrder) {}
     Variable* selectVariable(const CSP& problem) const override;
 };
 
 // Named by the fewest constraints; ties to the first declared.
 class LeastConstrainingHeuristic final : public VariableHeuristic {
 public:
-    LeastConstrainingHeuristic() : VariableHeuristic("Least Constraining Heuristic", VariableOrderKey::FewestConstraints) {}
+    LeastConstrainingHeuristic() : VariableHeuristic(VariableOrdering::LeastConstraining) {}
     Variable* selectVariable(const CSP& problem) const override;
 };
 
 // Named by the most constraints; ties to the first declared.
 class MostConstrainingHeuristic final : public VariableHeuristic {
 public:
-    MostConstrainingHeuristic() : VariableHeuristic("Most Constraining Heuristic", VariableOrderKey::MostConstraints) {}
+    MostConstrainingHeuristic() : VariableHeuristic(VariableOrdering::MostConstraining) {}
     Variable* selectVariable(const CSP& problem) const override;
 };

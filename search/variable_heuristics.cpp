@@ -1,25 +1,14 @@
-// The four variable orderings. Every comparison is strict, so ties go to the variable
-// declared first.
+// The four variable orderings, as scans over the problem's queries. Every comparison is
+// strict, so ties go to the variable declared first. A search keeps the same choice ready in
+// its engine and asks these only for an ordering it does not know.
 
 #include <cstddef>
 #include <functional>
 
 #include "model/csp_exception.h"
-#include "search/search_run.h"
 #include "search/variable_heuristic.h"
 
 namespace {
-
-// During a search the engine keeps the choice of the search's heuristic ready; it is the
-// same variable the scans below would find.
-Variable* readyChoice(const CSP& problem, const VariableHeuristic& heuristic) {
-    SearchRun* run = problem.activeRun();
-    if (run == nullptr || !run->engine().keepsOrderOf(&heuristic)) return nullptr;
-    SearchEngine* engine = &run->engine();
-    Variable* chosen = engine->orderedChoice();
-    if (chosen == nullptr) throw VarException("No Variables to select from");
-    return chosen;
-}
 
 VariableRefs candidates(const CSP& problem) {
     VariableRefs unassigned = problem.unassignedVariables();
@@ -50,21 +39,17 @@ Variable* bestBy(const CSP& problem, Score score, Better better) {
 }  // namespace
 
 Variable* FirstFailHeuristic::selectVariable(const CSP& problem) const {
-    if (Variable* chosen = readyChoice(problem, *this)) return chosen;
     return bestBy(problem, [](const Variable& v) { return v.domain().size(); }, std::less<>());
 }
 
 Variable* DefaultVariableOrder::selectVariable(const CSP& problem) const {
-    if (Variable* chosen = readyChoice(problem, *this)) return chosen;
     return candidates(problem).front();
 }
 
 Variable* LeastConstrainingHeuristic::selectVariable(const CSP& problem) const {
-    if (Variable* chosen = readyChoice(problem, *this)) return chosen;
     return bestBy(problem, [&](const Variable& v) { return constraintCount(problem, v); }, std::less<>());
 }
 
 Variable* MostConstrainingHeuristic::selectVariable(const CSP& problem) const {
-    if (Variable* chosen = readyChoice(problem, *this)) return chosen;
     return bestBy(problem, [&](const Variable& v) { return constraintCount(problem, v); }, std::greater<>());
 }

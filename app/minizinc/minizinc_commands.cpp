@@ -4,14 +4,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "app/child_frame.h"
-#include "app/file_dialogs.h"
-#include "app/main_frame.h"
+#include "app/documents/child_frame.h"
+#include "app/common/file_dialogs.h"
+#include "app/shell/main_frame.h"
 #include "app/minizinc/minizinc_export.h"
 #include "app/minizinc/minizinc_import.h"
-#include "app/presenter.h"
-#include "app/strings.h"
-#include "app/tavi_doc.h"
+#include "app/common/presenter.h"
+#include "app/common/strings.h"
+#include "app/documents/tavi_doc.h"
 #include "commands/problem_commands.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/presenter.h"
+#include "app/common/presenter.h"
 
 class TestPresenter : public Presenter {
 public:

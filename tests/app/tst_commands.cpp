@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QStatusBar>
 #include <QMdiArea>
 #include <QPushButton>
@@ -10,18 +11,22 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QtTest>
+#include <chrono>
 #include <csignal>
+#include <stdexcept>
+#include <thread>
 
-#include "app/child_frame.h"
-#include "app/command_ids.h"
-#include "app/input_hold.h"
-#include "app/main_frame.h"
-#include "app/progress_window.h"
-#include "app/sol_dialog.h"
-#include "app/signal_watcher.h"
-#include "app/tavi_app.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/common/command_ids.h"
+#include "app/run/command_runner.h"
+#include "app/run/input_hold.h"
+#include "app/shell/main_frame.h"
+#include "app/run/progress_window.h"
+#include "app/run/sol_dialog.h"
+#include "app/shell/signal_watcher.h"
+#include "app/shell/tavi_app.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "tests/app/test_support.h"
 
 namespace {
@@ -95,6 +100,8 @@ private slots:
     void interruptingASearchShowsWhatWasFound();
     void interruptingAReductionOpensNothing();
     void aShortSearchShowsNoProgressWindow();
+    void requestsDuringARunAreDoneByWeightAfterIt_data();
+    void requestsDuringARunAreDoneByWeightAfterIt();
     void everyCoreIsAKeptChoiceWithTheSameSolutions();
 
 private:
@@ -428,6 +435,9 @@ namespace {
 // The progress window open over frame, if any.
 ProgressWindow* progressWindow(CMainFrame& frame) { return frame.findChild<ProgressWindow*>(); }
 
+// The progress window shows as soon as a command starts, so that a test waits for no delay.
+void showProgressAtOnce(CMainFrame& frame) { frame.commandRunner().setProgressDelay(0); }
+
 // Asks for all solutions through the settings dialog.
 void askForAllSolutions(CMainFrame& frame, TestPresenter& presenter) {
     presenter.onDialog = [](QDialog& dialog) {
@@ -452,6 +462,7 @@ void CommandsTest::interruptingASearchShowsWhatWasFound() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     frame.show();
+    showProgressAtOnce(frame);
     askForAllSolutions(frame, presenter);
     documentWith(frame, endlessEnumeration());
     QString shownWhileRunning;
@@ -509,6 +520,7 @@ void CommandsTest::interruptingAReductionOpensNothing() {
     text += QStringLiteral("Constraints:\n");
     for (int v = 0; v + 1 < 60; ++v) text += QStringLiteral("v%1*v%1<v%2*v%2\n").arg(v).arg(v + 1);
     documentWith(frame, text);
+    showProgressAtOnce(frame);
     const int windows = frame.findChild<QMdiArea*>()->subWindowList().size();
     QTimer poll;
     connect(&poll, &QTimer::timeout, &frame, [&] {
@@ -538,6 +550,118 @@ void CommandsTest::aShortSearchShowsNoProgressWindow() {
     QVERIFY(solve(frame, presenter));
     QVERIFY(!appeared);
     QVERIFY(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text().contains(QStringLiteral(" in ")));
+}
+
+namespace {
+
+// What a user or the system asks of the runner while its work runs.
+enum class Request { Stop, UserStop, CloseWindow, CloseMainWindow, EndSession };
+
+// A window that counts the closes that reach it and lets them happen.
+template <class Window>
+class Counted : public Window {
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        event->accept();
+    }
+};
+
+}  // namespace
+
+void CommandsTest::requestsDuringARunAreDoneByWeightAfterIt_data() {
+    QTest::addColumn<QList<Request>>("requests");
+    QTest::addColumn<bool>("workThrows");
+    QTest::addColumn<int>("end");  // CommandRunner::End
+    QTest::addColumn<int>("windowCloses");
+    QTest::addColumn<int>("mainWindowCloses");
+    QTest::addColumn<int>("sessionEnds");
+    QTest::addColumn<int>("messages");
+    using R = Request;
+    const int finished = int(CommandRunner::End::Finished), byUser = int(CommandRunner::End::StoppedByUser),
+              dropped = int(CommandRunner::End::Dropped);
+    QTest::newRow("stop") << QList{R::Stop} << false << finished << 0 << 0 << 0 << 0;
+    QTest::newRow("user stop") << QList{R::UserStop} << false << byUser << 0 << 0 << 0 << 0;
+    QTest::newRow("stop, then user stop") << QList{R::Stop, R::UserStop} << false << byUser << 0 << 0 << 0 << 0;
+    QTest::newRow("user stop, then stop") << QList{R::UserStop, R::Stop} << false << byUser << 0 << 0 << 0 << 0;
+    QTest::newRow("user stop, then a window closes")
+        << QList{R::UserStop, R::CloseWindow} << false << dropped << 1 << 0 << 0 << 0;
+    QTest::newRow("a window, then the main window")
+        << QList{R::CloseWindow, R::CloseMainWindow} << false << dropped << 0 << 1 << 0 << 0;
+    QTest::newRow("the main window, then a window")
+        << QList{R::CloseMainWindow, R::CloseWindow} << false << dropped << 0 << 1 << 0 << 0;
+    QTest::newRow("the end, then the main window")
+        << QList{R::EndSession, R::CloseMainWindow} << false << dropped << 0 << 0 << 1 << 0;
+    QTest::newRow("the main window, then the end")
+        << QList{R::CloseMainWindow, R::EndSession} << false << dropped << 0 << 0 << 1 << 0;
+    QTest::newRow("a failure") << QList{R::Stop} << true << dropped << 0 << 0 << 0 << 1;
+    QTest::newRow("a failure while the main window closes")
+        << QList{R::CloseMainWindow} << true << dropped << 0 << 1 << 0 << 0;
+}
+
+void CommandsTest::requestsDuringARunAreDoneByWeightAfterIt() {
+    QFETCH(QList<Request>, requests);
+    QFETCH(bool, workThrows);
+    QFETCH(int, end);
+    QFETCH(int, windowCloses);
+    QFETCH(int, mainWindowCloses);
+    QFETCH(int, sessionEnds);
+    QFETCH(int, messages);
+    TestPresenter presenter;
+    Counted<QMainWindow> main;
+    Counted<QWidget> other;
+    main.show();
+    other.show();
+    QString idleText = QStringLiteral("unset");
+    CommandRunner runner(main, presenter, [&](const QString& text) { idleText = text; });
+    runner.setProgressDelay(0);
+    QSignalSpy ended(&runner, &CommandRunner::sessionEndDue);
+
+    // Once the progress window shows, every request in order, as the frame passes them on.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &main, [&] {
+        auto* window = main.findChild<ProgressWindow*>();
+        if (window == nullptr || !window->isVisible()) return;
+        poll.stop();
+        QCOMPARE(idleText, QStringLiteral("Ricerca in corso..."));
+        for (const Request request : requests) {
+            switch (request) {
+                case Request::Stop: runner.stop(); break;
+                case Request::UserStop: window->findChild<QPushButton*>()->click(); break;
+                case Request::CloseWindow: QVERIFY(runner.holdClose(other)); break;
+                case Request::CloseMainWindow: QVERIFY(runner.holdClose(main)); break;
+                case Request::EndSession: QVERIFY(runner.holdSessionEnd(3)); break;
+            }
+        }
+    });
+    poll.start(10);
+    // Should a request go astray, the work still ends and the test fails instead of hanging.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &main, [&] { runner.stop(); });
+    watchdog.start(20'000);
+    SearchProgress progress;
+    const CommandRunner::End result = runner.run([&] {
+        // Runs until it is asked to stop, as a search does.
+        while (!runner.stopRequest()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (workThrows) throw std::runtime_error("out of memory");
+    }, &progress, QStringLiteral("prova"));
+
+    QCOMPARE(int(result), end);
+    QVERIFY(!runner.isRunning());
+    QVERIFY(idleText.isEmpty());
+    QCOMPARE(other.closes, windowCloses);
+    QCOMPARE(main.closes, mainWindowCloses);
+    QCOMPARE(int(ended.size()), sessionEnds);
+    if (sessionEnds > 0) QCOMPARE(ended.front().front().toInt(), 3);
+    QCOMPARE(int(presenter.messages.size()), messages);
+    if (messages > 0) QVERIFY2(presenter.messages.front().contains(QStringLiteral("out of memory")), qPrintable(presenter.messages.front()));
+    // Idle again, a close goes on at once.
+    QVERIFY(!runner.holdClose(main));
+    QVERIFY(!runner.holdSessionEnd(0));
 }
 
 void CommandsTest::everyCoreIsAKeptChoiceWithTheSameSolutions() {

@@ -13,12 +13,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/child_frame.h"
-#include "app/compare_chart.h"
-#include "app/compare_window.h"
-#include "app/main_frame.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/compare/compare_chart.h"
+#include "app/compare/compare_window.h"
+#include "app/shell/main_frame.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "commands/problem_commands.h"
 #include "search/search_statistics.h"
 #include "search/strategy_catalog.h"

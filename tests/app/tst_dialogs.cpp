@@ -18,12 +18,12 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "app/about_dialog.h"
-#include "app/file_dialogs.h"
-#include "app/imp_dialog.h"
-#include "app/main_frame.h"
-#include "app/sol_dialog.h"
-#include "app/tavi_app.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/common/file_dialogs.h"
+#include "app/dialogs/imp_dialog.h"
+#include "app/shell/main_frame.h"
+#include "app/run/sol_dialog.h"
+#include "app/shell/tavi_app.h"
 #include "tests/app/test_support.h"
 
 namespace {

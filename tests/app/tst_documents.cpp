@@ -24,14 +24,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/child_frame.h"
-#include "app/file_reading.h"
-#include "app/file_saving.h"
-#include "app/main_frame.h"
-#include "app/problem_highlighter.h"
-#include "app/recent_file_list.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/documents/file_reading.h"
+#include "app/documents/file_saving.h"
+#include "app/shell/main_frame.h"
+#include "app/editor/problem_highlighter.h"
+#include "app/documents/recent_file_list.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "commands/problem_reading.h"
 #include "tests/app/test_support.h"
 

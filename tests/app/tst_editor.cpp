@@ -14,19 +14,19 @@
 #include <QtTest>
 #include <cmath>
 
-#include "app/child_frame.h"
-#include "app/editor_status.h"
-#include "app/examples.h"
-#include "app/find_dialog.h"
-#include "app/language_guide.h"
-#include "app/live_check.h"
-#include "app/long_lines.h"
-#include "app/main_frame.h"
-#include "app/problem_highlighter.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
-#include "app/text_search.h"
-#include "app/document_text.h"
+#include "app/documents/child_frame.h"
+#include "app/editor/editor_status.h"
+#include "app/documents/examples.h"
+#include "app/editor/find_dialog.h"
+#include "app/dialogs/language_guide.h"
+#include "app/editor/live_check.h"
+#include "app/editor/long_lines.h"
+#include "app/shell/main_frame.h"
+#include "app/editor/problem_highlighter.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
+#include "app/editor/text_search.h"
+#include "app/editor/document_text.h"
 #include "commands/problem_commands.h"
 #include "tests/app/test_support.h"
 
@@ -40,6 +40,9 @@ CChildFrame* documentWith(CMainFrame& frame, const QString& text) {
 }
 
 QString checkPane(CMainFrame& frame) { return frame.editorStatus().checkPane()->text(); }
+
+// The live check's delay, shortened so that the tests wait for its verdict without sleeping.
+void checkSoon(CTaviView& view) { view.liveCheck().setDelay(10); }
 QString placePane(CMainFrame& frame) { return frame.editorStatus().placePane()->text(); }
 
 void moveCursor(QPlainTextEdit& editor, int position) {
@@ -169,6 +172,7 @@ void EditorTest::liveCheckReportsWithoutADialog() {
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     CChildFrame* child = frame.OnFileNew();
     CTaviView* view = child->view();
+    checkSoon(*view);
     QVERIFY(checkPane(frame).isEmpty());  // an empty document is not checked
 
     QTest::keyClicks(view, QStringLiteral("Variables:\rx::[1..3] y::[1..3]\rConstraints:\rx<y\r"));
@@ -197,6 +201,7 @@ void EditorTest::liveCheckReportsOnlyTheLatestText() {
     frame.show();
     CChildFrame* child = frame.OnFileNew();
     CTaviView* view = child->view();
+    checkSoon(*view);
     QSignalSpy reports(&view->liveCheck(), &LiveCheck::checked);
 
     // A long text, then at once a short one: only the short one is reported.
@@ -330,6 +335,7 @@ void EditorTest::colouringLeavesAnOpenedFileUnmodified() {
     frame.show();
     CChildFrame* child = frame.openDocument(path);
     QVERIFY(child);
+    checkSoon(*child->view());
     QTRY_VERIFY(!checkPane(frame).isEmpty());  // colours applied and the live check done
     QVERIFY(!child->GetDocument().isModified());
     QVERIFY(!child->view()->document()->isUndoAvailable());
@@ -553,6 +559,7 @@ void EditorTest::aLongLineIsHeldInPiecesThatReadAsOneLine() {
     const QString text = QStringLiteral("Variables:\n") + line + QStringLiteral("\nConstraints:\nv0<v1\n");
     CChildFrame* child = documentWith(frame, text);
     CTaviView* view = child->view();
+    checkSoon(*view);
 
     // No paragraph is laid out longer than a piece, nor coloured when it holds a piece.
     QVERIFY(view->blockCount() > 5);

@@ -9,15 +9,15 @@
 #include <memory>
 #include <random>
 
-#include "app/document_text.h"
-#include "app/editor_status.h"
-#include "app/live_check.h"
-#include "app/main_frame.h"
-#include "app/child_frame.h"
-#include "app/long_lines.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
-#include "app/text_search.h"
+#include "app/editor/document_text.h"
+#include "app/editor/editor_status.h"
+#include "app/editor/live_check.h"
+#include "app/shell/main_frame.h"
+#include "app/documents/child_frame.h"
+#include "app/editor/long_lines.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
+#include "app/editor/text_search.h"
 #include "tests/app/test_support.h"
 
 namespace {

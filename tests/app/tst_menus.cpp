@@ -12,12 +12,12 @@
 
 #include <set>
 
-#include "app/child_frame.h"
-#include "app/command_table.h"
-#include "app/lock_state.h"
-#include "app/main_frame.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/common/command_table.h"
+#include "app/shell/lock_state.h"
+#include "app/shell/main_frame.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "tests/app/test_support.h"
 
 namespace {
@@ -139,7 +139,7 @@ void MenusTest::acceleratorTable() {
 
     // No key of the table stands twice, and each menu entry's key is its command's.
     std::set<int> keys;
-    for (const commands::Accelerator& accelerator : commands::accelerators()) {
+    for (const command_table::Accelerator& accelerator : command_table::accelerators()) {
         QVERIFY2(keys.insert(accelerator.key.toCombined()).second, qPrintable(QKeySequence(accelerator.key).toString()));
     }
     frame.OnFileNew();

@@ -23,14 +23,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/child_frame.h"
-#include "app/main_frame.h"
-#include "app/recent_file_list.h"
-#include "app/recovery_file.h"
-#include "app/recovery_store.h"
-#include "app/tavi_app.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/shell/main_frame.h"
+#include "app/documents/recent_file_list.h"
+#include "app/recovery/recovery_file.h"
+#include "app/recovery/recovery_store.h"
+#include "app/shell/tavi_app.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "tests/app/test_support.h"
 
 namespace {
@@ -53,6 +53,9 @@ void typeAtEnd(CChildFrame& child, const QString& text) {
 QString edited(QString text) { return text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator); }
 
 QString folder() { return RecoveryStore::defaultFolder(); }
+
+// The delay after a change, shortened so that the tests wait for the write without sleeping.
+constexpr int kShortDelay = 10;
 QString inFolder(const QString& name) { return folder() + QStringLiteral("/") + name; }
 
 QStringList recoveryFiles() { return QDir(folder()).entryList({QStringLiteral("*.tavirecovery")}, QDir::Files); }
@@ -221,9 +224,11 @@ void RecoveryTest::editsAreWrittenAfterTheDelayAndSavedDocumentsLeaveIt() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     RecoveryStore store(frame, presenter, temporary.path());
+    store.setDelay(kShortDelay);
     CChildFrame* child = frame.OnFileNew();
     typeAtEnd(*child, QStringLiteral("Variables:\nx::[1..3]\n"));
     QVERIFY(!QFile::exists(store.filePath()));  // one write for a run of edits, a moment later
+    QVERIFY(store.writeDue());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(store.filePath()), 10000);
     QCOMPARE(recovery_file::read(store.filePath()).documents,
              (std::vector<Document>{{QStringLiteral("Tavi1"), QString(), edited(QStringLiteral("Variables:\nx::[1..3]\n"))}}));
@@ -340,6 +345,7 @@ void RecoveryTest::aCleanEndRemovesTheFile() {
         TestPresenter& presenter = *owned;
         CTaviApp app(std::move(owned));
         QVERIFY(app.InitInstance({}));
+        app.recoveryStore()->setDelay(kShortDelay);
         typeAtEnd(*app.mainFrame()->activeChild(), QStringLiteral("z::[3]\n"));
         QTRY_VERIFY_WITH_TIMEOUT(recoveryFiles().size() == 1, 10000);
         presenter.saveAnswers = {QMessageBox::No};  // the user gives the edits up
@@ -425,6 +431,7 @@ void RecoveryTest::aRunningWorkbenchKeepsItsFileWhenTheFolderIsEmptied() {
     TestPresenter presenter;
     CMainFrame running(presenter);
     RecoveryStore store(running, presenter, folder());
+    store.setDelay(kShortDelay);
     CChildFrame* child = running.OnFileNew();
     typeAtEnd(*child, QStringLiteral("w::[4]\n"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(store.filePath()), 10000);
@@ -544,6 +551,8 @@ void RecoveryTest::aFailedWriteIsToldOnce() {
     QFETCH(QString, reason);
     CTaviApp app(std::make_unique<TestPresenter>());
     QVERIFY(app.InitInstance({}));
+    RecoveryStore& store = *app.recoveryStore();
+    store.setDelay(kShortDelay);
     auto* warning = app.mainFrame()->findChild<QLabel*>(QStringLiteral("recoveryWarning"));
     QVERIFY(warning);
     QVERIFY(!warning->isVisible());
@@ -574,7 +583,8 @@ void RecoveryTest::aFailedWriteIsToldOnce() {
         box->close();
     }
     typeAtEnd(*child, QStringLiteral("y"));
-    QTest::qWait(RecoveryStore::kDelayMilliseconds + 500);
+    QVERIFY(store.writeDue());
+    QTRY_VERIFY(!store.writeDue());  // written again, and failed again
     limit.reset();
     QVERIFY(shownMessages().isEmpty());  // not again at each keystroke
     QVERIFY(warning->isVisible());

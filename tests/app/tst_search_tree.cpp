@@ -14,14 +14,15 @@
 #include <algorithm>
 #include <map>
 
-#include "app/child_frame.h"
-#include "app/main_frame.h"
-#include "app/progress_window.h"
-#include "app/search_tree_layout.h"
-#include "app/search_tree_view.h"
-#include "app/search_tree_window.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/run/command_runner.h"
+#include "app/shell/main_frame.h"
+#include "app/run/progress_window.h"
+#include "app/search_tree/search_tree_layout.h"
+#include "app/search_tree/search_tree_view.h"
+#include "app/search_tree/search_tree_window.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "commands/search_tree_command.h"
 #include "search/search_tree_recorder.h"
 #include "tests/app/test_support.h"
@@ -83,11 +84,13 @@ Window* openedWindow(QObject& parent) {
 const QString kSlowRecording =
     QStringLiteral("Variables:\nx::[1..200000] y::[1..200000] z::[1..200000]\nConstraints:\nx*y+z*z<3\n");
 
-// Acts on the progress window once it shows; a stop after a while should it never show, so
-// that the test fails instead of running for minutes.
+// Acts on the progress window once it shows, which it does at once rather than after the
+// delay; a stop after a while should it never show, so that the test fails instead of running
+// for minutes.
 class WhenProgressShows {
 public:
     WhenProgressShows(CMainFrame& frame, std::function<void(ProgressWindow&)> act) {
+        frame.commandRunner().setProgressDelay(0);
         QObject::connect(&m_poll, &QTimer::timeout, &frame, [this, &frame, act] {
             ProgressWindow* window = frame.findChild<ProgressWindow*>();
             if (window == nullptr || !window->isVisible()) return;

@@ -7,12 +7,12 @@
 #include <QtTest>
 #include <xcb/xcb.h>
 
-#include "app/child_frame.h"
-#include "app/main_frame.h"
-#include "app/sol_dialog.h"
-#include "app/tavi_app.h"
-#include "app/tavi_doc.h"
-#include "app/tavi_view.h"
+#include "app/documents/child_frame.h"
+#include "app/shell/main_frame.h"
+#include "app/run/sol_dialog.h"
+#include "app/shell/tavi_app.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
 #include "tests/app/test_support.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "search/search.h"
 #include "model/compound_domain.h"
 #include "search/search_control.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -51,7 +52,7 @@ std::unique_ptr<CSP> reduce(const CSP& problem, const std::string& text, const s
     SearchControl control;
     control.stopRequest = &stop;
     try {
-        return problem.applyArcConsistency(control);
+        return arcConsistentCopy(problem, control);
     } catch (const VarException& e) {
         if (e.message().empty()) fuzz::fail("the reduction failed with an empty message", text);
     } catch (const SearchStopped&) {
@@ -97,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SearchControl control;
         control.stopRequest = &stop;
         try {
-            twice = reduced->applyArcConsistency(control);
+            twice = arcConsistentCopy(*reduced, control);
         } catch (const VarException& e) {
             fuzz::fail("a second pass raised " + e.message(), written);
         } catch (const SearchStopped&) {

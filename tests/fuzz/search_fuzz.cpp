@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "model/environment.h"
 #include "search/propagation_algorithm.h"
-#include "search/solution.h"
+#include "search/search.h"
+#include "search/solution_table.h"
 #include "search/strategy_catalog.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
@@ -35,7 +37,7 @@ constexpr int kMaxNodes = 4000;
 class BoundedValues final : public ValueHeuristic {
 public:
     BoundedValues(const ValueHeuristic& order, std::atomic<bool>& stop)
-        : ValueHeuristic(order.name()), order_(order), stop_(stop) {}
+        : order_(order), stop_(stop) {}
     std::int32_t selectValue(const Domain& domain) const override {
         if (++tried_ >= kMaxNodes) stop_.store(true);
         return order_.selectValue(domain);
@@ -100,17 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool distinct = fuzz::namesAreDistinct(original);
     const bool canFail = !distinct || fuzz::evaluationCanFail(original);
-    SolutionList solutions;
-    SolutionListSink sink(solutions);
+    SolutionTable solutions;
     SearchControl control;
-    control.sink = &sink;
+    control.sink = &solutions;
     control.stopRequest = &stop;
     try {
         fuzz::Armed armed(watchdog, stop);
         if (settings.backtracking) {
-            problem.searchWithBacktracking(control);
+            searchByBacktracking(problem, control);
         } else {
-            problem.searchWithPropagation(control);
+            searchByPropagation(problem, control);
         }
     } catch (const VarException& e) {
         if (e.message().empty()) fuzz::fail("the search failed with an empty message", what);
@@ -127,12 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!distinct) return 0;
 
     std::vector<std::string> texts;
-    for (const auto& solution : solutions) {
-        const Environment& env = solution->bindings();
+    for (std::size_t i = 0; i < solutions.size(); ++i) {
+        const std::span<const std::int32_t> row = solutions.row(i);
+        Environment env;
+        for (std::size_t k = 0; k < row.size(); ++k) env.bind(solutions.names()[k], row[k]);
+        const std::string text = solutions.text(i);
         if (env.bindings().size() != original.variables->size()) fuzz::fail("a solution misses a variable", what);
         for (const auto& variable : *original.variables) {
             if (!env.isBound(variable->getName()) || !variable->domain().contains(env.valueOf(variable->getName()))) {
-                fuzz::fail("a solution takes a value outside the domain: " + solution->toString(), what);
+                fuzz::fail("a solution takes a value outside the domain: " + text, what);
             }
         }
         // Propagation never evaluates a constraint that names no variable; backtracking checks all.
@@ -144,9 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } catch (const VarException& e) {
                 fuzz::fail("a solution makes " + constraint->toString() + " raise " + e.message(), what);
             }
-            if (!holds) fuzz::fail(solution->toString() + " violates " + constraint->toString(), what);
+            if (!holds) fuzz::fail(text + " violates " + constraint->toString(), what);
         }
-        texts.push_back(solution->toString());
+        texts.push_back(text);
     }
     if (std::set<std::string>(texts.begin(), texts.end()).size() != texts.size()) {
         fuzz::fail("a solution is found twice", what);

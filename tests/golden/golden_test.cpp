@@ -33,7 +33,7 @@ std::vector<std::vector<std::string>> settingsCombinations() {
         for (const MethodRow& method : searchMethods()) {
             for (const PropagationRow& propagation : propagationAlgorithms()) {
                 // Backtracking never looks at the algorithm: one of them is enough for it.
-                if (method.choice == SearchMethod::Backtracking && propagation.choice != propagationAlgorithms().front().choice) {
+                if (!method.usesPropagation && propagation.choice != propagationAlgorithms().front().choice) {
                     continue;
                 }
                 for (const VariableOrderingRow& variable : variableOrderings()) {

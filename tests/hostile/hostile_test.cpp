@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "commands/problem_commands.h"
+#include "tests/search/search_fixture.h"
 #include "tests/cli/child_process.h"
 
 namespace {
@@ -22,25 +25,44 @@ using tavi::clitest::ChildProcess;
 using tavi::clitest::ProcessResult;
 using tavi::clitest::TemporaryFile;
 
-enum class Method { Backtracking, ForwardChecking, PartialLookAhead, FullLookAhead, ArcConsistency, Reduce };
+// What a case runs: a search the catalog offers, or the reduction.
+struct Method {
+    std::optional<search_test::Method> search;  // none: the reduction
 
-const std::vector<Method> kPropagation{Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead,
-                                       Method::ArcConsistency};
-const std::vector<Method> kSearches{Method::Backtracking, Method::ForwardChecking, Method::PartialLookAhead,
-                                    Method::FullLookAhead, Method::ArcConsistency};
-const std::vector<Method> kEverything{Method::Backtracking, Method::ForwardChecking, Method::PartialLookAhead,
-                                      Method::FullLookAhead, Method::ArcConsistency, Method::Reduce};
+    static const Method Backtracking, ForwardChecking, PartialLookAhead, FullLookAhead, ArcConsistency, Reduce;
+    bool operator==(const Method&) const = default;
+};
+const Method Method::Backtracking{search_test::Method::Backtracking};
+const Method Method::ForwardChecking{search_test::Method::ForwardChecking};
+const Method Method::PartialLookAhead{search_test::Method::PartialLookAhead};
+const Method Method::FullLookAhead{search_test::Method::FullLookAhead};
+const Method Method::ArcConsistency{search_test::Method::ArcConsistency};
+const Method Method::Reduce{std::nullopt};
 
-const char* nameOf(Method method) {
-    switch (method) {
-    case Method::Backtracking: return "Backtracking";
-    case Method::ForwardChecking: return "ForwardChecking";
-    case Method::PartialLookAhead: return "PartialLookAhead";
-    case Method::FullLookAhead: return "FullLookAhead";
-    case Method::ArcConsistency: return "ArcConsistency";
-    case Method::Reduce: return "Reduce";
+std::vector<Method> runsOf(const std::vector<search_test::Method>& searches, bool withReduction) {
+    std::vector<Method> runs(searches.begin(), searches.end());
+    if (withReduction) runs.push_back(Method::Reduce);
+    return runs;
+}
+const std::vector<Method> kPropagation = runsOf(search_test::propagationMethods(), false);
+const std::vector<Method> kSearches = runsOf(search_test::allMethods(), false);
+const std::vector<Method> kEverything = runsOf(search_test::allMethods(), true);
+
+// The command line's name in camel case ("full-look-ahead" becomes FullLookAhead), as a test
+// name may hold it.
+std::string nameOf(const Method& method) {
+    if (!method.search) return "Reduce";
+    std::string name;
+    bool capital = true;
+    for (char c : search_test::methodName(*method.search)) {
+        if (c == '-') {
+            capital = true;
+            continue;
+        }
+        name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        capital = false;
     }
-    return "?";
+    return name;
 }
 
 // Heuristics and limit of a solve; the defaults are tavi-solve's, except that every solution is
@@ -71,11 +93,8 @@ const char* const kNoKeyword = "Expected keyword \"Variables\".";
 
 SolveSettings settingsOf(Method method, const Order& order) {
     SolveSettings settings;
-    settings.methodIndex = method == Method::Backtracking ? SearchMethod::Backtracking : SearchMethod::Propagation;
-    settings.propagationIndex = method == Method::PartialLookAhead ? PropagationChoice::PartialLookAhead
-                                : method == Method::FullLookAhead  ? PropagationChoice::FullLookAhead
-                                : method == Method::ArcConsistency ? PropagationChoice::ArcConsistency
-                                                                   : PropagationChoice::ForwardChecking;
+    settings.methodIndex = method.search->method;
+    settings.propagationIndex = method.search->propagation.value_or(settings.propagationIndex);
     settings.variableHeuristicIndex = order.declarationOrder ? VariableOrdering::DefaultOrder : VariableOrdering::FirstFail;
     settings.valueHeuristicIndex = order.decreasing ? ValueOrdering::Decreasing : ValueOrdering::Growing;
     settings.solutionCount = order.limit;

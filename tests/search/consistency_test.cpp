@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "search/search.h"
 #include "search/search_control.h"
 
 #include <atomic>
@@ -131,7 +132,7 @@ TEST(ApplyArcConsistency, ErrorsAndStopRequestsLeaveTheProblemUnchanged) {
     const std::atomic<bool> stop{true};
     SearchControl control;
     control.stopRequest = &stop;
-    EXPECT_THROW(chain->applyArcConsistency(control), SearchStopped);
+    EXPECT_THROW(arcConsistentCopy(*chain, control), SearchStopped);
     EXPECT_EQ(domainsOf(*chain), "x::[1..3] y::[1..3]");
 }
 

@@ -3,18 +3,20 @@
 // directly: the one place to adapt if engines are obtained differently.
 
 #include "model/csp.h"
+#include "search/search_control.h"
 #include "search/search_run.h"
 
 namespace search_test {
 
 class EngineOf {
 public:
-    explicit EngineOf(CSP& problem) : scope_(problem) {}
-    SearchEngine& operator*() const { return scope_.engine(); }
-    SearchEngine* operator->() const { return &scope_.engine(); }
+    explicit EngineOf(CSP& problem) : run_(problem, control_) {}
+    SearchEngine& operator*() const { return run_.engine(); }
+    SearchEngine* operator->() const { return &run_.engine(); }
 
 private:
-    mutable RunScope scope_;
+    SearchControl control_;
+    mutable SearchRun run_;
 };
 
 }  // namespace search_test

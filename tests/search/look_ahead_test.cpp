@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/csp_exception.h"
-#include "search/search_run.h"
+#include "tests/search/engine_access.h"
 #include "tests/search/search_fixture.h"
 
 namespace {
@@ -13,8 +13,8 @@ using namespace search_test;
 
 TEST(HasSupport, EnumeratesTheUnboundSlotsInOrderAndStopsAtTheFirstSupport) {
     auto problem = parseProblem("x::[1..3] y::[-1..1] z::[]", "x/y<0 x+z>0 x>2");
-    RunScope scope(*problem);
-    SearchEngine& engine = scope.engine();
+    const EngineOf engineOf(*problem);
+    SearchEngine& engine = *engineOf;
     const Slot x = engine.slotOf(0);
     const Slot y = engine.slotOf(1);
     const SearchEngine::Group& division = engine.groupOf({0});
@@ -44,13 +44,13 @@ TEST(HasSupport, EnumeratesTheUnboundSlotsInOrderAndStopsAtTheFirstSupport) {
 // An error cuts a support test short but leaves nothing of it bound: a parallel search goes on
 // with the same engine, where a slot left bound would stand for its last value in later tests.
 TEST(HasSupport, AnErrorLeavesNoSlotBound) {
-    for (Method method : {Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead, Method::ArcConsistency}) {
+    for (const Method& method : propagationMethods()) {
         SCOPED_TRACE(methodName(method));
         auto problem = parseProblem("x::[1..2] y::[0..1] b::[1..3]", "b/y>0 x+y>1");
-        RunScope scope(*problem);
-        SearchEngine& engine = scope.engine();
+        const EngineOf engineOf(*problem);
+        SearchEngine& engine = *engineOf;
         assignCurrent(*problem, "b", 2);
-        EXPECT_THROW(makeAlgorithm(method)->propagate(*problem), VarException);  // b/y with y=0
+        EXPECT_THROW(makeAlgorithm(method)->prune(engine, problem->currentVariable), VarException);  // b/y with y=0
         EXPECT_TRUE(engine.nothingBound());
         // x=1 goes with y=1; y left bound at 0, where the division failed, would say it does not.
         engine.bind(engine.slotOf(0), 1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "search/search.h"
 #include "model/csp_exception.h"
 #include "search/solution_table.h"
 #include "search/strategy_catalog.h"
@@ -105,9 +106,9 @@ inline Outcome solveText(const std::string& text, const Settings& settings, unsi
     Outcome outcome;
     try {
         if (settings.method == SearchMethod::Backtracking) {
-            problem.searchWithBacktracking(control);
+            searchByBacktracking(problem, control);
         } else {
-            problem.searchWithPropagation(control);
+            searchByPropagation(problem, control);
         }
     } catch (const VarException& error) {
         outcome.error = error.message();

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "search/search.h"
 #include "model/csp.h"
 #include "search/search_control.h"
 #include "search/value_heuristic.h"
@@ -46,7 +47,7 @@ TEST(ParallelSearchProgress, MovesWhileTheOnlyBranchRuns) {
     // branch that ends only with the stop, so nothing but the running branch can move the counts.
     control.parallelAfter = {};
     control.handOverAfter = std::chrono::hours(1);
-    std::thread search([&] { EXPECT_THROW(problem.searchWithBacktracking(control), SearchStopped); });
+    std::thread search([&] { EXPECT_THROW(searchByBacktracking(problem, control), SearchStopped); });
 
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     std::uint64_t first = 0;

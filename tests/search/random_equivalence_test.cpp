@@ -117,13 +117,9 @@ Texts sorted(Texts texts) {
 }
 
 TEST(RandomProblems, EveryMethodFindsTheBruteForceSolutions) {
-    FirstFailHeuristic firstFail;
     DefaultVariableOrder defaultOrder;
-    LeastConstrainingHeuristic leastConstraining;
-    MostConstrainingHeuristic mostConstraining;
     GrowingOrderHeuristic growing;
     DecreasingOrderHeuristic decreasing;
-    const std::vector<VariableHeuristic*> otherOrders{&firstFail, &leastConstraining, &mostConstraining};
 
     ProblemGenerator generator(20240611);
     std::size_t solvable = 0;
@@ -143,10 +139,11 @@ TEST(RandomProblems, EveryMethodFindsTheBruteForceSolutions) {
             EXPECT_EQ(solve(*descending, method, -1, &defaultOrder, &decreasing),
                       Texts(expected.rbegin(), expected.rend()));
 
-            for (VariableHeuristic* order : otherOrders) {
-                SCOPED_TRACE(order->name());
+            for (const VariableOrderingRow& row : variableOrderings()) {
+                SCOPED_TRACE(std::string(row.name));
+                const std::unique_ptr<VariableHeuristic> order = row.make();
                 auto problem = parseProblem(declarations, relations);
-                EXPECT_EQ(sorted(solve(*problem, method, -1, order, &growing)), sorted(expected));
+                EXPECT_EQ(sorted(solve(*problem, method, -1, order.get(), &growing)), sorted(expected));
             }
         }
     }

@@ -276,12 +276,14 @@ void nodeConsistency(CSP& problem, Counts& counts) {
 }
 
 void propagate(CSP& problem, Method method, Counts& counts) {
-    switch (method) {
-    case Method::ForwardChecking: forwardChecking(problem, counts); break;
-    case Method::PartialLookAhead: lookAhead(problem, false, counts); break;
-    case Method::FullLookAhead: lookAhead(problem, true, counts); break;
-    case Method::ArcConsistency: arcConsistency(problem, counts); break;
-    case Method::Backtracking: break;
+    if (method == Method::ForwardChecking) {
+        forwardChecking(problem, counts);
+    } else if (method == Method::PartialLookAhead) {
+        lookAhead(problem, false, counts);
+    } else if (method == Method::FullLookAhead) {
+        lookAhead(problem, true, counts);
+    } else if (method == Method::ArcConsistency) {
+        arcConsistency(problem, counts);
     }
 }
 

@@ -4,13 +4,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "search/search.h"
 #include "model/csp.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_control.h"
-#include "search/solution.h"
+#include "search/solution_table.h"
+#include "search/strategy_catalog.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 
@@ -41,11 +44,7 @@ inline std::string domainsOf(const CSP& problem) {
     return text;
 }
 
-inline std::vector<std::string> textsOf(const SolutionList& solutions) {
-    std::vector<std::string> texts;
-    for (const auto& solution : solutions) texts.push_back(solution->toString());
-    return texts;
-}
+inline std::vector<std::string> textsOf(const SolutionTable& solutions) { return solutions.texts(); }
 
 // Assigns value to the named variable and makes it the one just assigned, as the search does
 // before it propagates.
@@ -54,41 +53,66 @@ inline void assignCurrent(CSP& problem, const std::string& name, std::int32_t va
     problem.currentVariable->assign(value);
 }
 
-enum class Method { Backtracking, ForwardChecking, PartialLookAhead, FullLookAhead, ArcConsistency };
+// A search the catalog offers, in its terms: a method, and for one that propagates, its
+// algorithm. The named ones are the tests' shorthand for a case that needs a particular search;
+// the lists, names and algorithms come from the catalog.
+struct Method {
+    SearchMethod method = SearchMethod::Backtracking;
+    std::optional<PropagationChoice> propagation;  // set exactly when the method propagates
 
-inline const char* methodName(Method method) {
-    switch (method) {
-        case Method::Backtracking: return "Backtracking";
-        case Method::ForwardChecking: return "ForwardChecking";
-        case Method::PartialLookAhead: return "PartialLookAhead";
-        case Method::FullLookAhead: return "FullLookAhead";
-        case Method::ArcConsistency: return "ArcConsistency";
-    }
-    return "?";
+    static const Method Backtracking, ForwardChecking, PartialLookAhead, FullLookAhead, ArcConsistency;
+    bool operator==(const Method&) const = default;
+};
+inline const Method Method::Backtracking{SearchMethod::Backtracking, std::nullopt};
+inline const Method Method::ForwardChecking{SearchMethod::Propagation, PropagationChoice::ForwardChecking};
+inline const Method Method::PartialLookAhead{SearchMethod::Propagation, PropagationChoice::PartialLookAhead};
+inline const Method Method::FullLookAhead{SearchMethod::Propagation, PropagationChoice::FullLookAhead};
+inline const Method Method::ArcConsistency{SearchMethod::Propagation, PropagationChoice::ArcConsistency};
+
+// The search that the method and algorithm of settings-like choices name.
+inline Method methodOf(SearchMethod method, PropagationChoice propagation) {
+    if (!rowOf(searchMethods(), method).usesPropagation) return Method{method, std::nullopt};
+    return Method{method, propagation};
 }
 
+// The command line's name of the algorithm, or of the method when it has none.
+inline std::string methodName(const Method& method) {
+    if (method.propagation) return std::string(rowOf(propagationAlgorithms(), *method.propagation).name);
+    return std::string(rowOf(searchMethods(), method.method).name);
+}
+
+// Every search the catalog offers: each method, one that propagates once per algorithm.
 inline const std::vector<Method>& allMethods() {
-    static const std::vector<Method> methods{Method::Backtracking, Method::ForwardChecking,
-                                             Method::PartialLookAhead, Method::FullLookAhead,
-                                             Method::ArcConsistency};
+    static const std::vector<Method> methods = [] {
+        std::vector<Method> all;
+        for (const MethodRow& method : searchMethods()) {
+            if (!method.usesPropagation) {
+                all.push_back(Method{method.choice, std::nullopt});
+                continue;
+            }
+            for (const PropagationRow& algorithm : propagationAlgorithms()) {
+                all.push_back(Method{method.choice, algorithm.choice});
+            }
+        }
+        return all;
+    }();
     return methods;
 }
 
 inline const std::vector<Method>& propagationMethods() {
-    static const std::vector<Method> methods{Method::ForwardChecking, Method::PartialLookAhead,
-                                             Method::FullLookAhead, Method::ArcConsistency};
+    static const std::vector<Method> methods = [] {
+        std::vector<Method> propagating;
+        for (const Method& method : allMethods()) {
+            if (method.propagation) propagating.push_back(method);
+        }
+        return propagating;
+    }();
     return methods;
 }
 
-inline std::unique_ptr<PropagationAlgorithm> makeAlgorithm(Method method) {
-    switch (method) {
-        case Method::ForwardChecking: return std::make_unique<ForwardChecking>();
-        case Method::PartialLookAhead: return std::make_unique<PartialLookAhead>();
-        case Method::FullLookAhead: return std::make_unique<FullLookAhead>();
-        case Method::ArcConsistency: return std::make_unique<ArcConsistency>();
-        case Method::Backtracking: break;
-    }
-    return nullptr;
+inline std::unique_ptr<PropagationAlgorithm> makeAlgorithm(const Method& method) {
+    if (!method.propagation) return nullptr;
+    return rowOf(propagationAlgorithms(), *method.propagation).make();
 }
 
 // The strategy objects of one solve; the problem only points to them.
@@ -103,17 +127,16 @@ struct Strategy {
         problem.variableHeuristic = variableHeuristic;
         problem.valueHeuristic = valueHeuristic;
     }
-    SolutionList run(CSP& problem) {
-        return method == Method::Backtracking ? problem.searchWithBacktracking()
-                                              : problem.searchWithPropagation();
+    SolutionTable run(CSP& problem) {
+        SolutionTable solutions;
+        SearchControl control;
+        control.sink = &solutions;
+        run(problem, control);
+        return solutions;
     }
     // The same search under a control (sink, stop request, statistics).
     void run(CSP& problem, SearchControl& control) {
-        if (method == Method::Backtracking) {
-            problem.searchWithBacktracking(control);
-        } else {
-            problem.searchWithPropagation(control);
-        }
+        rowOf(searchMethods(), method.method).run(problem, control);
     }
 
     Method method;

@@ -247,7 +247,7 @@ TEST(Search, EndsOnProblemsThatDeclareANameTwice) {
 class StoppingOrder final : public VariableHeuristic {
 public:
     StoppingOrder(std::atomic<bool>& stop, int callsBeforeStop)
-        : VariableHeuristic("Stopping Order"), stop_(stop), callsLeft_(callsBeforeStop) {}
+        : stop_(stop), callsLeft_(callsBeforeStop) {}
     Variable* selectVariable(const CSP& problem) const override {
         if (--callsLeft_ == 0) stop_.store(true);
         return order_.selectVariable(problem);

@@ -8,6 +8,8 @@
 
 #include <random>
 
+#include "model/environment.h"
+#include "search/search.h"
 #include "tests/search/engine_access.h"
 #include "tests/search/reference_search.h"
 
@@ -223,6 +225,33 @@ TEST(EngineShortcuts, PassesAgreeWithEnumerationOnLinearPairs) {
     }
     EXPECT_GT(pruned, passes / 4);
     EXPECT_LT(pruned, passes * 3 / 4);
+}
+
+// Arc consistency settles a constraint over one variable by its linear form, and counts the
+// checks of the evaluation of each value that it stands in for: as many as the reference makes.
+TEST(EngineShortcuts, OneVariableLinearFormCountsAnEvaluationPerValue) {
+    const struct {
+        const char* declarations;
+        const char* relations;
+    } cases[] = {
+        {"x::[0..9]", "x>3"},
+        {"x::[0..9]", "x>3 x<8"},  // the second sees only what the first has left
+        {"x::[-5..-1, 4, 7..80]", "2*x!=8 x<=7"},
+        {"x::[1..3] y::[0..9]", "x>5 y=4"},
+        {"x::[]", "x>0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(problemText(c.declarations, c.relations));
+        auto plain = parseProblem(c.declarations, c.relations);
+        reference::Counts expected;
+        reference::propagate(*plain, Method::ArcConsistency, expected);
+        auto problem = parseProblem(c.declarations, c.relations);
+        SearchControl control;
+        const auto reduced = arcConsistentCopy(*problem, control);
+        EXPECT_EQ(domainsOf(*reduced), domainsOf(*plain));
+        EXPECT_EQ(control.statistics.checks, expected.checks);
+        EXPECT_EQ(control.statistics.removals, expected.removals);
+    }
 }
 
 struct PassCase {

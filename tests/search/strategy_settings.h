@@ -37,13 +37,8 @@ inline std::unique_ptr<ValueHeuristic> makeHeuristic(ValueOrder order) { return 
 // The settings of the solve command for the same strategy; limit -1 asks for every solution.
 inline SolveSettings settingsFor(Method method, VariableOrder variables, ValueOrder values, std::int32_t limit) {
     SolveSettings settings;
-    settings.methodIndex = method == Method::Backtracking ? SearchMethod::Backtracking : SearchMethod::Propagation;
-    switch (method) {
-    case Method::PartialLookAhead: settings.propagationIndex = PropagationChoice::PartialLookAhead; break;
-    case Method::FullLookAhead: settings.propagationIndex = PropagationChoice::FullLookAhead; break;
-    case Method::ArcConsistency: settings.propagationIndex = PropagationChoice::ArcConsistency; break;
-    default: settings.propagationIndex = PropagationChoice::ForwardChecking; break;
-    }
+    settings.methodIndex = method.method;
+    settings.propagationIndex = method.propagation.value_or(settings.propagationIndex);
     settings.variableHeuristicIndex = variables;
     settings.valueHeuristicIndex = values;
     settings.solutionCount = limit;

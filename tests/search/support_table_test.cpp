@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "search/search.h"
 #include "model/csp_exception.h"
 #include "search/solution_table.h"
 #include "search/strategy_catalog.h"
@@ -101,9 +102,9 @@ Outcome solveWith(const std::string& text, const PropagationRow* propagation, Va
     Outcome outcome;
     try {
         if (propagation == nullptr) {
-            problem.searchWithBacktracking(control);
+            searchByBacktracking(problem, control);
         } else {
-            problem.searchWithPropagation(control);
+            searchByPropagation(problem, control);
         }
     } catch (const VarException& error) {
         outcome.error = error.message();
@@ -136,6 +137,22 @@ TEST(SupportTables, ChangeNeitherResultsNorCounts) {
     }
     EXPECT_GT(withSolutions, searched / 5);
     EXPECT_GT(failing, 0u);
+}
+
+// A domain of more than a word forward checked against a linear pair by its tables counts what
+// the linear shortcut counts: one check per constraint, none once the domain is empty. a and b
+// only make x be assigned often enough (125 times) for the pair (x, w) to get its tables; with
+// x at 0, w<x empties w before w>x+50 is looked at; nothing is a solution, so every x is tried.
+TEST(SupportTables, CountOverSeveralWordsAsTheLinearShortcut) {
+    const std::string text = problemText("a::[0..4] b::[0..4] x::[0..4] w::[0..99]", "w<x w>x+50");
+    const PropagationRow& forwardChecking = rowOf(propagationAlgorithms(), PropagationChoice::ForwardChecking);
+    for (ValueOrdering values : {ValueOrdering::Growing, ValueOrdering::Decreasing}) {
+        const Outcome plain = solveWith(text, &forwardChecking, VariableOrdering::DefaultOrder, values, false);
+        const Outcome fast = solveWith(text, &forwardChecking, VariableOrdering::DefaultOrder, values, true);
+        EXPECT_EQ(fast, plain);
+        // Each x: one check by w<x, and one by w>x+50 unless x is 0.
+        EXPECT_EQ(plain.statistics.checks, 125u * 2 - 25);
+    }
 }
 
 TEST(SupportTables, RowsHoldTheValuesThatSatisfyTheConstraint) {

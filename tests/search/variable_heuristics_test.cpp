@@ -54,7 +54,8 @@ TEST(VariableHeuristics, SeeCurrentDomainSizes) {
     auto problem = parseProblem("x::[1..5] y::[1..3] z::[1..4]", "x<y");
     problem->saveVariables();
     Variable& z = *problem->findVariable("z");
-    for (int value = 1; value <= 4; ++value) problem->removeValue(z, value);
+    problem->savedVariables.record(z);
+    for (int value = 1; value <= 4; ++value) z.domain().removeValue(value);
 
     FirstFailHeuristic firstFail;
     EXPECT_EQ(firstFail.selectVariable(*problem), &z);
@@ -67,13 +68,9 @@ TEST(VariableHeuristics, AllRaiseWhenEveryVariableIsAssigned) {
     problem->findVariable("x")->assign(2);
     problem->findVariable("y")->assign(3);
 
-    const FirstFailHeuristic firstFail;
-    const DefaultVariableOrder defaultOrder;
-    const LeastConstrainingHeuristic leastConstraining;
-    const MostConstrainingHeuristic mostConstraining;
-    for (const VariableHeuristic* heuristic : std::initializer_list<const VariableHeuristic*>{
-             &firstFail, &defaultOrder, &leastConstraining, &mostConstraining}) {
-        SCOPED_TRACE(heuristic->name());
+    for (const VariableOrderingRow& row : variableOrderings()) {
+        SCOPED_TRACE(std::string(row.name));
+        const std::unique_ptr<VariableHeuristic> heuristic = row.make();
         try {
             heuristic->selectVariable(*problem);
             ADD_FAILURE() << "no error";

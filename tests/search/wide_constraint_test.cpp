@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "search/search_run.h"
+#include "tests/search/engine_access.h"
 #include "tests/search/search_fixture.h"
 
 namespace {
@@ -42,8 +42,8 @@ TEST(HasSupport, CopesWithAConstraintOverTenThousandVariables) {
     // Unbound, the first tuple that works sets only the last variable; with v0 bound to 1 it is
     // the one with every other variable 0. An emptied domain fails before any enumeration.
     auto problem = parseProblem(declarations, sum + "=1");
-    RunScope scope(*problem);
-    SearchEngine& engine = scope.engine();
+    const EngineOf engineOf(*problem);
+    SearchEngine& engine = *engineOf;
     const SearchEngine::Group& constraint = engine.singleton(0);
     ASSERT_EQ(constraint.slots.size(), static_cast<std::size_t>(kCount));
     const Slot v0 = engine.slotOf(0);

@@ -1,0 +1,200 @@
+#include "app/run/sol_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/common/command_ids.h"
+#include "app/common/dialog_units.h"
+#include "app/run/search_texts.h"
+
+namespace {
+
+QLineEdit* makeReadOnlyBox(QWidget* parent, int id) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::number(id));
+    box->setReadOnly(true);
+    return box;
+}
+
+// The solutions box. Qt lays a paragraph out in one go: a solution line of millions of
+// characters (a problem of a million variables) takes seconds to lay out and overflows the
+// glyph positions, so that it is drawn garbled. Such lines are shown in pieces that break
+// after a ", " and are wrapped to the box; selecting and copying joins the pieces back, so what
+// leaves the box is the solutions text itself.
+class SolutionsBox final : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    void showSolutions(const QString& text);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    static constexpr int kContinuation = 1;  // the user state of a piece that goes on a line
+};
+
+void SolutionsBox::showSolutions(const QString& text) {
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const bool anyLong = std::any_of(lines.begin(), lines.end(),
+                                     [](const QString& line) { return line.size() > SolDialog::kLongLine; });
+    if (!anyLong) {
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        setPlainText(text);
+        return;
+    }
+    QString shown;
+    shown.reserve(text.size() + text.size() / SolDialog::kPieceLength + 1);
+    std::vector<bool> continues;  // by block
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QString& line = lines[k];
+        if (k > 0) shown += QLatin1Char('\n');
+        continues.push_back(false);
+        if (line.size() <= SolDialog::kLongLine) {
+            shown += line;
+            continue;
+        }
+        for (qsizetype start = 0; start < line.size();) {
+            qsizetype end = std::min(start + SolDialog::kPieceLength, line.size());
+            if (end < line.size()) {
+                const qsizetype pair = line.lastIndexOf(QStringLiteral(", "), end - 2);
+                if (pair > start) end = pair + 2;  // the piece ends after a whole name=value
+            }
+            if (start > 0) {
+                shown += QLatin1Char('\n');
+                continues.push_back(true);
+            }
+            shown += QStringView(line).mid(start, end - start);
+            start = end;
+        }
+    }
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setPlainText(shown);
+    QTextBlock block = document()->firstBlock();
+    for (std::size_t k = 0; k < continues.size() && block.isValid(); ++k, block = block.next()) {
+        if (continues[k]) block.setUserState(kContinuation);
+    }
+}
+
+QMimeData* SolutionsBox::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QString text;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (block.position() > start && block.userState() != kContinuation) text += QLatin1Char('\n');
+        const int from = std::max(start, block.position()) - block.position();
+        const int to = std::min(end, block.position() + block.length() - 1) - block.position();
+        if (to > from) text += block.text().mid(from, to - from);
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    return data.release();  // the caller owns it
+}
+
+}  // namespace
+
+SolDialog::SolDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QString::number(cmd::IDD_SOLUZIONI));
+    setWindowTitle(QStringLiteral("Soluzioni"));
+    DialogLayout layout(*this, 187, 132);
+
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QString::number(cmd::IDOK));
+    m_okButton->setDefault(true);
+    layout.add(*m_okButton, 69, 111, 50, 14);
+    connect(m_okButton, &QPushButton::clicked, this, &SolDialog::accept);
+
+    // Solutions are not wrapped: a long one scrolls sideways (one too long to draw is wrapped).
+    m_solutionsBox = new SolutionsBox(this);
+    m_solutionsBox->setObjectName(QString::number(cmd::IDC_SOLUTIONS));
+    m_solutionsBox->setReadOnly(true);
+    m_solutionsBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_solutionsBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_solutionsBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_solutionsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_solutionsBox->setAccessibleName(QStringLiteral("Soluzioni"));
+    layout.add(*m_solutionsBox, 7, 35, 173, 70);
+
+    m_secondsBox = makeReadOnlyBox(this, cmd::IDC_SECONDS);
+    m_secondsBox->setAccessibleName(QStringLiteral("Tempo impiegato (secondi):"));
+    layout.add(*m_secondsBox, 99, 6, 81, 12);
+    layout.add(*new QLabel(QStringLiteral("Tempo impiegato (secondi):"), this), 7, 7, 86, 8);
+    m_countBox = makeReadOnlyBox(this, cmd::IDC_COUNT);
+    m_countBox->setAccessibleName(QStringLiteral("Numero di soluzioni trovate:"));
+    layout.add(*m_countBox, 99, 20, 81, 12);
+    layout.add(*new QLabel(QStringLiteral("Numero di soluzioni trovate:"), this), 7, 21, 83, 8);
+    layout.apply();
+
+    m_details = new QLabel(this);
+    m_details->setObjectName(QStringLiteral("details"));
+    m_details->setWordWrap(true);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details->setGeometry(QRect());  // takes no room until there is something to show
+    m_details->hide();
+
+    // Opens at the template's size, and may grow from there: long solutions need the room.
+    m_opened = {size(), m_solutionsBox->geometry(), m_okButton->geometry(), m_secondsBox->geometry(),
+                m_countBox->geometry()};
+    setMinimumSize(size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
+}
+
+void SolDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!m_opened.size.isValid()) return;
+    const QSize grown = (size() - m_opened.size).expandedTo(QSize(0, 0));
+    // The solutions take all the room gained; OK stays centred below them, the two boxes above
+    // keep their right edges in line with them.
+    m_solutionsBox->setGeometry(m_opened.solutions.adjusted(0, 0, grown.width(), grown.height()));
+    m_okButton->move(m_opened.ok.topLeft() + QPoint(grown.width() / 2, grown.height()));
+    if (m_detailsHeight > 0) {
+        const QRect list = m_solutionsBox->geometry();
+        m_details->setGeometry(list.left(), list.bottom() + 1 + (m_detailsHeight - m_details->height()),
+                               list.width(), m_details->height());
+    }
+    m_secondsBox->setGeometry(m_opened.seconds.adjusted(0, 0, grown.width(), 0));
+    m_countBox->setGeometry(m_opened.count.adjusted(0, 0, grown.width(), 0));
+}
+
+void SolDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        static_cast<SolutionsBox*>(m_solutionsBox)->showSolutions(m_solutions);
+        m_secondsBox->setText(search_texts::seconds(m_seconds));
+        m_countBox->setText(QString::number(m_count));
+        showDetails();
+    }
+    QDialog::showEvent(event);
+}
+
+void SolDialog::showDetails() {
+    QStringList lines;
+    if (!m_note.isEmpty()) lines << m_note;
+    if (!m_statistics.isEmpty()) lines << m_statistics;
+    if (lines.isEmpty() || m_detailsHeight > 0) return;
+    m_details->setText(lines.join(QLatin1Char('\n')));
+    const int width = m_opened.solutions.width();
+    const int height = m_details->heightForWidth(width);
+    const int gap = m_details->fontMetrics().height() / 2;
+    m_details->resize(width, height);
+    m_details->show();
+    // The dialog grows by the lines, so that the solutions keep the room the template gives them.
+    m_detailsHeight = height + gap;
+    m_opened.size.rheight() += m_detailsHeight;
+    m_opened.ok.translate(0, m_detailsHeight);
+    setMinimumSize(m_opened.size);
+    resize(m_opened.size);
+    m_details->move(m_opened.solutions.left(), m_opened.solutions.bottom() + 1 + gap);
+}

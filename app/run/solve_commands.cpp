@@ -1,0 +1,172 @@
+#include "app/run/solve_commands.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <utility>
+
+#include "app/common/presenter.h"
+#include "app/compare/compare_window.h"
+#include "app/dialogs/imp_dialog.h"
+#include "app/documents/child_frame.h"
+#include "app/documents/document_windows.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
+#include "app/editor/document_text.h"
+#include "app/run/command_runner.h"
+#include "app/run/search_texts.h"
+#include "app/run/sol_dialog.h"
+#include "app/search_tree/search_tree_window.h"
+#include "commands/problem_commands.h"
+#include "search/search_tree_recorder.h"
+
+namespace {
+
+QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+}  // namespace
+
+SolveCommands::SolveCommands(DocumentWindows& windows, Presenter& presenter, CommandRunner& runner,
+                             const QAction& everyCore, QAction& compare)
+    : m_windows(windows), m_presenter(presenter), m_runner(runner), m_everyCore(everyCore), m_compare(compare) {}
+
+void SolveCommands::editSettings() {
+    ImpDialog dialog(m_presenter, &m_windows.mainWindow());
+    dialog.load(m_settings);
+    if (m_presenter.exec(dialog) != QDialog::Accepted) return;
+    m_settings = dialog.applied(m_settings);
+}
+
+void SolveCommands::solve() {
+    CChildFrame* child = m_windows.activeChild();
+    if (!child || m_runner.isRunning()) return;
+    const std::string text = child->GetDocument().commandText();
+    const SolveSettings settings = m_settings;
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
+    SolveOutcome outcome;
+    SearchProgress progress;
+    CommandControl control;
+    control.stopRequest = &m_runner.stopRequest();
+    control.progress = &progress;
+    if (m_everyCore.isChecked()) useEveryCore(control, settings);
+    const CommandRunner::End end = m_runner.run([&] { outcome = runSolveCommand(text, settings, control); }, &progress,
+                                                search_texts::methodOf(settings));
+    if (end == CommandRunner::End::Dropped) return;
+    QWidget* window = &m_windows.mainWindow();
+    switch (outcome.status) {
+        case CommandStatus::Done:
+        case CommandStatus::Stopped: {
+            // Stopped from the progress window: what was found until then is shown as a result.
+            if (outcome.status == CommandStatus::Stopped && end != CommandRunner::End::StoppedByUser) break;
+            SolDialog dialog(window);
+            dialog.m_solutions = latin1(outcome.solutionsText());
+            dialog.m_seconds = outcome.seconds;
+            dialog.m_count = outcome.count;
+            if (outcome.status == CommandStatus::Stopped) dialog.m_note = search_texts::interrupted();
+            dialog.m_statistics = search_texts::counts(outcome.statistics);
+            emit idleTextChanged(search_texts::solveSummary(outcome));
+            m_presenter.exec(dialog);
+            break;
+        }
+        case CommandStatus::ReadingError:
+            m_presenter.message(window, latin1(outcome.errorText));
+            showReadingPlace(view, editCount, outcome.place);
+            break;
+        case CommandStatus::SolvingError: m_presenter.message(window, latin1(outcome.errorText)); break;
+    }
+}
+
+void SolveCommands::showReadingPlace(CTaviView* view, quint64 editCount, const std::optional<TextPlace>& place) {
+    if (!view || !place || view->editCount() != editCount) return;
+    for (CChildFrame* child : m_windows.childFrames()) {
+        if (child->view() == view && child != m_windows.activeChild()) m_windows.activate(child);
+    }
+    view->goToReadingError(*place);
+}
+
+void SolveCommands::applyConsistency() {
+    CChildFrame* child = m_windows.activeChild();
+    if (!child || m_runner.isRunning()) return;
+    const std::string text = child->GetDocument().commandText();
+    const QString sourceTitle = child->GetDocument().title();
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
+    ReductionOutcome outcome;
+    SearchProgress progress;
+    CommandControl control;
+    control.stopRequest = &m_runner.stopRequest();
+    control.progress = &progress;
+    if (m_runner.run([&] { outcome = runApplyConsistencyCommand(text, control); }, &progress, search_texts::reduction()) ==
+        CommandRunner::End::Dropped) {
+        return;
+    }
+    QWidget* window = &m_windows.mainWindow();
+    switch (outcome.status) {
+        case CommandStatus::Done: {
+            auto reduced = std::make_shared<CTaviDoc>();
+            reduced->setTitle(sourceTitle + QStringLiteral(" ridotto"));
+            reduced->setText(latin1(toEditorLineEnds(outcome.problemText)));
+            reduced->setModified(true);
+            m_windows.createChildFrame(std::move(reduced));
+            break;
+        }
+        case CommandStatus::ReadingError:
+            m_presenter.message(window, latin1(outcome.errorText));
+            showReadingPlace(view, editCount, outcome.place);
+            break;
+        case CommandStatus::SolvingError: m_presenter.message(window, latin1(outcome.errorText)); break;
+        case CommandStatus::Stopped: emit idleTextChanged(search_texts::reductionInterrupted()); break;
+    }
+}
+
+void SolveCommands::compareAlgorithms() {
+    CChildFrame* child = m_windows.activeChild();
+    if (!child) return;
+    if (!m_compareWindow) {
+        m_compareWindow = new CompareWindow(m_presenter, &m_windows.mainWindow());
+        connect(m_compareWindow, &CompareWindow::compareRequested, this, &SolveCommands::compareAlgorithms);
+        m_compareWindow->addAction(&m_compare);  // its shortcut works there too
+    }
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
+    const std::optional<TextPlace> readingError =
+        m_compareWindow->compare(child->GetDocument().title(), child->GetDocument().commandText(), m_settings);
+    showReadingPlace(view, editCount, readingError);
+}
+
+void SolveCommands::searchTree() {
+    CChildFrame* child = m_windows.activeChild();
+    if (!child || m_runner.isRunning()) return;
+    const std::string text = child->GetDocument().commandText();
+    // The window records a second tree the same way, for as long as the commands live.
+    auto record = [this, text](const SolveSettings& settings) -> std::optional<SearchTreeOutcome> {
+        if (m_runner.isRunning()) return std::nullopt;
+        SearchTreeOutcome outcome;
+        SearchProgress progress;
+        CommandControl control;
+        control.stopRequest = &m_runner.stopRequest();
+        control.progress = &progress;
+        const CommandRunner::End end = m_runner.run(
+            [&] { outcome = recordSearchTree(text, settings, control, SearchTreeRecorder::kDefaultNodeBound); },
+            &progress, search_texts::methodOf(settings));
+        if (end == CommandRunner::End::Dropped) return std::nullopt;
+        const CommandStatus status = outcome.solve.status;
+        if (status == CommandStatus::ReadingError || status == CommandStatus::SolvingError) {
+            m_presenter.message(&m_windows.mainWindow(), latin1(outcome.solve.errorText));
+            return std::nullopt;
+        }
+        // Stopped from the progress window, the tree recorded until then is shown, and says so.
+        if (outcome.tree.truncation() == TreeTruncation::Stopped && end != CommandRunner::End::StoppedByUser) {
+            return std::nullopt;
+        }
+        return outcome;
+    };
+    std::optional<SearchTreeOutcome> first = record(m_settings);
+    if (!first) return;
+    auto* window = new SearchTreeWindow(m_presenter, child->GetDocument().title(), m_settings, std::move(*first), record,
+                                        &m_windows.mainWindow());
+    connect(window, &SearchTreeWindow::stopRequested, &m_runner, &CommandRunner::stop);
+    window->show();
+}

@@ -1,0 +1,237 @@
+#include "app/search_tree/search_tree_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLabel>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+#include "app/dialogs/imp_dialog.h"
+#include "app/common/presenter.h"
+#include "app/search_tree/search_tree_panel.h"
+#include "app/search_tree/search_tree_strings.h"
+#include "app/search_tree/search_tree_view.h"
+#include "app/common/strings.h"
+
+namespace {
+
+QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+// What a comparison proposes first: forward checking against full look-ahead, and the other
+// way round.
+SolveSettings proposedSecond(const SolveSettings& first) {
+    SolveSettings second = first;
+    second.methodIndex = SearchMethod::Propagation;
+    second.propagationIndex = first.propagationIndex == PropagationChoice::ForwardChecking &&
+                                      first.methodIndex == SearchMethod::Propagation
+                                  ? PropagationChoice::FullLookAhead
+                                  : PropagationChoice::ForwardChecking;
+    return second;
+}
+
+}  // namespace
+
+SearchTreeWindow::SearchTreeWindow(Presenter& presenter, const QString& documentTitle, const SolveSettings& settings,
+                                   SearchTreeOutcome first, Recorder recorder, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_presenter(presenter),
+      m_documentTitle(documentTitle),
+      m_recorder(std::move(recorder)),
+      m_drawings(new QSplitter(Qt::Horizontal)),
+      m_panel(new QTextBrowser) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tree_strings::windowTitle(documentTitle));
+    // Most of the screen: a search tree is wide.
+    const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(std::max(800, screen.width() * 9 / 10), std::max(560, screen.height() * 9 / 10));
+
+    auto* bar = new QToolBar(this);
+    auto command = [&](const QString& text, const QString& tip, const QKeySequence& key, const char* name,
+                       void (SearchTreeWindow::*slot)()) {
+        QAction* action = bar->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setStatusTip(tip);
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_restart = command(tree_strings::restartText(), tree_strings::restartTip(), QKeySequence(Qt::SHIFT | Qt::Key_F5),
+                        "restart", &SearchTreeWindow::restart);
+    m_step = command(tree_strings::stepText(), tree_strings::stepTip(), QKeySequence(Qt::Key_F10), "step",
+                     &SearchTreeWindow::step);
+    m_run = command(tree_strings::runText(), tree_strings::runTip(), QKeySequence(Qt::Key_F5), "run",
+                    &SearchTreeWindow::runToEnd);
+    bar->addSeparator();
+    command(tree_strings::fitText(), tree_strings::fitTip(), QKeySequence(Qt::CTRL | Qt::Key_0), "fit",
+            &SearchTreeWindow::fitToWindow);
+    bar->addSeparator();
+    command(tree_strings::compareText(), tree_strings::compareTip(), QKeySequence(Qt::CTRL | Qt::Key_K), "compare",
+            &SearchTreeWindow::compare);
+    bar->addSeparator();
+    command(tree_strings::exportPngText(), tree_strings::exportPngTip(), QKeySequence(Qt::CTRL | Qt::Key_E), "exportPng",
+            &SearchTreeWindow::exportPng);
+    command(tree_strings::exportSvgText(), tree_strings::exportSvgTip(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+            "exportSvg", &SearchTreeWindow::exportSvg);
+
+    m_panel->setObjectName(QStringLiteral("nodePanel"));
+    m_panel->setOpenLinks(false);
+    m_panel->setMinimumWidth(260);
+    m_panel->setHtml(tree_strings::panelHint());
+
+    auto* sides = new QSplitter(Qt::Horizontal);
+    sides->addWidget(m_drawings);
+    sides->addWidget(m_panel);
+    sides->setStretchFactor(0, 3);
+    sides->setStretchFactor(1, 1);
+    sides->setSizes({880, 320});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(sides, 1);
+
+    setPane(0, settings, std::move(first.tree));
+    if (parent) parent->installEventFilter(this);
+}
+
+bool SearchTreeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) close();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchTreeWindow::closeEvent(QCloseEvent* event) {
+    if (m_recording) {
+        // Going now would leave the recording without its window: it stops first.
+        m_closePending = true;
+        emit stopRequested();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void SearchTreeWindow::setPane(std::size_t index, const SolveSettings& settings, SearchTree tree) {
+    auto* view = new SearchTreeView(std::make_shared<const SearchTree>(std::move(tree)));
+    connect(view, &SearchTreeView::activated, this, [this, view] { activate(view); });
+    connect(view, &SearchTreeView::nodeSelected, this, [this, view](std::uint32_t node) { showNode(view, node); });
+    auto* box = new QWidget;
+    auto* header = new QLabel;
+    header->setObjectName(QStringLiteral("paneHeader"));
+    header->setWordWrap(true);
+    header->setContentsMargins(8, 4, 8, 4);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addWidget(view, 1);
+
+    if (index < m_panes.size()) {
+        Pane& old = m_panes[index];
+        m_drawings->replaceWidget(static_cast<int>(index), box);
+        old.box->deleteLater();
+        m_panes[index] = Pane{settings, box, header, view};
+        m_views[index] = view;
+    } else {
+        m_drawings->addWidget(box);
+        m_panes.push_back(Pane{settings, box, header, view});
+        m_views.push_back(view);
+    }
+    activate(view);
+    m_panel->setHtml(tree_strings::panelHint());
+    updateHeaders();
+}
+
+QString SearchTreeWindow::header(std::size_t pane) const { return m_panes[pane].header->text(); }
+
+void SearchTreeWindow::activate(SearchTreeView* view) {
+    if (m_active == view) return;
+    m_active = view;
+    updateHeaders();
+}
+
+void SearchTreeWindow::showNode(SearchTreeView* view, std::uint32_t node) {
+    // Both panes select as they step; the panel follows the one the user turned to.
+    if (view == m_active) m_panel->setHtml(nodeDetailsHtml(view->tree(), node));
+}
+
+void SearchTreeWindow::updateHeaders() {
+    for (const Pane& pane : m_panes) {
+        const SearchTree& tree = pane.view->tree();
+        QString text = tree_strings::paneHeader(latin1(settingsDescription(pane.settings)), tree.nodeCount(),
+                                                tree.solutionsIn(0, static_cast<std::uint32_t>(tree.size())),
+                                                tree.failuresIn(0, static_cast<std::uint32_t>(tree.size())));
+        if (!pane.view->atEnd()) {
+            const std::uint64_t shown = std::min<std::uint64_t>(pane.view->revealed() - 1, tree.nodeCount());
+            text += QStringLiteral(" \u2014 ") + tree_strings::stepPosition(shown, tree.nodeCount());
+        }
+        pane.header->setText(text);
+        QFont font = pane.header->font();
+        font.setBold(m_panes.size() > 1 && pane.view == m_active);
+        pane.header->setFont(font);
+    }
+    m_step->setEnabled(std::any_of(m_views.begin(), m_views.end(), [](const SearchTreeView* v) { return !v->atEnd(); }));
+}
+
+// ---- Commands ----
+
+void SearchTreeWindow::restart() {
+    for (SearchTreeView* view : m_views) view->restart();
+    updateHeaders();
+}
+
+void SearchTreeWindow::step() {
+    // Both trees move together, so that a class sees the two searches side by side.
+    for (SearchTreeView* view : m_views) view->step();
+    updateHeaders();
+}
+
+void SearchTreeWindow::runToEnd() {
+    for (SearchTreeView* view : m_views) view->showAll();
+    updateHeaders();
+}
+
+void SearchTreeWindow::fitToWindow() {
+    if (m_active) m_active->fitToWindow();
+}
+
+void SearchTreeWindow::compare() {
+    const SolveSettings proposal = m_compared.value_or(proposedSecond(m_panes.front().settings));
+    ImpDialog dialog(m_presenter, this);
+    dialog.load(proposal);
+    if (m_presenter.exec(dialog) != QDialog::Accepted) return;
+    const SolveSettings chosen = dialog.applied(proposal);
+    m_compared = chosen;
+
+    m_recording = true;
+    std::optional<SearchTreeOutcome> second = m_recorder(chosen);
+    m_recording = false;
+    if (m_closePending) {
+        close();
+        return;
+    }
+    if (!second) return;
+    setPane(1, chosen, std::move(second->tree));
+}
+
+void SearchTreeWindow::exportPng() { exportDrawing(false); }
+void SearchTreeWindow::exportSvg() { exportDrawing(true); }
+
+void SearchTreeWindow::exportDrawing(bool svg) {
+    if (!m_active) return;
+    const QString suffix = svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+    const QString path = m_presenter.saveFileName(this, m_documentTitle + QStringLiteral(" albero") + suffix);
+    if (path.isEmpty()) return;
+    QString reason;
+    const bool written = svg ? m_active->exportSvg(path, windowTitle(), &reason) : m_active->exportPng(path, &reason);
+    if (!written) m_presenter.message(this, strings::saveFailed(path, reason));
+}

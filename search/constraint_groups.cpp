@@ -1,0 +1,82 @@
+#include "search/constraint_groups.h"
+
+#include <set>
+
+ConstraintGroups::ConstraintGroups(const VariableSlots& slots, const ConstraintIndex& constraints)
+    : slots_(slots), constraints_(constraints) {
+    for (std::uint32_t c = 0; c < constraints_.count(); ++c) singletons_.push_back(intern({c}));
+    slotLinks_.resize(slots_.slotCount());
+}
+
+std::uint32_t ConstraintGroups::intern(std::vector<std::uint32_t> constraints) {
+    // A group of one constraint is its singleton, made once and kept out of the map: its lists
+    // are the constraint's own slots and its entry in a list of all the constraint numbers.
+    if (constraints.size() == 1 && constraints.front() < singletons_.size()) return singletons_[constraints.front()];
+    auto found = groupIds_.find(constraints);
+    if (found != groupIds_.end()) return found->second;
+    Group group;
+    group.allLinear = true;
+    for (std::uint32_t c : constraints) {
+        const CompiledConstraint& compiled = constraints_.compiled(c);
+        group.canFail = group.canFail || compiled.canFail();
+        group.allLinear = group.allLinear && compiled.isLinear() && compiled.exact();
+    }
+    const auto id = static_cast<std::uint32_t>(groups_.size());
+    if (constraints.size() == 1) {
+        if (constraintNumbers_.empty()) {
+            constraintNumbers_.resize(constraints_.count());
+            for (std::uint32_t c = 0; c < constraints_.count(); ++c) constraintNumbers_[c] = c;
+        }
+        group.constraints = std::span<const std::uint32_t>(&constraintNumbers_[constraints.front()], 1);
+        group.slots = constraints_.compiled(constraints.front()).slots();
+    } else {
+        std::set<Slot> slots;
+        for (std::uint32_t c : constraints) {
+            const std::span<const Slot> named = constraints_.compiled(c).slots();
+            slots.insert(named.begin(), named.end());
+        }
+        group.slots = groupSlots_.emplace_back(slots.begin(), slots.end());
+        group.constraints = groupIds_.emplace(std::move(constraints), id).first->first;
+    }
+    groups_.push_back(group);
+    return id;
+}
+
+const ConstraintGroups::SlotLinks& ConstraintGroups::slotLinks(Slot slot) {
+    SlotLinks& links = slotLinks_[slot];
+    if (links.ready) return links;
+    // Every constraint on this name, filed under each name it mentions: the constraints shared
+    // with a partner name are those filed under it.
+    std::vector<std::pair<Slot, std::uint32_t>> filed;
+    for (std::uint32_t c : constraints_.onSlot(slot)) {
+        for (Slot s : constraints_.compiled(c).slots()) filed.emplace_back(s, c);
+    }
+    std::stable_sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < filed.size();) {
+        const Slot partner = filed[k].first;
+        std::vector<std::uint32_t> shared;
+        for (; k < filed.size() && filed[k].first == partner; ++k) shared.push_back(filed[k].second);
+        links.list.push_back(SlotLink{partner, intern(std::move(shared))});
+        links.repeated = links.repeated || slots_.positionsOf(partner).size() > 1;
+    }
+    std::sort(links.list.begin(), links.list.end(),
+              [&](const SlotLink& a, const SlotLink& b) { return slots_.firstOf(a.partner) < slots_.firstOf(b.partner); });
+    links.ready = true;
+    return links;
+}
+
+const std::vector<std::uint32_t>& ConstraintGroups::linkedPositions() {
+    if (!linkedPositionsReady_) {
+        for (std::uint32_t p = 0; p < slots_.variableCount(); ++p) {
+            const Slot slot = slots_.slotOf(p);
+            // A name's own entry gives partners only when other variables bear it too.
+            bool linked = false;
+            for (const SlotLink& link : slotLinks(slot).list) {
+                linked = linked || link.partner != slot || slots_.positionsOf(slot).size() > 1;
+            }
+            if (linked) linkedPositions_.push_back(p);
+        }
+        linkedPositionsReady_ = true;
+    }
+    return linkedPositions_;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The problem's constraints compiled once for a search, each told whether it computes exactly
+// over the domains the search starts from, and the constraints on each slot.
+
+#include <cstdint>
+#include <vector>
+
+#include "search/compiled_constraint.h"
+
+class CSP;
+
+class ConstraintIndex {
+public:
+    // windows: each slot's range now (see VariableSlots::windows).
+    ConstraintIndex(const CSP& problem, const SlotTable& names, const std::vector<Bounds>& windows);
+
+    std::size_t count() const { return compiled_.size(); }
+    const CompiledConstraint& compiled(std::uint32_t index) const { return compiled_[index]; }
+    const std::vector<CompiledConstraint>& all() const { return compiled_; }
+    // Some constraint's evaluation may raise an error (a division by zero) on these domains.
+    bool anyCanFail() const { return anyCanFail_; }
+    // The constraints naming a slot, in constraint order.
+    const std::vector<std::uint32_t>& onSlot(Slot slot) const { return onSlot_[slot]; }
+
+private:
+    std::vector<CompiledConstraint> compiled_;
+    std::vector<std::vector<std::uint32_t>> onSlot_;
+    bool anyCanFail_ = false;
+};

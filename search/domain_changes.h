@@ -1,0 +1,116 @@
+#pragma once
+// Every change of a domain during a search, made through one place: saved by the problem's
+// trail for undoing, counted as removals, reflected in the kept ordering and the completion
+// counts, and told to the run's observer.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "model/compound_domain.h"
+#include "model/csp.h"
+#include "model/variable.h"
+#include "search/completion_tracker.h"
+#include "search/kept_ordering.h"
+#include "search/search_statistics.h"
+#include "search/support_table.h"
+#include "search/variable_slots.h"
+
+class SearchObserver;
+
+class DomainChanges {
+public:
+    // observer: told of each removal; null for none.
+    DomainChanges(CSP& problem, SearchStatistics& statistics, SearchObserver* observer, VariableSlots& slots,
+                  KeptOrdering& ordering, CompletionTracker& completion);
+
+    // Each returns the number of values removed.
+    std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true);
+    std::uint64_t removeRange(Variable& variable, std::int64_t low, std::int64_t high);
+    std::uint64_t removeAll(Variable& variable);
+    // Removes the members in ranges (ascending, disjoint, each made of members) at once.
+    std::uint64_t removeRanges(Variable& variable, const std::vector<Interval>& ranges);
+    // Removes the values of variable for which fails(value) holds, together once every value has
+    // been tested (a revision's own domain plays no part in its tests, and one removal at a time
+    // would shift a long interval list each time). Should a test throw, the values found to fail
+    // until then are removed before the error goes on.
+    template <class Fails>
+    std::uint64_t removeFailing(Variable& variable, Fails fails);
+    // Keeps only the values whose bits are set in kept, over a window starting at base; before
+    // holds the domain's bits. keepWord: the same for a compact domain of one word at base.
+    std::uint64_t keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,
+                           std::span<const Word> kept);
+    std::uint64_t keepWord(Variable& variable, std::int32_t base, Word kept) {
+        CompoundDomain& domain = variable.domain();
+        const Word before = domain.bits();
+        if (kept == before) return 0;
+        save(variable);
+        domain.setBits(kept);
+        noteChange(variable);
+        const auto removed = static_cast<std::uint64_t>(bitCount(before & ~kept));
+        statistics_.removals += removed;
+        if (observer_ != nullptr) tellRemovedBits(variable, base, before & ~kept);
+        return removed;
+    }
+    // The members of a domain, counted without saturating.
+    static std::uint64_t valueCount(const CompoundDomain& domain);
+
+    void assign(Variable& variable, std::int32_t value);
+    // Called for each variable the trail has put back.
+    void restored(std::uint32_t position);
+    bool anyDomainEmpty() const { return emptyDomains_ != 0; }
+
+private:
+    void save(Variable& variable) { problem_.savedVariables.record(variable); }
+    // Inlined into every change: keeps the count of empty domains and the ordering's keys.
+    void noteChange(Variable& variable) {
+        const std::uint32_t position = variable.position();
+        const std::uint8_t isEmpty = variable.domain().isEmpty() ? 1 : 0;
+        if (isEmpty != empty_[position]) {
+            empty_[position] = isEmpty;
+            if (isEmpty) {
+                ++emptyDomains_;
+            } else {
+                --emptyDomains_;
+            }
+        }
+        ordering_.sizeChanged(variable);
+    }
+    // Tells the observer of each value a word of bits removed, the word starting at base.
+    void tellRemovedBits(Variable& variable, std::int64_t base, Word removed);
+    // Adds value, above every value added before, to ascending ranges.
+    static void appendToRanges(std::vector<Interval>& ranges, std::int32_t value) {
+        if (!ranges.empty() && std::int64_t{ranges.back().high} + 1 == value) {
+            ranges.back().high = value;
+        } else {
+            ranges.push_back(Interval{value, value});
+        }
+    }
+
+    CSP& problem_;
+    SearchStatistics& statistics_;
+    SearchObserver* observer_;
+    VariableSlots& slots_;
+    KeptOrdering& ordering_;
+    CompletionTracker& completion_;
+    std::vector<std::uint8_t> empty_;  // by position
+    std::size_t emptyDomains_ = 0;
+    std::vector<Interval> pendingRemovals_;  // removeFailing's scratch
+    std::vector<Interval> keptIntervals_;    // keepBits' scratch
+};
+
+template <class Fails>
+std::uint64_t DomainChanges::removeFailing(Variable& variable, Fails fails) {
+    pendingRemovals_.clear();
+    try {
+        CompoundDomainIterator it(variable.domain());
+        while (it.hasNext()) {
+            const std::int32_t value = it.next();
+            if (fails(value)) appendToRanges(pendingRemovals_, value);
+        }
+    } catch (...) {
+        removeRanges(variable, pendingRemovals_);  // as far as the values went
+        throw;
+    }
+    return removeRanges(variable, pendingRemovals_);
+}

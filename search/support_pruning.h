@@ -1,0 +1,68 @@
+#pragma once
+// Forward checking and support tests by support tables (search/support_table.h), for groups
+// over two names with small domains: a few word operations instead of an evaluation per value,
+// with the same values removed, the same answers and the same checks counted
+// (search/check_count.h). A group gets its tables only once it has been revised often enough.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "model/variable.h"
+#include "search/constraint_groups.h"
+#include "search/constraint_index.h"
+#include "search/domain_changes.h"
+#include "search/search_statistics.h"
+#include "search/support_table.h"
+#include "search/support_tester.h"
+#include "search/variable_slots.h"
+
+class TablePruning {
+public:
+    // usesTables: false leaves every question to the plain paths.
+    TablePruning(bool usesTables, const VariableSlots& slots, const ConstraintIndex& constraints,
+                 ConstraintGroups& groups, SupportTester& tester, DomainChanges& changes, SearchStatistics& statistics);
+    ~TablePruning();
+
+    // The same as forward checking target against the group's constraints with the slot given
+    // taking value, when every constraint of the group has a table and target's domain is
+    // small. False, with nothing done, otherwise.
+    bool pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target);
+    // The support test of the group with the slot bound taking value and nothing else bound, by
+    // the tables where it can.
+    bool supportsValue(std::uint32_t group, Slot bound, std::int32_t value);
+
+private:
+    // The tables of a group's constraints in order, and what support tests over them need.
+    struct GroupTables {
+        std::vector<const SupportTable*> tables;
+        bool linear = false;  // every constraint linear and exact: tests take the linear shortcut
+        bool exact = false;   // every constraint computes exactly: an enumeration evaluates only a success
+        Slot slots[2] = {0, 0};
+        // By the bound slot (0: the first): its window, and for each of its values the values of
+        // the other slot that satisfy every constraint, and the checks the linear shortcut counts.
+        std::int64_t base[2] = {0, 0};
+        std::int64_t width[2] = {0, 0};
+        std::size_t words[2] = {0, 0};
+        std::vector<Word> rows[2];
+        std::vector<std::uint32_t> checks[2];
+    };
+    // The group's tables, when the group names two slots and every constraint has one; null
+    // otherwise.
+    const GroupTables* tablesOfGroup(std::uint32_t group);
+    // Counts a revision of a group not yet settled, and makes its tables once it has had enough.
+    const GroupTables* considerTables(std::uint32_t group);
+
+    const VariableSlots& slots_;
+    const ConstraintIndex& constraints_;
+    ConstraintGroups& groups_;
+    SupportTester& tester_;
+    DomainChanges& changes_;
+    SearchStatistics& statistics_;
+    std::unique_ptr<SupportTables> tables_;  // null when tables are not used
+    std::vector<std::uint8_t> groupTabled_;  // by group: revisions so far, then whether it has tables
+    std::vector<std::unique_ptr<GroupTables>> groupTables_;  // by group: null until tabled
+    std::vector<Word> bitsBefore_;
+    std::vector<Word> bitsAfter_;
+};
