@@ -89,12 +89,15 @@ int compareProblem(const std::string& text, const std::string& source, const Opt
         out.flush();
     };
     const ComparisonOutcome outcome = runComparison(text, options.settings, control);
-    if (outcome.status == CommandStatus::ReadingError) return problemFailed(options, problemErrorOf(outcome), source, streams);
+    if (outcome.status == CommandStatus::ReadingError) {
+        return problemFailed(options, problemErrorOf(outcome), source, streams);
+    }
     if (format == Format::Aligned) out.write(alignedColumns(comparisonTable(outcome.rows)));
     out.flush();
     if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal(streams);
     if (out.error() != 0) {
-        printError(streams, std::string("tavi-solve: cannot write standard output: ") + std::strerror(out.error()) + "\n");
+        printError(streams,
+                   std::string("tavi-solve: cannot write standard output: ") + std::strerror(out.error()) + "\n");
         return kExitOutputError;
     }
     if (outcome.agreement == Agreement::Disagree) {

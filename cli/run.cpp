@@ -149,7 +149,8 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     }
 
     if (!options.json) {
-        printError(streams, summary(outcome.count, outcome.seconds) + (options.statistics ? statisticsLines(outcome) : ""));
+        printError(streams,
+                   summary(outcome.count, outcome.seconds) + (options.statistics ? statisticsLines(outcome) : ""));
     }
     if (byTimeLimit) {
         if (!options.json) printTimeLimitNote(streams);
