@@ -1,7 +1,5 @@
 #include "cli/compare_output.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -61,11 +59,12 @@ TextTable comparisonTable(const std::vector<ComparisonRow>& rows) {
     return table;
 }
 
-int compareProblem(const std::string& text, const std::string& source, const Options& options) {
+int compareProblem(const std::string& text, const std::string& source, const Options& options,
+                   const Streams& streams) {
     const Format format = options.json ? Format::Json : options.csv ? Format::Csv : Format::Aligned;
     // The table is a few short lines, written whole also after a stop signal, so that the
     // runs that ended are not lost.
-    LineWriter out(STDOUT_FILENO, nullptr);
+    LineWriter out(streams.out, nullptr);
     SearchProgress progress;
     std::optional<ProgressLine> progressLine;
     ComparisonControl control;
@@ -80,7 +79,7 @@ int compareProblem(const std::string& text, const std::string& source, const Opt
             out.write(commaSeparated(comparisonTable({})));
             out.flush();
         }
-        progressLine.emplace(progress, options.progress, &stopRequest());
+        progressLine.emplace(progress, options.progress, streams.err, &stopRequest());
     };
     control.runEnded = [&](const ComparisonRow& row) {
         progressLine.reset();  // erased before anything else is written
@@ -90,16 +89,19 @@ int compareProblem(const std::string& text, const std::string& source, const Opt
         out.flush();
     };
     const ComparisonOutcome outcome = runComparison(text, options.settings, control);
-    if (outcome.status == CommandStatus::ReadingError) return problemFailed(options, problemErrorOf(outcome), source);
+    if (outcome.status == CommandStatus::ReadingError) {
+        return problemFailed(options, problemErrorOf(outcome), source, streams);
+    }
     if (format == Format::Aligned) out.write(alignedColumns(comparisonTable(outcome.rows)));
     out.flush();
-    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal();
+    if (outcome.status == CommandStatus::Stopped || stopRequested()) return stoppedBySignal(streams);
     if (out.error() != 0) {
-        printError(std::string("tavi-solve: cannot write standard output: ") + std::strerror(out.error()) + "\n");
+        printError(streams,
+                   std::string("tavi-solve: cannot write standard output: ") + std::strerror(out.error()) + "\n");
         return kExitOutputError;
     }
     if (outcome.agreement == Agreement::Disagree) {
-        printError("tavi-solve: warning: the methods did not all find the same set of solutions\n");
+        printError(streams, "tavi-solve: warning: the methods did not all find the same set of solutions\n");
         return kExitSoftware;
     }
     bool timeLimit = false;

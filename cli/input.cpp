@@ -42,11 +42,11 @@ Input stopped() {
 
 }  // namespace
 
-Input readProblemText(const std::string& path, const std::atomic<bool>& stop) {
+Input readInput(const std::string& path, int stdinDescriptor, const std::atomic<bool>& stop) {
     const bool fromStdin = path == "-";
     const std::string name = fromStdin ? std::string("standard input") : "'" + path + "'";
 
-    int descriptor = STDIN_FILENO;
+    int descriptor = stdinDescriptor;
     if (!fromStdin) {
         // Opening a FIFO blocks until a writer appears; a signal must still get through.
         while ((descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {

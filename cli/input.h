@@ -18,8 +18,9 @@ struct Input {
     std::string error;  // one line without its line feed
 };
 
-// Reads path ("-" for standard input) as bytes, up to the first zero byte; nothing after it
-// is read. An open or read that a signal interrupts is retried unless stop is set.
-Input readProblemText(const std::string& path, const std::atomic<bool>& stop);
+// Reads path ("-" for standard input, read from stdinDescriptor) as bytes, up to the first zero
+// byte; nothing after it is read. An open or read that a signal interrupts is retried unless
+// stop is set.
+Input readInput(const std::string& path, int stdinDescriptor, const std::atomic<bool>& stop);
 
 }  // namespace tavi::cli

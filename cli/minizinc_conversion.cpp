@@ -18,37 +18,38 @@
 namespace tavi::cli {
 namespace {
 
-int printText(const std::string& text) {
-    LineWriter out(STDOUT_FILENO, &stopRequest());
+int printText(const std::string& text, const Streams& streams) {
+    LineWriter out(streams.out, &stopRequest());
     out.write(text);
     if (out.flush()) return kExitDone;
-    printError(std::string("tavi-solve: cannot write standard output: ") + std::strerror(out.error()) + "\n");
+    printError(streams, std::string("tavi-solve: cannot write standard output: ") + std::strerror(out.error()) + "\n");
     return kExitOutputError;
 }
 
 }  // namespace
 
-int printFlatZincAsTavi(const std::string& text, const std::string& source) {
+int printFlatZincAsTavi(const std::string& text, const std::string& source, const Streams& streams) {
     try {
-        return printText(flatzinc::readFlatZinc(text).problemText());
+        return printText(flatzinc::readFlatZinc(text).problemText(), streams);
     } catch (const flatzinc::FlatZincError& error) {
-        printError("tavi-solve: " + source + ": " + error.what() + "\n");
+        printError(streams, "tavi-solve: " + source + ": " + error.what() + "\n");
         return kExitReadingError;
     }
 }
 
-int printTaviAsMiniZinc(const std::string& text, const std::string& source) {
+int printTaviAsMiniZinc(const std::string& text, const std::string& source, const Streams& streams) {
     CSP problem;
     if (const std::optional<ReadingError> error = readProblemText(problem, text)) {
         Options options;
-        return problemFailed(options, {true, error->message, kReadingErrorHeading + error->message, error->place}, source);
+        return problemFailed(options, {true, error->message, kReadingErrorHeading + error->message, error->place}, source,
+                             streams);
     }
     const flatzinc::MiniZincExport exported = flatzinc::exportToMiniZinc(problem);
     if (!exported.model) {
-        printError("tavi-solve: " + source + " cannot be exported to MiniZinc: " + exported.refusal + ".\n");
+        printError(streams, "tavi-solve: " + source + " cannot be exported to MiniZinc: " + exported.refusal + ".\n");
         return kExitSolvingError;
     }
-    return printText(*exported.model);
+    return printText(*exported.model, streams);
 }
 
 }  // namespace tavi::cli

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "cli/streams.h"
+
 namespace tavi::cli {
 
 // --from-flatzinc: text is a FlatZinc model; source names it in messages.
-int printFlatZincAsTavi(const std::string& text, const std::string& source);
+int printFlatZincAsTavi(const std::string& text, const std::string& source, const Streams& streams);
 
 // --to-minizinc: text is a Tavi problem.
-int printTaviAsMiniZinc(const std::string& text, const std::string& source);
+int printTaviAsMiniZinc(const std::string& text, const std::string& source, const Streams& streams);
 
 }  // namespace tavi::cli

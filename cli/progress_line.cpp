@@ -30,9 +30,10 @@ std::string progressText(const SearchProgress& progress) {
            "  solutions " + grouped(progress.solutions.load(std::memory_order_relaxed));
 }
 
-ProgressLine::ProgressLine(const SearchProgress& progress, bool enabled, const std::atomic<bool>* stop)
-    : progress_(progress), stop_(stop) {
-    if (enabled && ::isatty(STDERR_FILENO) == 1) thread_ = std::thread([this] { run(); });
+ProgressLine::ProgressLine(const SearchProgress& progress, bool enabled, int errDescriptor,
+                           const std::atomic<bool>* stop)
+    : progress_(progress), err_(errDescriptor), stop_(stop) {
+    if (enabled && ::isatty(err_) == 1) thread_ = std::thread([this] { run(); });
 }
 
 ProgressLine::~ProgressLine() { finish(); }
@@ -45,7 +46,7 @@ void ProgressLine::finish() {
     }
     wake_.notify_all();
     thread_.join();
-    writeMessage(STDERR_FILENO, kEraseLine, stop_);
+    writeMessage(err_, kEraseLine, stop_);
 }
 
 void ProgressLine::run() {
@@ -54,7 +55,7 @@ void ProgressLine::run() {
         // Written unlocked: finish() must not wait for a terminal that holds the write.
         const std::string line = kEraseLine + progressText(progress_);
         lock.unlock();
-        writeMessage(STDERR_FILENO, line, stop_);
+        writeMessage(err_, line, stop_);
         lock.lock();
     }
 }

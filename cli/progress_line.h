@@ -18,10 +18,10 @@ std::string progressText(const SearchProgress& progress);
 
 class ProgressLine {
 public:
-    // Starts redrawing when enabled and standard error is a terminal; otherwise does nothing.
-    // Once stop is set, a terminal that does not take the line (its output suspended) makes it
-    // dropped, so that the stop is not held up.
-    ProgressLine(const SearchProgress& progress, bool enabled, const std::atomic<bool>* stop);
+    // Starts redrawing on errDescriptor, standard error, when enabled and it is a terminal;
+    // otherwise does nothing. Once stop is set, a terminal that does not take the line (its
+    // output suspended) makes it dropped, so that the stop is not held up.
+    ProgressLine(const SearchProgress& progress, bool enabled, int errDescriptor, const std::atomic<bool>* stop);
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
     ~ProgressLine();  // same as finish
@@ -33,6 +33,7 @@ private:
     void run();
 
     const SearchProgress& progress_;
+    int err_;
     const std::atomic<bool>* stop_;
     std::mutex mutex_;
     std::condition_variable wake_;

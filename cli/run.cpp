@@ -1,7 +1,5 @@
 #include "cli/run.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,8 +19,8 @@
 namespace tavi::cli {
 namespace {
 
-int outputFailed(int error) {
-    printError(std::string("tavi-solve: cannot write standard output: ") + std::strerror(error) + "\n");
+int outputFailed(const Streams& streams, int error) {
+    printError(streams, std::string("tavi-solve: cannot write standard output: ") + std::strerror(error) + "\n");
     return kExitOutputError;
 }
 
@@ -50,10 +48,10 @@ std::optional<std::chrono::steady_clock::time_point> deadlineOf(const Options& o
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*options.timeLimit));
 }
 
-void printTimeLimitNote() { printError("tavi-solve: time limit reached\n"); }
+void printTimeLimitNote(const Streams& streams) { printError(streams, "tavi-solve: time limit reached\n"); }
 
-int treeFailed(const TreeFile& tree, int error) {
-    printError("tavi-solve: cannot write " + tree.path() + ": " + std::strerror(error) + "\n");
+int treeFailed(const Streams& streams, const TreeFile& tree, int error) {
+    printError(streams, "tavi-solve: cannot write " + tree.path() + ": " + std::strerror(error) + "\n");
     return kExitCannotCreate;
 }
 
@@ -63,10 +61,11 @@ int treeFailed(const TreeFile& tree, int error) {
 // record. A reading error then names its place as compilers do, "FILE:LINE:COLUMN: message",
 // so that editors can jump there; the lines before it stay as they were for the scripts that
 // read them.
-int problemFailed(const Options& options, const ProblemError& error, const std::string& source) {
+int problemFailed(const Options& options, const ProblemError& error, const std::string& source,
+                  const Streams& streams) {
     const TextPlace* place = error.reading && error.place ? &*error.place : nullptr;
     if (options.json) {
-        LineWriter out(STDOUT_FILENO, &stopRequest());
+        LineWriter out(streams.out, &stopRequest());
         out.writeLine(place ? jsonError(error.message, error.reading, place->line, place->column)
                             : jsonError(error.message, error.reading));
         out.flush();
@@ -76,22 +75,25 @@ int problemFailed(const Options& options, const ProblemError& error, const std::
             text += source + ":" + std::to_string(place->line) + ":" + std::to_string(place->column) + ": " +
                     error.message + "\n";
         }
-        printError(text);
+        printError(streams, text);
     }
     return error.reading ? kExitReadingError : kExitSolvingError;
 }
 
-void printError(const std::string& text) { writeMessage(STDERR_FILENO, text, &stopRequest()); }
+void printError(const Streams& streams, const std::string& text) {
+    writeMessage(streams.err, text, &stopRequest());
+}
 
-int stoppedBySignal() {
-    if (claimStopReport()) printError(stopReport());
+int stoppedBySignal(const Streams& streams) {
+    if (claimStopReport()) printError(streams, stopReport());
     return kExitSignalBase + stopSignal();
 }
 
 std::string sourceName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
-int solveProblem(const std::string& text, const std::string& source, const Options& options) {
-    LineWriter out(STDOUT_FILENO, &stopRequest());
+int solveProblem(const std::string& text, const std::string& source, const Options& options,
+                 const Streams& streams) {
+    LineWriter out(streams.out, &stopRequest());
     SolutionPrinter printer(out, options.json);
     SearchProgress progress;
     CommandControl control;
@@ -112,15 +114,17 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     if (!options.treeFile.empty()) {
         control.observer = tree.emplace(options.treeFile).observer();
         // Refused before the search, not after it: a pipe without a reader waits here.
-        if (const int error = tree->open(); error != 0) return stopRequested() ? stoppedBySignal() : treeFailed(*tree, error);
+        if (const int error = tree->open(); error != 0) {
+            return stopRequested() ? stoppedBySignal(streams) : treeFailed(streams, *tree, error);
+        }
     }
     SolveOutcome outcome;
     {
-        ProgressLine progressLine(progress, options.progress, &stopRequest());
+        ProgressLine progressLine(progress, options.progress, streams.err, &stopRequest());
         outcome = runSolveCommand(text, options.settings, control);
     }
     if (outcome.status == CommandStatus::ReadingError || outcome.status == CommandStatus::SolvingError) {
-        return problemFailed(options, problemErrorOf(outcome), source);
+        return problemFailed(options, problemErrorOf(outcome), source, streams);
     }
 
     // What was found stands, however the search ended: a stop keeps the first solutions. A stop
@@ -136,47 +140,49 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
         out.writeLine(jsonSummary(end, count, outcome.seconds, outcome.searchSeconds, outcome.statistics));
         out.flush();
     }
-    if (bySignal) return stoppedBySignal();
-    if (out.error() != 0) return outputFailed(out.error());
+    if (bySignal) return stoppedBySignal(streams);
+    if (out.error() != 0) return outputFailed(streams, out.error());
     if (tree) {
         if (const int error = tree->write(options.settings, outcome, &stopRequest()); error != 0) {
-            return stopRequested() ? stoppedBySignal() : treeFailed(*tree, error);
+            return stopRequested() ? stoppedBySignal(streams) : treeFailed(streams, *tree, error);
         }
     }
 
     if (!options.json) {
-        printError(summary(outcome.count, outcome.seconds) + (options.statistics ? statisticsLines(outcome) : ""));
+        printError(streams,
+                   summary(outcome.count, outcome.seconds) + (options.statistics ? statisticsLines(outcome) : ""));
     }
     if (byTimeLimit) {
-        if (!options.json) printTimeLimitNote();
+        if (!options.json) printTimeLimitNote(streams);
         return kExitTimeLimit;
     }
     return kExitDone;
 }
 
-int reduceProblem(const std::string& text, const std::string& source, const Options& options) {
+int reduceProblem(const std::string& text, const std::string& source, const Options& options,
+                  const Streams& streams) {
     CommandControl control;
     control.stopRequest = &stopRequest();
     control.deadline = deadlineOf(options);
     const ReductionOutcome outcome = runApplyConsistencyCommand(text, control);
-    if (stopRequested()) return stoppedBySignal();
+    if (stopRequested()) return stoppedBySignal(streams);
     if (outcome.status == CommandStatus::Stopped) {
-        printTimeLimitNote();
+        printTimeLimitNote(streams);
         return kExitTimeLimit;
     }
     if (outcome.status != CommandStatus::Done) {
-        return problemFailed(options, problemErrorOf(outcome), source);
+        return problemFailed(options, problemErrorOf(outcome), source, streams);
     }
 
-    LineWriter out(STDOUT_FILENO, &stopRequest());
+    LineWriter out(streams.out, &stopRequest());
     if (options.json) {
         out.writeLine(jsonReduction(outcome.problemText));
     } else {
         out.write(outcome.problemText);
     }
     out.flush();
-    if (out.error() != 0) return outputFailed(out.error());
-    if (stopRequested()) return stoppedBySignal();
+    if (out.error() != 0) return outputFailed(streams, out.error());
+    if (stopRequested()) return stoppedBySignal(streams);
     return kExitDone;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The two actions of tavi-solve over a problem text already read. Each returns the exit
-// status and has written everything the user sees.
+// status and has written everything the user sees on the streams.
 
 #include <optional>
 #include <string>
 
 #include "cli/options.h"
+#include "cli/streams.h"
 #include "commands/problem_commands.h"
 
 namespace tavi::cli {
@@ -14,10 +15,12 @@ namespace tavi::cli {
 // "N solutions in S s" on standard error, followed by the search's counts when asked; or,
 // with --json, one record per line on standard output. source names the input in the place
 // line of a reading error. With a tree file, writes the search tree there before the summary.
-int solveProblem(const std::string& text, const std::string& source, const Options& options);
+int solveProblem(const std::string& text, const std::string& source, const Options& options,
+                 const Streams& streams);
 
 // Prints the arc-consistent reduction of the problem on standard output.
-int reduceProblem(const std::string& text, const std::string& source, const Options& options);
+int reduceProblem(const std::string& text, const std::string& source, const Options& options,
+                  const Streams& streams);
 
 // An error of the problem itself, as a command reports it.
 struct ProblemError {
@@ -33,16 +36,17 @@ ProblemError problemErrorOf(const Outcome& outcome) {
 
 // Prints the error: the command's own message (heading included), or its JSON record, and
 // returns the exit status for it.
-int problemFailed(const Options& options, const ProblemError& error, const std::string& source);
+int problemFailed(const Options& options, const ProblemError& error, const std::string& source,
+                  const Streams& streams);
 
 // What a reading error's place line calls the input: the path, or "<stdin>" for "-".
 std::string sourceName(const std::string& path);
 
 // Writes to standard error, whole, ignoring failures: there is nowhere left to report them.
 // After a stop, a standard error nobody reads drops it instead of holding the program.
-void printError(const std::string& text);
+void printError(const Streams& streams, const std::string& text);
 
 // The report and the exit status for a run that a stop signal ended.
-int stoppedBySignal();
+int stoppedBySignal(const Streams& streams);
 
 }  // namespace tavi::cli

@@ -4,19 +4,26 @@
 // in a reading error's place line, since it depends on the checkout. Each solve runs with
 // --stats, so the transcripts pin the search's counts as well.
 //
+// The runs go through tavi-solve's work in-process, which costs no process start. That the
+// program itself writes the same bytes is checked on one combination a problem, a different
+// one for each, run as a child process.
+//
 // To record anew (only when a change of behaviour is intended):
 //   TAVI_GOLDEN_RECORD=1 ctest -R Golden
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
 #include "search/strategy_catalog.h"
 #include "tests/cli/child_process.h"
+#include "tests/cli/in_process.h"
 
 namespace {
 
@@ -67,20 +74,29 @@ std::string withoutFolder(std::string err, const fs::path& problem) {
     return err;
 }
 
-std::string transcript(const fs::path& problem) {
-    std::ostringstream out;
-    for (auto arguments : settingsCombinations()) {
-        std::string line = "==";
-        for (const auto& a : arguments) line += " " + a;
-        // Every solve also records the search's counts, so that a change of pruning shows.
-        if (arguments.front() != "--reduce") arguments.push_back("--stats");
-        arguments.push_back(problem.string());
-        const auto result = tavi::clitest::runTaviSolve(arguments);
-        out << line << "\nexit " << (result.exited ? std::to_string(result.exitCode) : "signal") << "\n-- stdout\n"
-            << result.out << "-- stderr\n" << withoutFolder(maskSeconds(result.err), problem);
-    }
-    return out.str();
+using Runner = std::function<tavi::clitest::ProcessResult(const std::vector<std::string>&)>;
+
+// The block of the transcript for one combination of settings.
+std::string block(const fs::path& problem, std::vector<std::string> arguments, const Runner& run) {
+    std::string line = "==";
+    for (const auto& a : arguments) line += " " + a;
+    // Every solve also records the search's counts, so that a change of pruning shows.
+    if (arguments.front() != "--reduce") arguments.push_back("--stats");
+    arguments.push_back(problem.string());
+    const auto result = run(arguments);
+    return line + "\nexit " + (result.exited ? std::to_string(result.exitCode) : "signal") + "\n-- stdout\n" +
+           result.out + "-- stderr\n" + withoutFolder(maskSeconds(result.err), problem);
 }
+
+std::string transcript(const fs::path& problem) {
+    std::string out;
+    for (const auto& arguments : settingsCombinations()) {
+        out += block(problem, arguments, [](const auto& a) { return tavi::clitest::runInProcess(a); });
+    }
+    return out;
+}
+
+std::vector<std::string> problemNames();
 
 class Golden : public ::testing::TestWithParam<std::string> {};
 
@@ -88,6 +104,16 @@ TEST_P(Golden, ReproducesTheRecordedRun) {
     const fs::path problem = kProblems / (GetParam() + ".tavi");
     const fs::path expected = kExpected / (GetParam() + ".txt");
     const std::string actual = transcript(problem);
+    {
+        // The program, started as a process, against its work in-process: spread over the
+        // corpus, the problems together try every combination.
+        const auto names = problemNames();
+        const auto combinations = settingsCombinations();
+        const auto index = static_cast<std::size_t>(std::find(names.begin(), names.end(), GetParam()) - names.begin());
+        const auto& arguments = combinations[index % combinations.size()];
+        EXPECT_EQ(block(problem, arguments, [](const auto& a) { return tavi::clitest::runTaviSolve(a); }),
+                  block(problem, arguments, [](const auto& a) { return tavi::clitest::runInProcess(a); }));
+    }
     if (std::getenv("TAVI_GOLDEN_RECORD") != nullptr) {
         fs::create_directories(kExpected);
         std::ofstream(expected, std::ios::binary) << actual;
