@@ -72,14 +72,6 @@ std::string outputKey(const TranslatedModel& model, std::span<const std::int32_t
     return key;
 }
 
-void addStatistics(SearchStatistics& total, const SearchStatistics& run) {
-    total.nodes += run.nodes;
-    total.failures += run.failures;
-    total.checks += run.checks;
-    total.removals += run.removals;
-    total.depth = std::max(total.depth, run.depth);
-}
-
 }  // namespace
 
 SolveSettings searchSettings(const TranslatedModel& model, const FznOptions& options) {
@@ -166,7 +158,7 @@ RunReport runFlatZinc(const TranslatedModel& model, const FznOptions& options, s
             settings.solutionCount = optimising ? 1 : (outputCoversAll ? wanted : -1);
             const std::uint64_t before = report.solutions;
             SolveOutcome outcome = runSolveCommand(model.problemText(bound), settings, control);
-            addStatistics(totals, outcome.statistics);
+            addCounts(totals, outcome.statistics);
             if (outcome.status == CommandStatus::ReadingError || outcome.status == CommandStatus::SolvingError) {
                 report.end = RunEnd::Error;
                 report.error = outcome.message;

@@ -42,15 +42,6 @@ constexpr std::size_t kBranchBudget = std::size_t{16} << 20;
 // nothing signals.
 constexpr std::chrono::milliseconds kWaitPoll{5};
 
-// The counts of a later part of the search added to those of the earlier parts.
-void addCounts(SearchStatistics& total, const SearchStatistics& part) {
-    total.nodes += part.nodes;
-    total.failures += part.failures;
-    total.checks += part.checks;
-    total.removals += part.removals;
-    total.depth = std::max(total.depth, part.depth);
-}
-
 // What a branch counted between two moments: the sums' growth, and the deeper depth.
 SearchStatistics countsSince(const SearchStatistics& before, const SearchStatistics& now) {
     return SearchStatistics{now.nodes - before.nodes, now.failures - before.failures, now.checks - before.checks,

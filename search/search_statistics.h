@@ -14,6 +14,16 @@ struct SearchStatistics {
     bool operator==(const SearchStatistics&) const = default;
 };
 
+// The counts of a later part of a search, or of a later run, added to those before: the sums,
+// and the deeper of the two depths.
+inline void addCounts(SearchStatistics& total, const SearchStatistics& part) {
+    total.nodes += part.nodes;
+    total.failures += part.failures;
+    total.checks += part.checks;
+    total.removals += part.removals;
+    if (part.depth > total.depth) total.depth = part.depth;
+}
+
 // One count as front ends show it: its name, what it counts, and where it is kept.
 struct StatisticField {
     const char* name;
