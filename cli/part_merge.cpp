@@ -97,6 +97,11 @@ bool readSubtree(const Json& record, std::size_t width, SubtreeRecord& subtree) 
     return true;
 }
 
+std::string incomplete(const PartRecords& part) {
+    return "part " + std::to_string(part.index) + " (" + part.file +
+           ") is incomplete: its output ends before its closing record; run it again";
+}
+
 // The parts in the text of one file: each begins with its header.
 void readParts(const std::string& file, const std::string& text, std::vector<PartRecords>& parts) {
     PartRecords* current = nullptr;
@@ -118,7 +123,7 @@ void readParts(const std::string& file, const std::string& text, std::vector<Par
         const Json record = Json::parse(line, nullptr, false);
         if (record.is_discarded() || !record.is_object()) damaged("a line that is not a JSON object");
         if (record.contains("tavi-part")) {
-            if (current != nullptr && !current->closed) damaged("the part before ends without its closing record");
+            if (current != nullptr && !current->closed) throw BadParts{incomplete(*current)};
             if (record["tavi-part"] != parts::kRecordVersion) damaged("records of another version");
             if (!record.value("part", Json()).is_number_unsigned() || !record.value("parts", Json()).is_number_unsigned() ||
                 !record.value("key", Json()).is_string()) {
@@ -149,10 +154,7 @@ void readParts(const std::string& file, const std::string& text, std::vector<Par
             damaged("a record of no known kind");
         }
     }
-    if (current != nullptr && !current->closed) {
-        throw BadParts{"part " + std::to_string(current->index) + " (" + file +
-                       ") is incomplete: its output ends before its closing record; run it again"};
-    }
+    if (current != nullptr && !current->closed) throw BadParts{incomplete(*current)};
 }
 
 // The parts, one for each number, all of the same split; throws BadParts.
