@@ -1,18 +1,26 @@
 // tavi-solve --merge: the parts' records read back, checked against each other, and walked
 // in search order as the search in one run would have found them.
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <climits>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/exit_codes.h"
-#include "cli/input.h"
 #include "cli/json_lines.h"
 #include "cli/output.h"
 #include "cli/part_output.h"
@@ -32,9 +40,84 @@ struct SubtreeRecord {
     SearchStatistics counts;
     std::string end;
     std::string error;
-    std::vector<std::vector<std::int32_t>> solutions;
+    std::size_t solutions = 0;
+    std::string_view rows;  // the line of its solutions, read again only to print them
     std::vector<SearchStatistics> at;
 };
+
+// The bytes of one output of parts: a file mapped (a merge of millions of solutions holds
+// none of them in memory), or standard input read whole.
+class PartText {
+public:
+    PartText() = default;
+    PartText(const PartText&) = delete;
+    PartText& operator=(const PartText&) = delete;
+    ~PartText() {
+        if (mapped_ != nullptr) ::munmap(mapped_, size_);
+    }
+    // The errno of a failed open, map or read; 0 when the text is there.
+    int open(const std::string& path, int standardInput) {
+        if (path == "-") {
+            char chunk[1 << 16];
+            while (true) {
+                const ssize_t count = ::read(standardInput, chunk, sizeof chunk);
+                if (count < 0 && errno == EINTR && !stopRequested()) continue;
+                if (count < 0) return errno;
+                if (count == 0) break;
+                read_.append(chunk, static_cast<std::size_t>(count));
+            }
+            text_ = read_;
+            return 0;
+        }
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) return errno;
+        struct stat status {};
+        int error = ::fstat(descriptor, &status) == 0 ? 0 : errno;
+        if (error == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
+        if (error == 0 && status.st_size > 0) {
+            size_ = static_cast<std::size_t>(status.st_size);
+            void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, descriptor, 0);
+            if (mapped == MAP_FAILED) {
+                error = errno;
+            } else {
+                mapped_ = mapped;
+                text_ = std::string_view(static_cast<const char*>(mapped), size_);
+            }
+        }
+        ::close(descriptor);
+        return error;
+    }
+    std::string_view text() const { return text_; }
+
+private:
+    void* mapped_ = nullptr;
+    std::size_t size_ = 0;
+    std::string read_;
+    std::string_view text_;
+};
+
+// Reads {"rows":[[1,2],[3,4]]}, as a part writes it: count rows of width values each, appended
+// to values when given. False when the line is anything else.
+bool readRows(std::string_view line, std::size_t count, std::size_t width, std::vector<std::int32_t>* values) {
+    constexpr std::string_view kOpening = "{\"rows\":[";
+    if (!line.starts_with(kOpening) || !line.ends_with("]}")) return false;
+    const char* at = line.data() + kOpening.size();
+    const char* const end = line.data() + line.size() - 2;
+    for (std::size_t row = 0; row < count; ++row) {
+        if (row > 0 && (at == end || *at++ != ',')) return false;
+        if (at == end || *at++ != '[') return false;
+        for (std::size_t k = 0; k < width; ++k) {
+            if (k > 0 && (at == end || *at++ != ',')) return false;
+            std::int32_t value = 0;
+            const auto [next, error] = std::from_chars(at, end, value);
+            if (error != std::errc()) return false;
+            at = next;
+            if (values != nullptr) values->push_back(value);
+        }
+        if (at == end || *at++ != ']') return false;
+    }
+    return at == end;
+}
 
 struct PartRecords {
     std::string file;
@@ -63,33 +146,24 @@ std::string partName(const PartRecords& part, unsigned count) {
     return "part " + std::to_string(part.index) + " of " + std::to_string(count) + " (" + part.file + ")";
 }
 
-bool readSubtree(const Json& record, std::size_t width, SubtreeRecord& subtree) {
+bool readSubtree(const Json& record, SubtreeRecord& subtree) {
     if (!parts::countsFrom(record.value("reached", Json()), subtree.reached)) return false;
     if (!parts::countsFrom(record.value("counts", Json()), subtree.counts)) return false;
     if (!record.contains("end") || !record["end"].is_string()) return false;
     subtree.end = record["end"].get<std::string>();
-    if (subtree.end != "done" && subtree.end != "error" && subtree.end != "time-limit") return false;
+    if (subtree.end != "done" && subtree.end != "error" && subtree.end != "time-limit" && subtree.end != "stopped") {
+        return false;
+    }
     if (subtree.end == "error") {
         if (!record.contains("error") || !record["error"].is_string()) return false;
         if (!parts::fromUtf8(record["error"].get<std::string>(), subtree.error)) return false;
     }
-    const Json& solutions = record.value("solutions", Json());
-    if (!solutions.is_array()) return false;
-    for (const Json& row : solutions) {
-        if (!row.is_array() || row.size() != width) return false;
-        std::vector<std::int32_t> values;
-        values.reserve(width);
-        for (const Json& value : row) {
-            if (!value.is_number_integer()) return false;
-            const std::int64_t v = value.get<std::int64_t>();
-            if (v < INT32_MIN || v > INT32_MAX) return false;
-            values.push_back(static_cast<std::int32_t>(v));
-        }
-        subtree.solutions.push_back(std::move(values));
-    }
+    if (subtree.end == "stopped") return true;  // by a signal: the closing record is missing too
+    if (!record.value("solutions", Json()).is_number_unsigned()) return false;
+    subtree.solutions = record["solutions"].get<std::size_t>();
     if (record.contains("at")) {
         const Json& at = record["at"];
-        if (!at.is_array() || at.size() != subtree.solutions.size()) return false;
+        if (!at.is_array() || at.size() != subtree.solutions) return false;
         for (const Json& counts : at) {
             if (!parts::countsFrom(counts, subtree.at.emplace_back())) return false;
         }
@@ -103,8 +177,9 @@ std::string incomplete(const PartRecords& part) {
 }
 
 // The parts in the text of one file: each begins with its header.
-void readParts(const std::string& file, const std::string& text, std::vector<PartRecords>& parts) {
+void readParts(const std::string& file, std::string_view text, std::vector<PartRecords>& parts) {
     PartRecords* current = nullptr;
+    SubtreeRecord* awaitingRows = nullptr;  // the subtree whose solutions come on the next line
     std::size_t width = 0;
     std::size_t lineNumber = 0;
     std::size_t from = 0;
@@ -116,9 +191,15 @@ void readParts(const std::string& file, const std::string& text, std::vector<Par
     while (from < text.size()) {
         std::size_t end = text.find('\n', from);
         if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(from, end - from);
+        const std::string_view line = text.substr(from, end - from);
         from = end + 1;
         ++lineNumber;
+        if (awaitingRows != nullptr) {
+            if (!readRows(line, awaitingRows->solutions, width, nullptr)) damaged("solutions unreadable");
+            awaitingRows->rows = line;
+            awaitingRows = nullptr;
+            continue;
+        }
         if (line.empty()) continue;
         const Json record = Json::parse(line, nullptr, false);
         if (record.is_discarded() || !record.is_object()) damaged("a line that is not a JSON object");
@@ -142,8 +223,10 @@ void readParts(const std::string& file, const std::string& text, std::vector<Par
             if (!record["subtree"].is_number_unsigned()) damaged("a subtree without its place");
             const std::size_t index = record["subtree"].get<std::size_t>();
             SubtreeRecord subtree;
-            if (!readSubtree(record, width, subtree)) damaged("subtree " + std::to_string(index) + " unreadable");
-            if (!current->subtrees.emplace(index, std::move(subtree)).second) damaged("a subtree given twice");
+            if (!readSubtree(record, subtree)) damaged("subtree " + std::to_string(index) + " unreadable");
+            const auto [placed, added] = current->subtrees.emplace(index, std::move(subtree));
+            if (!added) damaged("a subtree given twice");
+            if (placed->second.solutions > 0) awaitingRows = &placed->second;
         } else if (record.contains("end")) {
             current->closed = true;
             current->timeLimited = record["end"] == "time-limit";
@@ -154,7 +237,7 @@ void readParts(const std::string& file, const std::string& text, std::vector<Par
             damaged("a record of no known kind");
         }
     }
-    if (current != nullptr && !current->closed) throw BadParts{incomplete(*current)};
+    if (current != nullptr && (!current->closed || awaitingRows != nullptr)) throw BadParts{incomplete(*current)};
 }
 
 // The parts, one for each number, all of the same split; throws BadParts.
@@ -195,9 +278,16 @@ std::vector<const PartRecords*> checkedParts(const std::vector<PartRecords>& par
 
 enum class MergedEnd { Done, TimeLimit, Error };
 
+// The solutions of one subtree that the output holds: its first `count`.
+struct Piece {
+    const SubtreeRecord* subtree;
+    std::size_t count;
+};
+
 struct Merged {
     MergedEnd end = MergedEnd::Done;
-    std::vector<const std::vector<std::int32_t>*> solutions;
+    std::vector<Piece> pieces;
+    std::size_t solutions = 0;
     SearchStatistics counts;
     std::string error;
 };
@@ -234,18 +324,21 @@ Merged merged(const std::vector<const PartRecords*>& parts, std::int64_t limit) 
             throw BadParts{partName(part, count) + " is damaged: subtree " + std::to_string(j) + " is missing"};
         }
         const SubtreeRecord& subtree = found->second;
-        for (std::size_t i = 0; i < subtree.solutions.size(); ++i) {
-            result.solutions.push_back(&subtree.solutions[i]);
-            if (limit > 0 && result.solutions.size() == static_cast<std::size_t>(limit)) {
-                if (subtree.at.size() != subtree.solutions.size()) {
-                    throw BadParts{partName(part, count) + " is damaged: subtree " + std::to_string(j) + " lacks its counts"};
-                }
-                result.counts = subtree.reached;
-                add(result.counts, total);
-                add(result.counts, subtree.at[i]);
-                return result;
+        if (subtree.end == "stopped") throw BadParts{incomplete(part)};
+        if (limit > 0 && result.solutions + subtree.solutions >= static_cast<std::size_t>(limit)) {
+            const std::size_t taken = static_cast<std::size_t>(limit) - result.solutions;
+            if (subtree.at.size() != subtree.solutions) {
+                throw BadParts{partName(part, count) + " is damaged: subtree " + std::to_string(j) + " lacks its counts"};
             }
+            result.pieces.push_back(Piece{&subtree, taken});
+            result.solutions += taken;
+            result.counts = subtree.reached;
+            add(result.counts, total);
+            add(result.counts, subtree.at[taken - 1]);
+            return result;
         }
+        if (subtree.solutions > 0) result.pieces.push_back(Piece{&subtree, subtree.solutions});
+        result.solutions += subtree.solutions;
         if (subtree.end == "error") {
             result.end = MergedEnd::Error;
             result.error = subtree.error;
@@ -320,19 +413,25 @@ int printMerged(const std::vector<const PartRecords*>& parts, const Streams& str
     LineWriter out(streams.out, &stopRequest());
     const JsonSolutionFormat jsonFormat(names);
     std::string line;
-    for (const std::vector<std::int32_t>* values : result.solutions) {
-        line.clear();
-        if (options.json) {
-            jsonFormat.append(line, *values);
-        } else {
-            appendSolutionText(line, names, *values);
+    std::vector<std::int32_t> values;
+    for (const Piece& piece : result.pieces) {
+        values.clear();
+        readRows(piece.subtree->rows, piece.subtree->solutions, names.size(), &values);  // read once already
+        for (std::size_t i = 0; i < piece.count && !out.dropping(); ++i) {
+            const std::span<const std::int32_t> row(values.data() + i * names.size(), names.size());
+            line.clear();
+            if (options.json) {
+                jsonFormat.append(line, row);
+            } else {
+                appendSolutionText(line, names, row);
+            }
+            out.writeLine(line);
         }
-        out.writeLine(line);
     }
     const bool byTimeLimit = result.end == MergedEnd::TimeLimit;
     if (options.json) {
         out.writeLine(jsonSummary(byTimeLimit ? RunEnd::TimeLimit : RunEnd::Done,
-                                  static_cast<std::int64_t>(result.solutions.size()), seconds, searchSeconds, result.counts));
+                                  static_cast<std::int64_t>(result.solutions), seconds, searchSeconds, result.counts));
     }
     out.flush();
     if (stopRequested()) return stoppedBySignal(streams);
@@ -341,7 +440,7 @@ int printMerged(const std::vector<const PartRecords*>& parts, const Streams& str
         return kExitOutputError;
     }
     if (!options.json) {
-        std::string text = summaryLine(result.solutions.size(), seconds);
+        std::string text = summaryLine(result.solutions, seconds);
         if (options.statistics) {
             for (const StatisticField& field : kStatisticFields) {
                 text += std::string(field.name) + ": " + std::to_string(result.counts.*field.value) + "\n";
@@ -364,14 +463,15 @@ int printMerged(const std::vector<const PartRecords*>& parts, const Streams& str
 int mergeParts(const std::vector<std::string>& files, const Streams& streams) {
     try {
         std::vector<PartRecords> parts;
+        std::vector<std::unique_ptr<PartText>> texts;  // the records point into them
         for (const std::string& file : files) {
-            const Input input = readInput(file, streams.in, stopRequest());
-            if (input.status == InputStatus::Stopped) return stoppedBySignal(streams);
-            if (input.status == InputStatus::Failed) {
-                printError(streams, "tavi-solve: " + input.error + "\n");
+            PartText& text = *texts.emplace_back(std::make_unique<PartText>());
+            if (const int error = text.open(file, streams.in); error != 0) {
+                if (stopRequested()) return stoppedBySignal(streams);
+                printError(streams, "tavi-solve: cannot read " + sourceName(file) + ": " + std::strerror(error) + "\n");
                 return kExitNoInput;
             }
-            readParts(sourceName(file), input.text, parts);
+            readParts(sourceName(file), text.text(), parts);
         }
         return printMerged(checkedParts(parts), streams);
     } catch (const BadParts& bad) {

@@ -32,36 +32,47 @@ private:
     std::vector<std::string> names_;
 };
 
+// Explores one subtree into its outcome; false when it ends the part.
+bool exploreSubtree(SubtreeSearch& search, const SubtreeRoot& root, SearchControl& control, SubtreeOutcome& subtree) {
+    try {
+        const bool limitReached = search.explore(root);
+        subtree.counts = control.statistics;
+        // The part's own first N: whatever it finds later comes after N in search order.
+        return !limitReached;
+    } catch (const VarException& error) {
+        subtree.counts = control.statistics;
+        subtree.end = SubtreeEnd::Error;
+        subtree.message = error.message();
+        return false;  // the search in one run ends there
+    } catch (const SearchStopped& stop) {
+        subtree.counts = control.statistics;
+        subtree.end = SubtreeEnd::Stopped;
+        subtree.stopCause = stop.cause();
+        return false;
+    }
+}
+
 void explorePart(SubtreeSearch& search, const SearchFrontier& frontier, SubtreeRows& rows, SearchControl& control,
-                 std::size_t index, std::size_t count, PartOutcome& outcome) {
+                 std::size_t index, std::size_t count, PartOutcome& outcome, PartListener& listener) {
     for (std::size_t j = index; j < frontier.subtrees.size(); j += count) {
-        SubtreeOutcome& subtree = outcome.subtrees.emplace_back();
+        SubtreeOutcome subtree;
         subtree.index = j;
         subtree.reached = frontier.subtrees[j].reached;
         rows.into(subtree);
-        try {
-            const bool limitReached = search.explore(frontier.subtrees[j]);
-            subtree.counts = control.statistics;
-            // The part's own first N: whatever it finds later comes after N in search order.
-            if (limitReached) return;
-        } catch (const VarException& error) {
-            subtree.counts = control.statistics;
-            subtree.end = SubtreeEnd::Error;
-            subtree.message = error.message();
-            return;  // the search in one run ends there
-        } catch (const SearchStopped& stop) {
-            subtree.counts = control.statistics;
-            subtree.end = SubtreeEnd::Stopped;
-            subtree.stopCause = stop.cause();
-            return;
+        const bool goOn = exploreSubtree(search, frontier.subtrees[j], control, subtree);
+        if (subtree.end == SubtreeEnd::Stopped) {
+            outcome.stoppedInSubtree = true;
+            outcome.subtreeStopCause = subtree.stopCause;
         }
+        listener.subtreeEnded(subtree);
+        if (!goOn) return;
     }
 }
 
 }  // namespace
 
 PartOutcome runPartCommand(const std::string& editorText, const SolveSettings& settings, const CommandControl& control,
-                           std::size_t index, std::size_t count) {
+                           std::size_t index, std::size_t count, PartListener& listener) {
     PartOutcome outcome;
     CSP problem;
     if (const std::optional<ReadingError> error = readProblemText(problem, editorText)) {
@@ -92,7 +103,8 @@ PartOutcome runPartCommand(const std::string& editorText, const SolveSettings& s
         outcome.subtreeCount = frontier.subtrees.size();
         outcome.topCounts = frontier.counts;
         outcome.topError = frontier.error;
-        explorePart(subtrees, frontier, rows, search, index, count, outcome);
+        listener.split(outcome);
+        explorePart(subtrees, frontier, rows, search, index, count, outcome, listener);
     } catch (const VarException& error) {
         outcome.status = CommandStatus::SolvingError;
         outcome.message = error.message();
@@ -100,7 +112,6 @@ PartOutcome runPartCommand(const std::string& editorText, const SolveSettings& s
     } catch (const SearchStopped& stop) {
         // Stopped in the pass over the top: nothing of this part is done.
         outcome.status = CommandStatus::Stopped;
-        outcome.subtrees.clear();
         outcome.stopCause = stop.cause();
     }
     outcome.searchSeconds = std::chrono::duration<double>(std::chrono::duration_cast<std::chrono::microseconds>(

@@ -44,11 +44,22 @@ struct PartOutcome {
     std::size_t subtreeCount = 0;    // of the whole split
     SearchStatistics topCounts;      // of the pass over the top
     std::optional<std::string> topError;  // met by the pass after the last subtree
-    std::vector<SubtreeOutcome> subtrees;  // this part's, in order, up to where it ended
+    bool stoppedInSubtree = false;        // the last subtree told was Stopped
+    StopCause subtreeStopCause = StopCause::Request;
     double searchSeconds = 0;
+};
+
+// Told of a part as it goes, so that a long part writes its results as they come.
+class PartListener {
+public:
+    virtual ~PartListener() = default;
+    // After the pass over the top: the outcome's names and split are known.
+    virtual void split(const PartOutcome& outcome) = 0;
+    // Each subtree of the part as it ends, in search order; the last may have ended by an error or a stop.
+    virtual void subtreeEnded(const SubtreeOutcome& subtree) = 0;
 };
 
 // Runs part `index` of `count` (0 <= index < count). The control's stop request and time limit
 // end it early (the last subtree then Stopped); its sink and threads are not used.
 PartOutcome runPartCommand(const std::string& editorText, const SolveSettings& settings, const CommandControl& control,
-                           std::size_t index, std::size_t count);
+                           std::size_t index, std::size_t count, PartListener& listener);

@@ -212,7 +212,9 @@ TEST(PartMerge, AMissingDamagedOrForeignPartIsNamedWithItsNumber) {
     const std::vector<std::string> otherSettings = queenParts({"--method", "backtracking"});
     const std::string lastLineCut = parts[1].substr(0, parts[1].rfind('\n', parts[1].size() - 2) + 1);
     std::string garbled = parts[2];
-    garbled.replace(garbled.find("\"solutions\":[["), 14, "\"solutions\":[{");
+    garbled.replace(garbled.find("{\"rows\":[["), 10, "{\"rows\":[{");
+    std::string shortRow = parts[2];
+    shortRow.erase(shortRow.find("]]}") - 2, 2);  // the last solution lacks its last value
     struct Case {
         std::string input;
         std::string message;
@@ -221,6 +223,7 @@ TEST(PartMerge, AMissingDamagedOrForeignPartIsNamedWithItsNumber) {
                           Case{parts[0], "tavi-solve: parts 1, 2 of 3 are missing\n"},
                           Case{parts[0] + lastLineCut + parts[2], "part 1 (<stdin>) is incomplete"},
                           Case{parts[0] + parts[1] + garbled, "part 2 (<stdin>:"},
+                          Case{parts[0] + parts[1] + shortRow, "is damaged: solutions unreadable"},
                           Case{parts[0] + parts[1] + parts[1] + parts[2], "part 1 of 3 is given twice"},
                           Case{parts[0] + otherSettings[1] + parts[2], "part 1 of 3 (<stdin>) belongs to another split"},
                           Case{"x\n", "<stdin>:1: not the output of a part"},
