@@ -113,6 +113,25 @@ std::optional<double> timeLimit(std::string_view value) {
     return seconds;
 }
 
+// "I/K": decimal digits only, 1 <= K <= kMaxParts, I < K.
+std::optional<PartNumber> partNumber(std::string_view value) {
+    const std::size_t slash = value.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    auto number = [](std::string_view digits) -> std::optional<unsigned> {
+        if (digits.empty() || digits.size() > 5) return std::nullopt;
+        unsigned n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return std::nullopt;
+            n = n * 10 + static_cast<unsigned>(c - '0');
+        }
+        return n;
+    };
+    const auto index = number(value.substr(0, slash));
+    const auto count = number(value.substr(slash + 1));
+    if (!index || !count || *count == 0 || *count > kMaxParts || *index >= *count) return std::nullopt;
+    return PartNumber{*index, *count};
+}
+
 ParsedOptions failure(std::string message) {
     ParsedOptions parsed;
     parsed.error = std::move(message);
@@ -128,6 +147,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     bool compare = false;
     std::optional<Action> conversion;
     bool optionsEnded = false;
+    bool part = false;
+    bool merge = false;
+    std::string otherThanMerge;  // the first option given besides --merge
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -138,6 +160,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         if (argument == "--") {
             optionsEnded = true;
             continue;
+        }
+        if (argument == "--merge") {
+            merge = true;
+            continue;
+        }
+        if (otherThanMerge.empty() && argument != "--help" && argument != "--version") {
+            otherThanMerge = argument.substr(0, argument.find('='));
         }
         if (!argument.starts_with("--")) {
             // The short forms of the options people type most.
@@ -205,7 +234,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
 
         const bool known = name == "--method" || name == "--propagation" || name == "--variables" ||
                            name == "--values" || name == "--solutions" || name == "--time-limit" ||
-                           name == "--tree" || name == "--threads";
+                           name == "--tree" || name == "--threads" || name == "--part";
         if (!known) return failure("unknown option '" + name + "'");
 
         std::string value;
@@ -219,7 +248,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
 
         SolveSettings& settings = options.settings;
         bool valid = false;
-        if (name == "--tree") {
+        if (name == "--part") {
+            const auto number = partNumber(value);
+            if (number) options.part = *number;
+            part = valid = number.has_value();
+        } else if (name == "--tree") {
             valid = !value.empty();
             options.treeFile = value;
         } else if (name == "--method") {
@@ -244,6 +277,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         if (!valid) return failure("invalid value '" + value + "' for option '" + name + "'");
     }
 
+    if (merge) {
+        // The parts carry the problem's settings and the output's form.
+        if (!otherThanMerge.empty()) return failure("option '--merge' takes no other option, found '" + otherThanMerge + "'");
+        options.action = Action::Merge;
+        options.partFiles = files.empty() ? std::vector<std::string>{"-"} : files;
+        return ParsedOptions{true, options, {}};
+    }
     if (files.empty()) return failure("missing FILE (use '-' for standard input)");
     if (files.size() > 1) return failure("only one FILE may be given, found '" + files[1] + "'");
     options.file = files.front();
@@ -259,6 +299,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         return failure(std::string("option '") + (*conversion == Action::FromFlatZinc ? "--from-flatzinc" : "--to-minizinc") +
                        "' excludes '" + (reduce ? "--reduce" : compare ? "--compare" : "--tree") + "'");
     }
+    if (part && (reduce || compare || conversion || !options.treeFile.empty() || options.threads != 0 || options.progress)) {
+        const char* other = reduce ? "--reduce" : compare ? "--compare" : conversion == Action::FromFlatZinc ? "--from-flatzinc"
+                            : conversion ? "--to-minizinc" : !options.treeFile.empty() ? "--tree" : options.threads != 0 ? "--threads" : "--progress";
+        return failure(std::string("options '--part' and '") + other + "' exclude each other");
+    }
+    if (part) {
+        options.action = Action::Part;
+        return ParsedOptions{true, options, {}};
+    }
     if (conversion) {
         options.action = *conversion;
         return ParsedOptions{true, options, {}};
@@ -268,6 +317,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string usageLine() { return "Usage: tavi-solve [OPTIONS] FILE\n"; }
+
 
 std::string usageText() {
     return usageLine() +
@@ -338,6 +388,17 @@ std::string usageText() {
            "        through a temporary file, a pipe or a device written through; a path\n"
            "        that cannot be written is refused before the search; not with --reduce\n"
            "        or --compare\n"
+           "  --part I/K\n"
+           "        search only part I (from 0) of K (1 to " + std::to_string(kMaxParts) + ") and print its records for\n"
+           "        --merge, one JSON object per line; the split depends only on FILE, the\n"
+           "        search options and K, so the parts may run on other machines, each on\n"
+           "        one thread, and a part may be run again alone; a time limit holds for\n"
+           "        the part; not with --reduce, --compare, --tree, --threads or --progress\n"
+           "  --merge [PART_OUTPUT...]\n"
+           "        read the outputs of all K parts (standard input when none is named,\n"
+           "        several parts to a file allowed) and print what one run with the\n"
+           "        parts' options prints, with the same exit status; a missing, damaged\n"
+           "        or foreign part is named with its number, status 65; no other option\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "\n"
@@ -353,6 +414,7 @@ std::string usageText() {
            "       a problem --to-minizinc cannot export with the same meaning\n"
            "  3    the time limit stopped the search or the reduction\n"
            "  64   bad command line\n"
+           "  65   --merge: a part missing, damaged or from another problem\n"
            "  66   FILE cannot be read\n"
            "  70   internal error (for example memory exhausted, or the runs of --compare\n"
            "       not all finding the same solutions)\n"

@@ -15,8 +15,16 @@ enum class Action {
     Compare,  // solve with every method and print what each run did
     FromFlatZinc,  // print a FlatZinc model as problem text
     ToMiniZinc,    // print the problem as a MiniZinc model
+    Part,     // search one part of the split tree and print its records for the merge
+    Merge,    // put the parts' records together as the output of one run
     Help,     // print the usage text
     Version,  // print the version
+};
+
+// --part I/K: the I-th of K parts, I from 0.
+struct PartNumber {
+    unsigned index = 0;
+    unsigned count = 1;
 };
 
 struct Options {
@@ -30,6 +38,8 @@ struct Options {
     bool json = false;       // one JSON object per line on standard output
     bool csv = false;        // print the comparison as CSV
     std::string treeFile;    // where to write the search tree in dot form; empty for nowhere
+    PartNumber part;         // with Action::Part
+    std::vector<std::string> partFiles;  // with Action::Merge: the parts' outputs ("-" standard input)
 };
 
 struct ParsedOptions {
@@ -57,5 +67,8 @@ inline constexpr long long kMaxSolutionCount = 2147483647;
 
 // The most threads --threads accepts.
 inline constexpr unsigned kMaxThreads = 1024;
+
+// The most parts --part splits a search into.
+inline constexpr unsigned kMaxParts = 10000;
 
 }  // namespace tavi::cli

@@ -9,6 +9,7 @@
 #include "cli/minizinc_conversion.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/part_output.h"
 #include "cli/run.h"
 #include "cli/stop_signals.h"
 
@@ -33,6 +34,8 @@ int runOptions(const std::vector<std::string>& arguments, const Streams& streams
     if (options.action == Action::Help) return printOnStdout(streams, usageText());
     if (options.action == Action::Version) return printOnStdout(streams, "tavi-solve " TAVI_VERSION "\n");
 
+    if (options.action == Action::Merge) return mergeParts(options.partFiles, streams);
+
     const Input input = readInput(options.file, streams.in, stopRequest());
     if (input.status == InputStatus::Stopped) return stoppedBySignal(streams);
     if (input.status == InputStatus::Failed) {
@@ -44,6 +47,7 @@ int runOptions(const std::vector<std::string>& arguments, const Streams& streams
     if (options.action == Action::ToMiniZinc) return printTaviAsMiniZinc(input.text, source, streams);
     if (options.action == Action::Reduce) return reduceProblem(input.text, source, options, streams);
     if (options.action == Action::Compare) return compareProblem(input.text, source, options, streams);
+    if (options.action == Action::Part) return printPart(input.text, source, options, streams);
     return solveProblem(input.text, source, options, streams);
 }
 

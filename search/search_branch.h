@@ -17,6 +17,16 @@ struct SearchFrame {
 
 struct SearchBranch;
 
+// Cuts the tree at a depth: the nodes there, and the leaves above it, are reported instead of
+// explored, so that the tree can be dealt out as subtrees in search order.
+class FrontierCut {
+public:
+    virtual ~FrontierCut() = default;
+    // The labelled variables from the root to the node the search would explore now.
+    virtual void reached(const std::vector<SearchFrame>& frames) = 0;
+    std::size_t depth = 1;
+};
+
 // Asked at every node whether to hand over untried values of the branch.
 class BranchSplitter {
 public:
@@ -37,4 +47,8 @@ struct SearchBranch {
     // start at the node the frames lead to.
     bool startAtValue = false;
     BranchSplitter* splitter = nullptr;  // not owned; null: the branch is never split
+    FrontierCut* cut = nullptr;          // not owned; null: explored to the leaves
+    // Backtracking checks the constraints complete at the root once: a subtree that starts at
+    // the root after a pass over the top has had them checked.
+    bool checksRoot = true;
 };

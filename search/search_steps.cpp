@@ -75,12 +75,17 @@ void exploreTree(SearchRun& run, bool withPropagation, SearchBranch* branch) {
     SearchObserver* const observer = run.observer();
 
     // Backtracking checks every constraint complete at the root, the ones without names among them.
-    if (frames.empty() && !withPropagation && !assignedConstraintsHold(run)) return;
+    if (frames.empty() && !withPropagation && part.checksRoot && !assignedConstraintsHold(run)) return;
     while (true) {
         switch (step) {
         case Step::EnterNode: {
             if (part.splitter != nullptr && part.splitter->wanted()) part.splitter->split(part);
             Variable* chosen = chooseVariable(run);
+            if (part.cut != nullptr && (chosen == nullptr || frames.size() >= part.cut->depth)) {
+                part.cut->reached(frames);
+                step = Step::ValueFailed;
+                break;
+            }
             if (chosen == nullptr) {
                 if (run.recordSolution()) return;  // the limit: the caller unwinds
                 step = Step::ValueFailed;
