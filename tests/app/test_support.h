@@ -58,5 +58,7 @@ QString queens(int n);
 // the search far longer than any test runs: only a stop request ends it.
 QString endlessProblem();
 void writeFile(const QString& path, const QByteArray& bytes);
+// The solutions dialog's whole list as the user copies it: every row selected, then Ctrl+C.
+QString copiedSolutions(QDialog& solutionsDialog);
 // Lets closed windows be destroyed and queued updates run.
 void settle();

@@ -41,7 +41,7 @@ std::optional<Shown> solve(CMainFrame& frame, TestPresenter& presenter) {
     std::optional<Shown> shown;
     presenter.onDialog = [&](QDialog& dialog) {
         if (dialog.objectName() != QStringLiteral("133")) return int(QDialog::Rejected);
-        shown = Shown{dialog.findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText(),
+        shown = Shown{copiedSolutions(dialog),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1006"))->text(),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1007"))->text()};
         return int(QDialog::Accepted);
@@ -482,7 +482,7 @@ void CommandsTest::interruptingASearchShowsWhatWasFound() {
     QString note, statistics;
     std::optional<Shown> shown;
     presenter.onDialog = [&](QDialog& dialog) {
-        shown = Shown{dialog.findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText(),
+        shown = Shown{copiedSolutions(dialog),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1006"))->text(),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1007"))->text()};
         note = static_cast<SolDialog&>(dialog).m_note;
