@@ -114,6 +114,10 @@ void SolveCommands::applyConsistency() {
             reduced->setText(latin1(toEditorLineEnds(outcome.problemText)));
             reduced->setModified(true);
             m_windows.createChildFrame(std::move(reduced));
+            // Said where it does not stop the user: the reduced document shows the empty domain.
+            if (!outcome.emptiedDomains.empty()) {
+                emit idleTextChanged(search_texts::reductionFoundNoSolution(outcome.emptiedDomains));
+            }
             break;
         }
         case CommandStatus::ReadingError:

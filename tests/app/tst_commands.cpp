@@ -90,6 +90,7 @@ private slots:
     void errorsShowTheirBoxAndNoDialog();
     void solvingUsesTheActiveWindowAndSettings();
     void applyConsistencyOpensTheReducedProblem();
+    void aReductionWithoutSolutionSaysWhichDomainsEmptied();
     void applyConsistencyErrorsOpenNoWindow();
     void startupOpensOneDocument();
     void closingDuringASearchStopsItAndStillAsks();
@@ -202,6 +203,44 @@ void CommandsTest::solvingUsesTheActiveWindowAndSettings() {
     QVERIFY(shown);
     QCOMPARE(shown->solutions, QStringLiteral("x=2, y=3\nx=1, y=3\nx=1, y=2\n"));
     QCOMPARE(shown->count, QStringLiteral("3"));
+}
+
+// A reduction that empties domains proves there is no solution: the status bar says which
+// domains, without a dialog in the way; the reduced document is the usual one.
+void CommandsTest::aReductionWithoutSolutionSaysWhichDomainsEmptied() {
+    const struct {
+        const char* problem;
+        const char* reduced;
+        const char* status;
+    } cases[] = {
+        {"Variables:\nx::[1..2]\ny::[1..3]\nConstraints:\nx>5\n", "Variables:\nx::[]\ny::[1..3]\nConstraints:\nx>5\n\n",
+         "Nessuna soluzione: la consistenza ha svuotato il dominio di x."},
+        {"Variables:\nx::[1..2]\ny::[1..3]\nConstraints:\nx>y\ny>x\n",
+         "Variables:\nx::[]\ny::[]\nConstraints:\nx>y\ny>x\n\n",
+         "Nessuna soluzione: la consistenza ha svuotato i domini di x e y."},
+        {"Variables:\na::[1]\nb::[1]\nc::[1]\nd::[1]\nConstraints:\na+b+c+d=5\n",
+         "Variables:\na::[]\nb::[]\nc::[]\nd::[]\nConstraints:\na+b+c+d=5\n\n",
+         "Nessuna soluzione: la consistenza ha svuotato i domini di a, b, c e di un'altra variabile."},
+    };
+    for (const auto& item : cases) {
+        TestPresenter presenter;
+        CMainFrame frame(presenter);
+        frame.show();
+        documentWith(frame, QString::fromLatin1(item.problem));
+        frame.OnApplyConsistency();
+        QCOMPARE(frame.activeChild()->view()->toPlainText(), QString::fromLatin1(item.reduced));
+        QCOMPARE(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text(), QString::fromLatin1(item.status));
+        QVERIFY(presenter.messages.isEmpty());
+        QVERIFY(presenter.dialogs.isEmpty());
+    }
+    // A reduction that leaves every domain some value says nothing of the kind.
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    documentWith(frame, kSmallProblem);
+    const QString before = frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text();
+    frame.OnApplyConsistency();
+    QCOMPARE(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text(), before);
 }
 
 void CommandsTest::applyConsistencyOpensTheReducedProblem() {
