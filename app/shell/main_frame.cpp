@@ -314,10 +314,11 @@ void CMainFrame::updateFrame() {
     // A maximised document window shares the frame's title bar: its title then stands in brackets.
     QString title = strings::appTitle();
     if (child) {
-        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(child->windowTitle())
-                                      : QStringLiteral(" - ") + child->windowTitle();
+        const QString document = withModifiedMark(child->title());
+        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(document) : QStringLiteral(" - ") + document;
     }
     setWindowTitle(title);
+    setWindowModified(child != nullptr && child->isWindowModified());
     m_editorStatus->follow(child ? child->view() : nullptr);
     updateCommandStates();
 }
@@ -383,7 +384,7 @@ void CMainFrame::updateWindowList() {
         QAction* entry = m_windowActions[index];
         entry->setVisible(index < frames.size());
         if (index >= frames.size()) continue;
-        QString title = frames[index]->windowTitle();
+        QString title = frames[index]->shownTitle();
         title.replace(u'&', QStringLiteral("&&"));
         entry->setText(index < 9 ? QStringLiteral("&%1 %2").arg(index + 1).arg(title)
                                  : QStringLiteral("%1 %2").arg(index + 1).arg(title));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QListView>
+#include <QWidget>
 #include <QSettings>
 #include <QtTest>
 
@@ -108,4 +109,22 @@ QString copiedSolutions(QDialog& solutionsDialog) {
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     return QGuiApplication::clipboard()->text();
+}
+
+QString shownTitle(const QWidget& window) {
+    QString title = window.windowTitle();
+    const QString mark = window.isWindowModified() ? QStringLiteral("*") : QString();
+    QString shown;
+    for (qsizetype at = 0; at < title.size();) {
+        if (title.mid(at, 6) == QStringLiteral("[*][*]")) {
+            shown += QStringLiteral("[*]");
+            at += 6;
+        } else if (title.mid(at, 3) == QStringLiteral("[*]")) {
+            shown += mark;
+            at += 3;
+        } else {
+            shown += title[at++];
+        }
+    }
+    return shown;
 }

@@ -252,7 +252,7 @@ void CommandsTest::applyConsistencyOpensTheReducedProblem() {
     frame.OnApplyConsistency();
     CChildFrame* reduced = frame.activeChild();
     QVERIFY(reduced != source);
-    QCOMPARE(reduced->windowTitle(), QStringLiteral("Tavi1 ridotto"));
+    QCOMPARE(reduced->title(), QStringLiteral("Tavi1 ridotto"));
     QCOMPARE(reduced->view()->toPlainText(), QStringLiteral("Variables:\nx::[1..2]\ny::[2..3]\nConstraints:\nx<y\n\n"));
     QVERIFY(reduced->GetDocument().isModified());
     QVERIFY(reduced->GetDocument().filePath().isEmpty());
@@ -264,7 +264,7 @@ void CommandsTest::applyConsistencyOpensTheReducedProblem() {
     QVERIFY(shown);
     QCOMPARE(shown->solutions, QStringLiteral("x=1, y=2\n"));
     frame.OnApplyConsistency();
-    QCOMPARE(frame.activeChild()->windowTitle(), QStringLiteral("Tavi1 ridotto ridotto"));
+    QCOMPARE(frame.activeChild()->title(), QStringLiteral("Tavi1 ridotto ridotto"));
     QCOMPARE(frame.childFrames().size(), size_t(3));
 
     // Saving writes the editor's line ends and asks for a name, proposing the title.
@@ -291,7 +291,7 @@ void CommandsTest::startupOpensOneDocument() {
         CTaviApp app(std::move(owned));
         QVERIFY(app.InitInstance({}));
         QCOMPARE(app.mainFrame()->childFrames().size(), size_t(1));
-        QCOMPARE(app.mainFrame()->activeChild()->windowTitle(), QStringLiteral("Tavi1"));
+        QCOMPARE(app.mainFrame()->activeChild()->title(), QStringLiteral("Tavi1"));
         QVERIFY(app.mainFrame()->isVisible());
     }
     QTemporaryDir folder;
@@ -300,7 +300,7 @@ void CommandsTest::startupOpensOneDocument() {
         CTaviApp app(std::make_unique<TestPresenter>());
         QVERIFY(app.InitInstance({folder.filePath(QStringLiteral("p"))}));
         QCOMPARE(app.mainFrame()->childFrames().size(), size_t(1));
-        QCOMPARE(app.mainFrame()->activeChild()->windowTitle(), QStringLiteral("p"));
+        QCOMPARE(app.mainFrame()->activeChild()->title(), QStringLiteral("p"));
     }
     {
         auto owned = std::make_unique<TestPresenter>();
