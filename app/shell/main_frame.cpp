@@ -31,6 +31,7 @@
 #include "app/dialogs/language_guide.h"
 #include "app/documents/child_frame.h"
 #include "app/documents/examples.h"
+#include "app/documents/save_all_prompt.h"
 #include "app/documents/tavi_doc.h"
 #include "app/documents/tavi_view.h"
 #include "app/editor/editor_status.h"
@@ -639,15 +640,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     const std::vector<CChildFrame*> frames = childFrames();
-    if (!m_ending) {
-        std::set<const CTaviDoc*> asked;
-        for (CChildFrame* frame : frames) {
-            if (!asked.insert(&frame->GetDocument()).second) continue;
-            if (!frame->saveModified()) {
-                event->ignore();
-                return;
-            }
-        }
+    if (!m_ending && !save_all_prompt::saveBeforeEnding(m_presenter, this, frames)) {
+        event->ignore();
+        return;
     }
     for (CChildFrame* frame : frames) frame->closeWithoutAsking();
     event->accept();

@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextCursor>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QtTest>
 #include <atomic>
 #include <cerrno>
@@ -152,7 +154,7 @@ private slots:
     void secondWindowStaysInStep();
     void modifiedDocumentsAreMarked();
     void closingAsksOnceForAModifiedDocument();
-    void exitAsksForEachModifiedDocument();
+    void exitAsksOnceForTheModifiedDocuments();
     void recentFilesKeepFourNewestFirst();
     void recentFilesPersistAndReopen();
     void damagedOrForeignProfileFallsBackToAnEmptyList_data();
@@ -556,24 +558,62 @@ void DocumentsTest::closingAsksOnceForAModifiedDocument() {
     QCOMPARE(readFile(file("kept")), QByteArray("Variables:\r\nx::[1]\r\n"));
 }
 
-void DocumentsTest::exitAsksForEachModifiedDocument() {
+// Ending the program with several modified documents asks once, listing them: cancel keeps
+// everything, save all saves each (stopping at the first not saved), discard all ends. A single
+// modified document gets its own question, as a closing window does.
+void DocumentsTest::exitAsksOnceForTheModifiedDocuments() {
+    enum class Then { StaysOpen, Closes };
+    const struct {
+        const char* button;
+        const char* savedAs;  // the name given to the untitled one's save; empty: cancelled
+        Then then;
+        const char* onDiskA;
+    } cases[] = {
+        {"Annulla", "", Then::StaysOpen, "a"},
+        {"&Salva tutto", "", Then::StaysOpen, "a+"},  // a saved, then the untitled one given up
+        {"&Salva tutto", "untitled", Then::Closes, "a+"},
+        {"Scarta &tutto", "", Then::Closes, "a"},
+    };
+    for (const auto& item : cases) {
+        writeFile(file("a"), "a");
+        QFile::remove(file("untitled"));
+        TestPresenter presenter;
+        CMainFrame frame(presenter);
+        frame.show();
+        typeAtEnd(*frame.openDocument(file("a")), QStringLiteral("+"));
+        frame.OnFileNew();  // unmodified: not listed
+        typeAtEnd(*frame.OnFileNew(), QStringLiteral("c"));
+        presenter.saveName = *item.savedAs ? file(item.savedAs) : QString();
+        QString asked;
+        presenter.onDialog = [&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) asked = box->text();
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                if (button->text() == QString::fromLatin1(item.button)) button->click();
+            }
+            return dialog.result();
+        };
+        QCOMPARE(frame.close(), item.then == Then::Closes);
+        QCOMPARE(presenter.dialogs, QStringList{QStringLiteral("save-all")});
+        QVERIFY(presenter.saveQuestions.isEmpty());
+        QCOMPARE(asked, QStringLiteral("Ci sono modifiche non salvate in 2 documenti:\n\n    a\n    Tavi2\n\n"
+                                       "Salvarle prima di uscire?"));
+        QCOMPARE(readFile(file("a")), QByteArray(item.onDiskA));
+        QCOMPARE(QFile::exists(file("untitled")), *item.savedAs != 0);
+        settle();
+        QCOMPARE(frame.childFrames().size(), item.then == Then::Closes ? size_t(0) : size_t(3));
+    }
+
     TestPresenter presenter;
     CMainFrame frame(presenter);
     frame.show();
     typeAtEnd(*frame.OnFileNew(), QStringLiteral("a"));
-    frame.OnFileNew();  // unmodified: no question
-    typeAtEnd(*frame.OnFileNew(), QStringLiteral("c"));
-
-    presenter.saveAnswers = {QMessageBox::No, QMessageBox::Cancel};
+    frame.OnFileNew();
+    presenter.saveAnswers = {QMessageBox::Cancel};
     QVERIFY(!frame.close());
-    QCOMPARE(presenter.saveQuestions,
-             (QStringList{"Salvare le modifiche a Tavi1?", "Salvare le modifiche a Tavi3?"}));
-    QCOMPARE(frame.childFrames().size(), size_t(3));
-
-    presenter.saveAnswers = {QMessageBox::No, QMessageBox::No};
+    QCOMPARE(presenter.saveQuestions, QStringList{"Salvare le modifiche a Tavi1?"});
+    presenter.saveAnswers = {QMessageBox::No};
     QVERIFY(frame.close());
-    settle();
-    QVERIFY(frame.childFrames().empty());
+    QVERIFY(presenter.dialogs.isEmpty());
 }
 
 void DocumentsTest::recentFilesKeepFourNewestFirst() {
