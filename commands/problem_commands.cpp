@@ -135,7 +135,11 @@ ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const
     search.sink = nullptr;  // a reduction has no solutions, and no tree to record
     search.observer = nullptr;
     try {
-        outcome.problemText = arcConsistentCopy(problem, search)->toString();
+        const std::unique_ptr<CSP> reduced = arcConsistentCopy(problem, search);
+        outcome.problemText = reduced->toString();
+        for (const auto& variable : *reduced->variables) {
+            if (variable->domain().isEmpty()) outcome.emptiedDomains.push_back(variable->getName());
+        }
     } catch (const VarException& e) {
         // An evaluation error of the pass is a failure to solve, reported as the solve command does.
         return failure<ReductionOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());

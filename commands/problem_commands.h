@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/solve_settings.h"
 #include "language/text_place.h"
@@ -50,6 +51,9 @@ struct SolveOutcome {
 struct ReductionOutcome {
     CommandStatus status = CommandStatus::Done;
     std::string problemText;  // the reduced problem, lines ended by "\n"
+    // The variables whose domains the reduction emptied, in declaration order: the problem has
+    // no solution.
+    std::vector<std::string> emptiedDomains;
     std::string message;
     std::string errorText;
     std::optional<TextPlace> place;  // where reading stopped, on a reading error

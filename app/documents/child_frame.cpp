@@ -19,6 +19,7 @@ CChildFrame::CChildFrame(std::shared_ptr<CTaviDoc> document, Presenter& presente
     setWidget(m_view);
     connect(&GetDocument(), &CTaviDoc::titleChanged, this, &CChildFrame::updateTitle);
     connect(&GetDocument(), &CTaviDoc::viewsChanged, this, &CChildFrame::updateTitle);
+    connect(&GetDocument(), &CTaviDoc::modifiedChanged, this, &CChildFrame::updateModified);
     updateTitle();
 }
 
@@ -38,7 +39,21 @@ void CChildFrame::updateTitle() {
         const auto at = std::find(views.begin(), views.end(), m_view);
         if (at != views.end()) title += QStringLiteral(":%1").arg(at - views.begin() + 1);
     }
-    setWindowTitle(title);
+    m_title = title;
+    setWindowTitle(withModifiedMark(title));
+    updateModified();
+}
+
+void CChildFrame::updateModified() {
+    const bool modified = GetDocument().isModified();
+    if (modified == isWindowModified()) return;
+    setWindowModified(modified);
+    emit windowTitleChanged(windowTitle());  // the frame and the window list show the mark too
+}
+
+QString withModifiedMark(QString title) {
+    // A "[*]" of the title itself is doubled so that it shows as typed.
+    return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) + QStringLiteral("[*]");
 }
 
 bool CChildFrame::save() {

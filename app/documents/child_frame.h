@@ -3,6 +3,7 @@
 // saves its document and asks to save it when the document's last window closes.
 
 #include <QMdiSubWindow>
+#include <QString>
 #include <memory>
 
 class CTaviDoc;
@@ -17,6 +18,11 @@ public:
 
     CTaviView* view() const { return m_view; }
     CTaviDoc& GetDocument() const;
+    // The window's title: the document's, with the window's number when the document has
+    // several. The title bar shows "*" after it while the document is modified (windowTitle()
+    // holds the placeholder for it); shownTitle() is the title with that mark.
+    QString title() const { return m_title; }
+    QString shownTitle() const { return isWindowModified() ? m_title + u'*' : m_title; }
 
     // Saving; each returns false when the user gives up or the file cannot be written (said).
     bool save();
@@ -34,9 +40,15 @@ protected:
 
 private:
     void updateTitle();
+    void updateModified();
     bool writeTo(const QString& path);
 
     Presenter& m_presenter;
     CTaviView* m_view;
     bool m_asked = false;
+    QString m_title;
 };
+
+// title followed by Qt's placeholder for the mark of a modified document, which the window's
+// title bar then shows as "*" while the window is marked modified (setWindowModified).
+QString withModifiedMark(QString title);

@@ -264,6 +264,13 @@ int RecoveryStore::recover(const std::vector<Document>& documents, const std::ve
         const bool again = !document.path.isEmpty() && !reopened.insert(document.path).second;
         CChildFrame* child = document.path.isEmpty() || again ? nullptr : m_windows.openDocument(document.path);
         if (m_frozen) return opened;
+        if (child == nullptr && document.path.isEmpty() && !document.title.isEmpty()) {
+            // An untitled document keeps its own title: numbering it anew would give one
+            // document's title to another's text.
+            auto untitled = std::make_shared<CTaviDoc>();
+            untitled->setTitle(document.title);
+            child = m_windows.createChildFrame(std::move(untitled));
+        }
         if (child == nullptr) {
             child = m_windows.OnFileNew();  // its file is gone, or is open already: the text still comes back
             if (again) {

@@ -1,5 +1,8 @@
 #include "app/run/search_texts.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace search_texts {
 namespace {
 
@@ -41,6 +44,25 @@ QString interrupted() {
 
 QString reductionInterrupted() {
     return QStringLiteral("Applicazione della consistenza interrotta: nessun documento aperto.");
+}
+
+QString reductionFoundNoSolution(const std::vector<std::string>& emptied) {
+    const QString heading = QStringLiteral("Nessuna soluzione: la consistenza ha svuotato ");
+    if (emptied.size() == 1) return heading + QStringLiteral("il dominio di ") + label(emptied.front()) + u'.';
+    // A long list would push everything else off the status bar: three names, then how many more.
+    constexpr std::size_t kNamed = 3;
+    QStringList names;
+    for (std::size_t k = 0; k < std::min(emptied.size(), kNamed); ++k) names << label(emptied[k]);
+    const std::size_t more = emptied.size() - static_cast<std::size_t>(names.size());
+    QString list;
+    if (more == 0) {
+        const QString last = names.takeLast();
+        list = names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+    } else {
+        list = names.join(QStringLiteral(", ")) +
+               (more == 1 ? QStringLiteral(" e di un'altra variabile") : QStringLiteral(" e di altre %1 variabili").arg(more));
+    }
+    return heading + QStringLiteral("i domini di ") + list + u'.';
 }
 
 }  // namespace search_texts

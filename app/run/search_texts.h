@@ -2,6 +2,8 @@
 // The workbench's texts about a search: what is being run, what it did, and how it ended.
 
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "commands/problem_commands.h"
 
@@ -22,5 +24,8 @@ QString solveSummary(const SolveOutcome& outcome);
 QString interrupted();
 // The status bar's line when an apply-consistency was interrupted.
 QString reductionInterrupted();
+// The status bar's line when an apply-consistency emptied domains (given in declaration order,
+// at least one): the problem has no solution.
+QString reductionFoundNoSolution(const std::vector<std::string>& emptied);
 
 }  // namespace search_texts

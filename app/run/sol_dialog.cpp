@@ -2,19 +2,16 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QTextBlock>
-#include <algorithm>
-#include <memory>
-#include <vector>
+#include <utility>
 
 #include "app/common/command_ids.h"
 #include "app/common/dialog_units.h"
 #include "app/run/search_texts.h"
+#include "app/run/solution_list_model.h"
+#include "app/run/solution_list_view.h"
 
 namespace {
 
@@ -23,83 +20,6 @@ QLineEdit* makeReadOnlyBox(QWidget* parent, int id) {
     box->setObjectName(QString::number(id));
     box->setReadOnly(true);
     return box;
-}
-
-// The solutions box. Qt lays a paragraph out in one go: a solution line of millions of
-// characters (a problem of a million variables) takes seconds to lay out and overflows the
-// glyph positions, so that it is drawn garbled. Such lines are shown in pieces that break
-// after a ", " and are wrapped to the box; selecting and copying joins the pieces back, so what
-// leaves the box is the solutions text itself.
-class SolutionsBox final : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-    void showSolutions(const QString& text);
-
-protected:
-    QMimeData* createMimeDataFromSelection() const override;
-
-private:
-    static constexpr int kContinuation = 1;  // the user state of a piece that goes on a line
-};
-
-void SolutionsBox::showSolutions(const QString& text) {
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    const bool anyLong = std::any_of(lines.begin(), lines.end(),
-                                     [](const QString& line) { return line.size() > SolDialog::kLongLine; });
-    if (!anyLong) {
-        setLineWrapMode(QPlainTextEdit::NoWrap);
-        setPlainText(text);
-        return;
-    }
-    QString shown;
-    shown.reserve(text.size() + text.size() / SolDialog::kPieceLength + 1);
-    std::vector<bool> continues;  // by block
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        const QString& line = lines[k];
-        if (k > 0) shown += QLatin1Char('\n');
-        continues.push_back(false);
-        if (line.size() <= SolDialog::kLongLine) {
-            shown += line;
-            continue;
-        }
-        for (qsizetype start = 0; start < line.size();) {
-            qsizetype end = std::min(start + SolDialog::kPieceLength, line.size());
-            if (end < line.size()) {
-                const qsizetype pair = line.lastIndexOf(QStringLiteral(", "), end - 2);
-                if (pair > start) end = pair + 2;  // the piece ends after a whole name=value
-            }
-            if (start > 0) {
-                shown += QLatin1Char('\n');
-                continues.push_back(true);
-            }
-            shown += QStringView(line).mid(start, end - start);
-            start = end;
-        }
-    }
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setPlainText(shown);
-    QTextBlock block = document()->firstBlock();
-    for (std::size_t k = 0; k < continues.size() && block.isValid(); ++k, block = block.next()) {
-        if (continues[k]) block.setUserState(kContinuation);
-    }
-}
-
-QMimeData* SolutionsBox::createMimeDataFromSelection() const {
-    const QTextCursor cursor = textCursor();
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    QString text;
-    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
-         block = block.next()) {
-        if (block.position() > start && block.userState() != kContinuation) text += QLatin1Char('\n');
-        const int from = std::max(start, block.position()) - block.position();
-        const int to = std::min(end, block.position() + block.length() - 1) - block.position();
-        if (to > from) text += block.text().mid(from, to - from);
-    }
-    auto data = std::make_unique<QMimeData>();
-    data->setText(text);
-    return data.release();  // the caller owns it
 }
 
 }  // namespace
@@ -116,12 +36,12 @@ SolDialog::SolDialog(QWidget* parent)
     layout.add(*m_okButton, 69, 111, 50, 14);
     connect(m_okButton, &QPushButton::clicked, this, &SolDialog::accept);
 
-    // Solutions are not wrapped: a long one scrolls sideways (one too long to draw is wrapped).
-    m_solutionsBox = new SolutionsBox(this);
+    // Solutions are not wrapped: a long one scrolls sideways (one too long to lay out is cut
+    // into rows).
+    m_solutionList = new SolutionListModel(this);
+    m_solutionsBox = new SolutionListView(this);
     m_solutionsBox->setObjectName(QString::number(cmd::IDC_SOLUTIONS));
-    m_solutionsBox->setReadOnly(true);
-    m_solutionsBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_solutionsBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_solutionsBox->setSolutionModel(m_solutionList);
     m_solutionsBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_solutionsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_solutionsBox->setAccessibleName(QStringLiteral("Soluzioni"));
@@ -171,7 +91,11 @@ void SolDialog::resizeEvent(QResizeEvent* event) {
 
 void SolDialog::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        static_cast<SolutionsBox*>(m_solutionsBox)->showSolutions(m_solutions);
+        // The list takes the table over: the solutions are held once.
+        if (!m_solutions.empty() || m_solutionList->rowCount() == 0) {
+            m_solutionList->setSolutions(std::move(m_solutions));
+            m_solutions = SolutionTable();
+        }
         m_secondsBox->setText(search_texts::seconds(m_seconds));
         m_countBox->setText(QString::number(m_count));
         showDetails();

@@ -1,7 +1,8 @@
 #pragma once
 // Dialog 133, "Soluzioni": what a solve run found. The solve command fills the three members;
 // they reach the controls when the dialog is shown. It opens at the template's size and can be
-// made larger, the solutions growing with it.
+// made larger, the solutions growing with it. The solutions stay in their compact table: the
+// list builds a line's text only to draw or copy it.
 
 #include <QDialog>
 #include <QRect>
@@ -9,27 +10,26 @@
 #include <QString>
 #include <cstdint>
 
+#include "search/solution_table.h"
+
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
+class SolutionListModel;
+class SolutionListView;
 
 class SolDialog : public QDialog {
     Q_OBJECT
 public:
     explicit SolDialog(QWidget* parent = nullptr);
 
-    QString m_solutions;        // edit box 1005: one solution a line, each ended by "\r\n"
+    SolutionTable m_solutions;  // list 1005: one solution a line
     double m_seconds = 0;       // edit box 1006, shown as "%.15g"
     std::int32_t m_count = 0;   // edit box 1007
     // Lines under the solutions, each shown only when set: that the search was interrupted,
     // and the search's counts.
     QString m_note;
     QString m_statistics;
-
-    // A line longer than this is shown in pieces of at most kPieceLength, wrapped to the box.
-    static constexpr qsizetype kLongLine = 10000;
-    static constexpr qsizetype kPieceLength = 2000;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,7 +46,8 @@ private:
 
     Layout m_opened;
     QPushButton* m_okButton;
-    QPlainTextEdit* m_solutionsBox;
+    SolutionListModel* m_solutionList;
+    SolutionListView* m_solutionsBox;
     QLineEdit* m_secondsBox;
     QLineEdit* m_countBox;
     QLabel* m_details;

@@ -15,6 +15,7 @@
 #include "app/documents/tavi_view.h"
 #include "app/editor/document_text.h"
 #include "app/run/command_runner.h"
+#include "app/run/freed_memory.h"
 #include "app/run/search_texts.h"
 #include "app/run/sol_dialog.h"
 #include "app/search_tree/search_tree_window.h"
@@ -60,14 +61,17 @@ void SolveCommands::solve() {
         case CommandStatus::Stopped: {
             // Stopped from the progress window: what was found until then is shown as a result.
             if (outcome.status == CommandStatus::Stopped && end != CommandRunner::End::StoppedByUser) break;
-            SolDialog dialog(window);
-            dialog.m_solutions = latin1(outcome.solutionsText());
-            dialog.m_seconds = outcome.seconds;
-            dialog.m_count = outcome.count;
-            if (outcome.status == CommandStatus::Stopped) dialog.m_note = search_texts::interrupted();
-            dialog.m_statistics = search_texts::counts(outcome.statistics);
-            emit idleTextChanged(search_texts::solveSummary(outcome));
-            m_presenter.exec(dialog);
+            {
+                SolDialog dialog(window);
+                emit idleTextChanged(search_texts::solveSummary(outcome));
+                dialog.m_solutions = std::move(outcome.solutions);
+                dialog.m_seconds = outcome.seconds;
+                dialog.m_count = outcome.count;
+                if (outcome.status == CommandStatus::Stopped) dialog.m_note = search_texts::interrupted();
+                dialog.m_statistics = search_texts::counts(outcome.statistics);
+                m_presenter.exec(dialog);
+            }
+            returnFreedMemory();
             break;
         }
         case CommandStatus::ReadingError:
@@ -110,6 +114,10 @@ void SolveCommands::applyConsistency() {
             reduced->setText(latin1(toEditorLineEnds(outcome.problemText)));
             reduced->setModified(true);
             m_windows.createChildFrame(std::move(reduced));
+            // Said where it does not stop the user: the reduced document shows the empty domain.
+            if (!outcome.emptiedDomains.empty()) {
+                emit idleTextChanged(search_texts::reductionFoundNoSolution(outcome.emptiedDomains));
+            }
             break;
         }
         case CommandStatus::ReadingError:

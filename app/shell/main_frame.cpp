@@ -31,6 +31,7 @@
 #include "app/dialogs/language_guide.h"
 #include "app/documents/child_frame.h"
 #include "app/documents/examples.h"
+#include "app/documents/save_all_prompt.h"
 #include "app/documents/tavi_doc.h"
 #include "app/documents/tavi_view.h"
 #include "app/editor/editor_status.h"
@@ -314,10 +315,11 @@ void CMainFrame::updateFrame() {
     // A maximised document window shares the frame's title bar: its title then stands in brackets.
     QString title = strings::appTitle();
     if (child) {
-        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(child->windowTitle())
-                                      : QStringLiteral(" - ") + child->windowTitle();
+        const QString document = withModifiedMark(child->title());
+        title += child->isMaximized() ? QStringLiteral(" - [%1]").arg(document) : QStringLiteral(" - ") + document;
     }
     setWindowTitle(title);
+    setWindowModified(child != nullptr && child->isWindowModified());
     m_editorStatus->follow(child ? child->view() : nullptr);
     updateCommandStates();
 }
@@ -383,7 +385,7 @@ void CMainFrame::updateWindowList() {
         QAction* entry = m_windowActions[index];
         entry->setVisible(index < frames.size());
         if (index >= frames.size()) continue;
-        QString title = frames[index]->windowTitle();
+        QString title = frames[index]->shownTitle();
         title.replace(u'&', QStringLiteral("&&"));
         entry->setText(index < 9 ? QStringLiteral("&%1 %2").arg(index + 1).arg(title)
                                  : QStringLiteral("%1 %2").arg(index + 1).arg(title));
@@ -638,15 +640,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     const std::vector<CChildFrame*> frames = childFrames();
-    if (!m_ending) {
-        std::set<const CTaviDoc*> asked;
-        for (CChildFrame* frame : frames) {
-            if (!asked.insert(&frame->GetDocument()).second) continue;
-            if (!frame->saveModified()) {
-                event->ignore();
-                return;
-            }
-        }
+    if (!m_ending && !save_all_prompt::saveBeforeEnding(m_presenter, this, frames)) {
+        event->ignore();
+        return;
     }
     for (CChildFrame* frame : frames) frame->closeWithoutAsking();
     event->accept();

@@ -1,7 +1,11 @@
 #include "tests/app/test_support.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QListView>
+#include <QWidget>
 #include <QSettings>
 #include <QtTest>
 
@@ -95,4 +99,32 @@ QString endlessProblem() {
         for (int q = p + 1; q < pigeons; ++q) text += QStringLiteral("p%1!=p%2\n").arg(p).arg(q);
     }
     return text;
+}
+
+QString copiedSolutions(QDialog& solutionsDialog) {
+    auto* list = solutionsDialog.findChild<QListView*>(QStringLiteral("1005"));
+    if (list == nullptr) return QStringLiteral("(no list 1005)");
+    if (list->model()->rowCount() == 0) return QString();  // no line to copy
+    QGuiApplication::clipboard()->setText(QStringLiteral("(nothing copied)"));
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
+}
+
+QString shownTitle(const QWidget& window) {
+    QString title = window.windowTitle();
+    const QString mark = window.isWindowModified() ? QStringLiteral("*") : QString();
+    QString shown;
+    for (qsizetype at = 0; at < title.size();) {
+        if (title.mid(at, 6) == QStringLiteral("[*][*]")) {
+            shown += QStringLiteral("[*]");
+            at += 6;
+        } else if (title.mid(at, 3) == QStringLiteral("[*]")) {
+            shown += mark;
+            at += 3;
+        } else {
+            shown += title[at++];
+        }
+    }
+    return shown;
 }

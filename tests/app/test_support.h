@@ -58,5 +58,10 @@ QString queens(int n);
 // the search far longer than any test runs: only a stop request ends it.
 QString endlessProblem();
 void writeFile(const QString& path, const QByteArray& bytes);
+// A window's title as its title bar shows it: Qt's "[*]" placeholder made "*" while the window
+// is marked modified, left out otherwise.
+QString shownTitle(const QWidget& window);
+// The solutions dialog's whole list as the user copies it: every row selected, then Ctrl+C.
+QString copiedSolutions(QDialog& solutionsDialog);
 // Lets closed windows be destroyed and queued updates run.
 void settle();

@@ -41,7 +41,7 @@ std::optional<Shown> solve(CMainFrame& frame, TestPresenter& presenter) {
     std::optional<Shown> shown;
     presenter.onDialog = [&](QDialog& dialog) {
         if (dialog.objectName() != QStringLiteral("133")) return int(QDialog::Rejected);
-        shown = Shown{dialog.findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText(),
+        shown = Shown{copiedSolutions(dialog),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1006"))->text(),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1007"))->text()};
         return int(QDialog::Accepted);
@@ -90,6 +90,7 @@ private slots:
     void errorsShowTheirBoxAndNoDialog();
     void solvingUsesTheActiveWindowAndSettings();
     void applyConsistencyOpensTheReducedProblem();
+    void aReductionWithoutSolutionSaysWhichDomainsEmptied();
     void applyConsistencyErrorsOpenNoWindow();
     void startupOpensOneDocument();
     void closingDuringASearchStopsItAndStillAsks();
@@ -204,6 +205,44 @@ void CommandsTest::solvingUsesTheActiveWindowAndSettings() {
     QCOMPARE(shown->count, QStringLiteral("3"));
 }
 
+// A reduction that empties domains proves there is no solution: the status bar says which
+// domains, without a dialog in the way; the reduced document is the usual one.
+void CommandsTest::aReductionWithoutSolutionSaysWhichDomainsEmptied() {
+    const struct {
+        const char* problem;
+        const char* reduced;
+        const char* status;
+    } cases[] = {
+        {"Variables:\nx::[1..2]\ny::[1..3]\nConstraints:\nx>5\n", "Variables:\nx::[]\ny::[1..3]\nConstraints:\nx>5\n\n",
+         "Nessuna soluzione: la consistenza ha svuotato il dominio di x."},
+        {"Variables:\nx::[1..2]\ny::[1..3]\nConstraints:\nx>y\ny>x\n",
+         "Variables:\nx::[]\ny::[]\nConstraints:\nx>y\ny>x\n\n",
+         "Nessuna soluzione: la consistenza ha svuotato i domini di x e y."},
+        {"Variables:\na::[1]\nb::[1]\nc::[1]\nd::[1]\nConstraints:\na+b+c+d=5\n",
+         "Variables:\na::[]\nb::[]\nc::[]\nd::[]\nConstraints:\na+b+c+d=5\n\n",
+         "Nessuna soluzione: la consistenza ha svuotato i domini di a, b, c e di un'altra variabile."},
+    };
+    for (const auto& item : cases) {
+        TestPresenter presenter;
+        CMainFrame frame(presenter);
+        frame.show();
+        documentWith(frame, QString::fromLatin1(item.problem));
+        frame.OnApplyConsistency();
+        QCOMPARE(frame.activeChild()->view()->toPlainText(), QString::fromLatin1(item.reduced));
+        QCOMPARE(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text(), QString::fromLatin1(item.status));
+        QVERIFY(presenter.messages.isEmpty());
+        QVERIFY(presenter.dialogs.isEmpty());
+    }
+    // A reduction that leaves every domain some value says nothing of the kind.
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    documentWith(frame, kSmallProblem);
+    const QString before = frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text();
+    frame.OnApplyConsistency();
+    QCOMPARE(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text(), before);
+}
+
 void CommandsTest::applyConsistencyOpensTheReducedProblem() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
@@ -213,7 +252,7 @@ void CommandsTest::applyConsistencyOpensTheReducedProblem() {
     frame.OnApplyConsistency();
     CChildFrame* reduced = frame.activeChild();
     QVERIFY(reduced != source);
-    QCOMPARE(reduced->windowTitle(), QStringLiteral("Tavi1 ridotto"));
+    QCOMPARE(reduced->title(), QStringLiteral("Tavi1 ridotto"));
     QCOMPARE(reduced->view()->toPlainText(), QStringLiteral("Variables:\nx::[1..2]\ny::[2..3]\nConstraints:\nx<y\n\n"));
     QVERIFY(reduced->GetDocument().isModified());
     QVERIFY(reduced->GetDocument().filePath().isEmpty());
@@ -225,7 +264,7 @@ void CommandsTest::applyConsistencyOpensTheReducedProblem() {
     QVERIFY(shown);
     QCOMPARE(shown->solutions, QStringLiteral("x=1, y=2\n"));
     frame.OnApplyConsistency();
-    QCOMPARE(frame.activeChild()->windowTitle(), QStringLiteral("Tavi1 ridotto ridotto"));
+    QCOMPARE(frame.activeChild()->title(), QStringLiteral("Tavi1 ridotto ridotto"));
     QCOMPARE(frame.childFrames().size(), size_t(3));
 
     // Saving writes the editor's line ends and asks for a name, proposing the title.
@@ -252,7 +291,7 @@ void CommandsTest::startupOpensOneDocument() {
         CTaviApp app(std::move(owned));
         QVERIFY(app.InitInstance({}));
         QCOMPARE(app.mainFrame()->childFrames().size(), size_t(1));
-        QCOMPARE(app.mainFrame()->activeChild()->windowTitle(), QStringLiteral("Tavi1"));
+        QCOMPARE(app.mainFrame()->activeChild()->title(), QStringLiteral("Tavi1"));
         QVERIFY(app.mainFrame()->isVisible());
     }
     QTemporaryDir folder;
@@ -261,7 +300,7 @@ void CommandsTest::startupOpensOneDocument() {
         CTaviApp app(std::make_unique<TestPresenter>());
         QVERIFY(app.InitInstance({folder.filePath(QStringLiteral("p"))}));
         QCOMPARE(app.mainFrame()->childFrames().size(), size_t(1));
-        QCOMPARE(app.mainFrame()->activeChild()->windowTitle(), QStringLiteral("p"));
+        QCOMPARE(app.mainFrame()->activeChild()->title(), QStringLiteral("p"));
     }
     {
         auto owned = std::make_unique<TestPresenter>();
@@ -482,7 +521,7 @@ void CommandsTest::interruptingASearchShowsWhatWasFound() {
     QString note, statistics;
     std::optional<Shown> shown;
     presenter.onDialog = [&](QDialog& dialog) {
-        shown = Shown{dialog.findChild<QPlainTextEdit*>(QStringLiteral("1005"))->toPlainText(),
+        shown = Shown{copiedSolutions(dialog),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1006"))->text(),
                       dialog.findChild<QLineEdit*>(QStringLiteral("1007"))->text()};
         note = static_cast<SolDialog&>(dialog).m_note;

@@ -11,22 +11,35 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QListView>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextBlock>
-#include <QTextDocument>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QtTest>
+#include <array>
+#include <string>
+#include <vector>
 
 #include "app/dialogs/about_dialog.h"
 #include "app/common/file_dialogs.h"
 #include "app/dialogs/imp_dialog.h"
 #include "app/shell/main_frame.h"
 #include "app/run/sol_dialog.h"
+#include "app/run/solution_list_model.h"
+#include "app/run/solution_list_view.h"
 #include "app/shell/tavi_app.h"
 #include "tests/app/test_support.h"
 
 namespace {
+
+SolutionTable tableOf(const std::vector<std::string>& names, const std::vector<std::vector<std::int32_t>>& rows) {
+    SolutionTable table;
+    table.begin(names, false);
+    for (const auto& row : rows) table.accept(row);
+    return table;
+}
 
 template <typename Control>
 Control* control(QDialog& dialog, int id) {
@@ -103,6 +116,8 @@ private slots:
     void solutionsDialogShowsItsMembers();
     void solutionsDialogGrowsWithItsList();
     void solutionsDialogShowsAHugeLineInPieces();
+    void solutionsDialogListsATableOfMillions();
+    void solutionsCopyCanBeCancelled();
     void aboutDialog();
     void qtDialogsSpeakItalian();
     void fileDialogsSpeakItalianAndTheirColumnsFit();
@@ -343,16 +358,16 @@ void DialogsTest::solutionsDialogShowsItsMembers() {
     } times[] = {{0, "0"}, {0.016, "0.016"}, {1.5, "1.5"}, {123.456, "123.456"}, {0.001, "0.001"}};
     for (const auto& time : times) {
         SolDialog dialog;
-        dialog.m_solutions = QStringLiteral("x=1, y=2\r\nx=1, y=3\r\n");
+        dialog.m_solutions = tableOf({"x", "y"}, {{1, 2}, {1, 3}});
         dialog.m_seconds = time.seconds;
         dialog.m_count = 2;
         dialog.show();
         QCOMPARE(control<QLineEdit>(dialog, 1006)->text(), QString::fromLatin1(time.shown));
         QCOMPARE(control<QLineEdit>(dialog, 1007)->text(), QStringLiteral("2"));
-        auto* solutions = control<QPlainTextEdit>(dialog, 1005);
-        QCOMPARE(solutions->toPlainText(), QStringLiteral("x=1, y=2\nx=1, y=3\n"));
-        QVERIFY(solutions->isReadOnly());
-        QCOMPARE(solutions->lineWrapMode(), QPlainTextEdit::NoWrap);
+        auto* solutions = control<QListView>(dialog, 1005);
+        QCOMPARE(solutions->model()->rowCount(), 2);
+        QCOMPARE(solutions->model()->index(1, 0).data().toString(), QStringLiteral("x=1, y=3"));
+        QCOMPARE(copiedSolutions(dialog), QStringLiteral("x=1, y=2\nx=1, y=3\n"));
         QCOMPARE(solutions->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(control<QLineEdit>(dialog, 1006)->isReadOnly());
         QVERIFY(control<QLineEdit>(dialog, 1007)->isReadOnly());
@@ -360,20 +375,90 @@ void DialogsTest::solutionsDialogShowsItsMembers() {
     }
 }
 
+// Rows are built only when drawn or copied: the list is ready at once for millions of them,
+// every row as wide as the widest, and a partial selection copies just its rows, in order.
+void DialogsTest::solutionsDialogListsATableOfMillions() {
+    SolutionTable table;
+    table.begin({"first_of_two_long_names", "second_of_two_long_names"}, false);
+    constexpr int kRows = 3000000;
+    for (int k = 0; k < kRows; ++k) {
+        const std::int32_t row[] = {k % 10, k == 1234567 ? -2147483647 - 1 : k % 3};
+        table.accept(row);
+    }
+    SolDialog dialog;
+    dialog.m_solutions = std::move(table);
+    dialog.m_count = kRows;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = control<QListView>(dialog, 1005);
+    QCOMPARE(list->model()->rowCount(), kRows);
+    QVERIFY(list->uniformItemSizes());
+    // The widest row sets the width of all: the one with the 32-bit minimum is not cut off.
+    const QString widest = QStringLiteral("first_of_two_long_names=7, second_of_two_long_names=-2147483648");
+    const int scrolledWidth = list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    QVERIFY(scrolledWidth > list->fontMetrics().horizontalAdvance(widest));
+
+    list->scrollToBottom();
+    QCOMPARE(list->model()->index(kRows - 1, 0).data().toString(), QStringLiteral("first_of_two_long_names=9, second_of_two_long_names=2"));
+    QCOMPARE(list->model()->index(1234567, 0).data().toString(), widest);
+
+    QItemSelection picked;
+    picked.select(list->model()->index(12, 0), list->model()->index(13, 0));
+    picked.select(list->model()->index(3, 0), list->model()->index(3, 0));
+    list->selectionModel()->select(picked, QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first_of_two_long_names=3, second_of_two_long_names=0\n"
+                                                                   "first_of_two_long_names=2, second_of_two_long_names=0\n"
+                                                                   "first_of_two_long_names=3, second_of_two_long_names=1\n"));
+}
+
+// Copying every row of a long list shows its progress; cancelled, it leaves the clipboard as
+// it was.
+void DialogsTest::solutionsCopyCanBeCancelled() {
+    SolutionTable table;
+    table.begin({"x"}, false);
+    for (int k = 0; k < 5 * SolutionListView::kCopyStep; ++k) table.accept(std::array<std::int32_t, 1>{k});
+    SolDialog dialog;
+    dialog.m_solutions = std::move(table);
+    dialog.show();
+    auto* list = control<SolutionListView>(dialog, 1005);
+    list->setProgressDelay(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    bool progressShown = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* progress = dialog.findChild<QProgressDialog*>();
+        progressShown = progress != nullptr && progress->isVisible();
+        if (progress) progress->cancel();
+    });
+    list->selectAll();
+    QVERIFY(!list->copySelection());
+    QVERIFY(progressShown);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    // Not cancelled, it copies them all.
+    QVERIFY(list->copySelection());
+    QCOMPARE(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 5 * SolutionListView::kCopyStep);
+}
+
 void DialogsTest::solutionsDialogGrowsWithItsList() {
     // Eleven variables make a solution longer than the dialog is wide.
     QStringList pairs;
     for (int variable = 1; variable <= 11; ++variable) pairs.append(QStringLiteral("q%1=%2").arg(variable).arg(1000 + variable));
     const QString solution = pairs.join(QStringLiteral(", "));
+    std::vector<std::string> names;
+    std::vector<std::int32_t> values;
+    for (int variable = 1; variable <= 11; ++variable) {
+        names.push_back("q" + std::to_string(variable));
+        values.push_back(1000 + variable);
+    }
     SolDialog dialog;
-    dialog.m_solutions = solution + QStringLiteral("\r\n");
+    dialog.m_solutions = tableOf(names, {values});
     dialog.m_count = 1;
     // The lines under the solutions take room of their own and move with the list.
     dialog.m_note = QStringLiteral("Ricerca interrotta.");
     dialog.m_statistics = QStringLiteral("nodi 1, fallimenti 0, verifiche 0, rimozioni 0");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto* list = control<QPlainTextEdit>(dialog, 1005);
+    auto* list = control<QListView>(dialog, 1005);
     auto* ok = control<QPushButton>(dialog, 1);
     auto* seconds = control<QLineEdit>(dialog, 1006);
     auto* count = control<QLineEdit>(dialog, 1007);
@@ -400,30 +485,43 @@ void DialogsTest::solutionsDialogGrowsWithItsList() {
 }
 
 // One solution of a million variables is an 11 MB line: Qt cannot lay it out as one paragraph
-// (seconds of work, and glyph positions past what it can hold: drawn garbled). It is shown in
-// wrapped pieces that end after a whole name=value, and a copy still gives the line itself.
+// (seconds of work, and glyph positions past what it can hold: drawn garbled). It is shown as
+// rows that end after a whole name=value, and a copy still gives the line itself.
 void DialogsTest::solutionsDialogShowsAHugeLineInPieces() {
     QString huge;
-    for (int k = 0; k < 1000000; ++k) huge += QStringLiteral("v%1=%2, ").arg(k).arg(k % 7);
+    std::vector<std::string> names;
+    std::vector<std::int32_t> values;
+    for (int k = 0; k < 1000000; ++k) {
+        huge += QStringLiteral("v%1=%2, ").arg(k).arg(k % 7);
+        names.push_back("v" + std::to_string(k));
+        values.push_back(k % 7);
+    }
     huge.chop(2);
+    SolutionTable mixed;  // the huge line, then a short one: the short one stays one row
+    mixed.begin(names, false);
+    mixed.accept(values);
+    std::vector<std::int32_t> other(names.size(), 0);
+    other[0] = 1;
+    mixed.accept(other);
     SolDialog dialog;
-    dialog.m_solutions = huge + QStringLiteral("\r\nx=1\r\n");
+    dialog.m_solutions = std::move(mixed);
     dialog.m_count = 2;
     dialog.show();
-    auto* solutions = control<QPlainTextEdit>(dialog, 1005);
-    QCOMPARE(solutions->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    const QTextDocument& shown = *solutions->document();
-    QVERIFY(shown.blockCount() > 1000);
-    for (QTextBlock block = shown.firstBlock(); block.isValid(); block = block.next()) {
-        QVERIFY(block.length() - 1 <= SolDialog::kPieceLength);
-        const QString text = block.text();
-        QVERIFY2(text.isEmpty() || text == QStringLiteral("x=1") || text.endsWith(QLatin1String(", ")) ||
-                     text.endsWith(QStringLiteral("v999999=%1").arg(999999 % 7)),
+    auto* solutions = control<QListView>(dialog, 1005);
+    const QAbstractItemModel& rows = *solutions->model();
+    QVERIFY(rows.rowCount() > 1000);
+    QString joined;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString text = rows.index(row, 0).data().toString();
+        QVERIFY(text.size() <= qsizetype(SolutionListModel::kPieceLength));
+        QVERIFY2(text.endsWith(QLatin1String(", ")) || text.endsWith(QStringLiteral("v999999=%1").arg(999999 % 7)),
                  qPrintable(text.right(20)));
+        joined += text;
     }
-    solutions->selectAll();
-    solutions->copy();
-    QCOMPARE(QGuiApplication::clipboard()->text(), huge + QStringLiteral("\nx=1\n"));
+    QCOMPARE(joined.size(), 2 * huge.size());
+    const QString second = QString(huge).replace(QRegularExpression(QStringLiteral("=\\d+")), QStringLiteral("=0"))
+                               .replace(QStringLiteral("v0=0,"), QStringLiteral("v0=1,"));
+    QCOMPARE(copiedSolutions(dialog), huge + QStringLiteral("\n") + second + QStringLiteral("\n"));
 }
 
 void DialogsTest::aboutDialog() {

@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextCursor>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QtTest>
 #include <atomic>
 #include <cerrno>
@@ -150,8 +152,9 @@ private slots:
     void everyCharacterOfAUtf8FileSurvivesAnEdit();
     void titlesOfNewAndOpenedDocuments();
     void secondWindowStaysInStep();
+    void modifiedDocumentsAreMarked();
     void closingAsksOnceForAModifiedDocument();
-    void exitAsksForEachModifiedDocument();
+    void exitAsksOnceForTheModifiedDocuments();
     void recentFilesKeepFourNewestFirst();
     void recentFilesPersistAndReopen();
     void damagedOrForeignProfileFallsBackToAnEmptyList_data();
@@ -420,17 +423,17 @@ void DocumentsTest::titlesOfNewAndOpenedDocuments() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     frame.show();
-    QCOMPARE(frame.OnFileNew()->windowTitle(), QStringLiteral("Tavi1"));
+    QCOMPARE(frame.OnFileNew()->title(), QStringLiteral("Tavi1"));
     CChildFrame* second = frame.OnFileNew();
-    QCOMPARE(second->windowTitle(), QStringLiteral("Tavi2"));
-    QCOMPARE(frame.windowTitle(), QStringLiteral("Tavi - Tavi2"));
+    QCOMPARE(second->title(), QStringLiteral("Tavi2"));
+    QCOMPARE(shownTitle(frame), QStringLiteral("Tavi - Tavi2"));
     second->close();
     settle();
-    QCOMPARE(frame.OnFileNew()->windowTitle(), QStringLiteral("Tavi3"));  // numbers are not reused
+    QCOMPARE(frame.OnFileNew()->title(), QStringLiteral("Tavi3"));  // numbers are not reused
 
     writeFile(file("queens.tavi"), "Variables:\r\n");
     CChildFrame* opened = frame.openDocument(file("queens.tavi"));
-    QCOMPARE(opened->windowTitle(), QStringLiteral("queens.tavi"));
+    QCOMPARE(opened->title(), QStringLiteral("queens.tavi"));
     // Opening it again shows the window it already has.
     QCOMPARE(frame.openDocument(file("queens.tavi")), opened);
     QCOMPARE(frame.childFrames().size(), size_t(3));
@@ -440,7 +443,7 @@ void DocumentsTest::titlesOfNewAndOpenedDocuments() {
     presenter.saveName = file("renamed");
     QVERIFY(untitled->save());
     QCOMPARE(presenter.proposedNames, QStringList{QStringLiteral("Tavi1")});
-    QCOMPARE(untitled->windowTitle(), QStringLiteral("renamed"));
+    QCOMPARE(untitled->title(), QStringLiteral("renamed"));
 }
 
 void DocumentsTest::secondWindowStaysInStep() {
@@ -453,8 +456,8 @@ void DocumentsTest::secondWindowStaysInStep() {
     CChildFrame* second = frame.activeChild();
     QVERIFY(second != first);
     QCOMPARE(&second->GetDocument(), &first->GetDocument());
-    QCOMPARE(first->windowTitle(), QStringLiteral("Tavi1:1"));
-    QCOMPARE(second->windowTitle(), QStringLiteral("Tavi1:2"));
+    QCOMPARE(first->title(), QStringLiteral("Tavi1:1"));
+    QCOMPARE(second->title(), QStringLiteral("Tavi1:2"));
     QCOMPARE(second->view()->rawText(), first->view()->rawText());
 
     // Edits anywhere in either window reach the other.
@@ -467,7 +470,7 @@ void DocumentsTest::secondWindowStaysInStep() {
     QCOMPARE(second->view()->rawText(), first->view()->rawText());
     QVERIFY(first->view()->rawText().contains(QStringLiteral("y::[0..\u00A09]")));
 
-    // The window list shows both, the active one checked.
+    // The window list shows both, marked modified, the active one checked.
     QMenu* windowMenu = nullptr;
     for (QMenu* menu : frame.findChildren<QMenu*>()) {
         if (menu->title() == QStringLiteral("Fi&nestra")) windowMenu = menu;
@@ -476,16 +479,60 @@ void DocumentsTest::secondWindowStaysInStep() {
     emit windowMenu->aboutToShow();
     QStringList listed;
     for (QAction* entry : windowMenu->actions()) {
-        if (entry->isVisible() && entry->isCheckable()) listed.append(entry->text() + (entry->isChecked() ? "*" : ""));
+        if (entry->isVisible() && entry->isCheckable()) listed.append(entry->text() + (entry->isChecked() ? " (checked)" : ""));
     }
-    QCOMPARE(listed, (QStringList{"&1 Tavi1:1", "&2 Tavi1:2*"}));
+    QCOMPARE(listed, (QStringList{"&1 Tavi1:1*", "&2 Tavi1:2* (checked)"}));
 
     // Closing one window of a modified document does not ask; the other keeps the document.
     QVERIFY(first->GetDocument().isModified());
     second->close();
     settle();
     QVERIFY(presenter.saveQuestions.isEmpty());
-    QCOMPARE(first->windowTitle(), QStringLiteral("Tavi1"));
+    QCOMPARE(first->title(), QStringLiteral("Tavi1"));
+}
+
+// A modified document is marked "*" in its window's title, in the main title and in the window
+// list, through Qt's placeholder; saving takes the mark away, and a title's own "[*]" shows as
+// typed.
+void DocumentsTest::modifiedDocumentsAreMarked() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    CChildFrame* child = frame.OnFileNew();
+    QMenu* windowMenu = nullptr;
+    for (QMenu* menu : frame.findChildren<QMenu*>()) {
+        if (menu->title() == QStringLiteral("Fi&nestra")) windowMenu = menu;
+    }
+    QVERIFY(windowMenu);
+    const auto listed = [&] {
+        emit windowMenu->aboutToShow();
+        QStringList entries;
+        for (QAction* entry : windowMenu->actions()) {
+            if (entry->isVisible() && entry->isCheckable()) entries.append(entry->text());
+        }
+        return entries;
+    };
+    const auto check = [&](const QString& document, const QString& main) {
+        QCOMPARE(shownTitle(*child), document);
+        QCOMPARE(child->shownTitle(), document);
+        QCOMPARE(shownTitle(frame), main);
+        QCOMPARE(listed(), QStringList{QStringLiteral("&1 ") + document});
+    };
+    check(QStringLiteral("Tavi1"), QStringLiteral("Tavi - Tavi1"));
+    QVERIFY(child->windowTitle().endsWith(QStringLiteral("[*]")));  // the platform's own placeholder
+    typeAtEnd(*child, QStringLiteral("x::[1]\n"));
+    check(QStringLiteral("Tavi1*"), QStringLiteral("Tavi - Tavi1*"));
+    child->showMaximized();
+    QTRY_COMPARE(shownTitle(frame), QStringLiteral("Tavi - [Tavi1*]"));
+    child->showNormal();
+
+    QTemporaryDir folder;
+    presenter.saveName = folder.filePath(QStringLiteral("a[*]b"));
+    QVERIFY(child->saveAs());
+    QTRY_COMPARE(shownTitle(frame), QStringLiteral("Tavi - a[*]b"));
+    check(QStringLiteral("a[*]b"), QStringLiteral("Tavi - a[*]b"));
+    child->view()->undo();
+    check(QStringLiteral("a[*]b*"), QStringLiteral("Tavi - a[*]b*"));
 }
 
 void DocumentsTest::closingAsksOnceForAModifiedDocument() {
@@ -511,24 +558,62 @@ void DocumentsTest::closingAsksOnceForAModifiedDocument() {
     QCOMPARE(readFile(file("kept")), QByteArray("Variables:\r\nx::[1]\r\n"));
 }
 
-void DocumentsTest::exitAsksForEachModifiedDocument() {
+// Ending the program with several modified documents asks once, listing them: cancel keeps
+// everything, save all saves each (stopping at the first not saved), discard all ends. A single
+// modified document gets its own question, as a closing window does.
+void DocumentsTest::exitAsksOnceForTheModifiedDocuments() {
+    enum class Then { StaysOpen, Closes };
+    const struct {
+        const char* button;
+        const char* savedAs;  // the name given to the untitled one's save; empty: cancelled
+        Then then;
+        const char* onDiskA;
+    } cases[] = {
+        {"Annulla", "", Then::StaysOpen, "a"},
+        {"&Salva tutto", "", Then::StaysOpen, "a+"},  // a saved, then the untitled one given up
+        {"&Salva tutto", "untitled", Then::Closes, "a+"},
+        {"Scarta &tutto", "", Then::Closes, "a"},
+    };
+    for (const auto& item : cases) {
+        writeFile(file("a"), "a");
+        QFile::remove(file("untitled"));
+        TestPresenter presenter;
+        CMainFrame frame(presenter);
+        frame.show();
+        typeAtEnd(*frame.openDocument(file("a")), QStringLiteral("+"));
+        frame.OnFileNew();  // unmodified: not listed
+        typeAtEnd(*frame.OnFileNew(), QStringLiteral("c"));
+        presenter.saveName = *item.savedAs ? file(item.savedAs) : QString();
+        QString asked;
+        presenter.onDialog = [&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) asked = box->text();
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                if (button->text() == QString::fromLatin1(item.button)) button->click();
+            }
+            return dialog.result();
+        };
+        QCOMPARE(frame.close(), item.then == Then::Closes);
+        QCOMPARE(presenter.dialogs, QStringList{QStringLiteral("save-all")});
+        QVERIFY(presenter.saveQuestions.isEmpty());
+        QCOMPARE(asked, QStringLiteral("Ci sono modifiche non salvate in 2 documenti:\n\n    a\n    Tavi2\n\n"
+                                       "Salvarle prima di uscire?"));
+        QCOMPARE(readFile(file("a")), QByteArray(item.onDiskA));
+        QCOMPARE(QFile::exists(file("untitled")), *item.savedAs != 0);
+        settle();
+        QCOMPARE(frame.childFrames().size(), item.then == Then::Closes ? size_t(0) : size_t(3));
+    }
+
     TestPresenter presenter;
     CMainFrame frame(presenter);
     frame.show();
     typeAtEnd(*frame.OnFileNew(), QStringLiteral("a"));
-    frame.OnFileNew();  // unmodified: no question
-    typeAtEnd(*frame.OnFileNew(), QStringLiteral("c"));
-
-    presenter.saveAnswers = {QMessageBox::No, QMessageBox::Cancel};
+    frame.OnFileNew();
+    presenter.saveAnswers = {QMessageBox::Cancel};
     QVERIFY(!frame.close());
-    QCOMPARE(presenter.saveQuestions,
-             (QStringList{"Salvare le modifiche a Tavi1?", "Salvare le modifiche a Tavi3?"}));
-    QCOMPARE(frame.childFrames().size(), size_t(3));
-
-    presenter.saveAnswers = {QMessageBox::No, QMessageBox::No};
+    QCOMPARE(presenter.saveQuestions, QStringList{"Salvare le modifiche a Tavi1?"});
+    presenter.saveAnswers = {QMessageBox::No};
     QVERIFY(frame.close());
-    settle();
-    QVERIFY(frame.childFrames().empty());
+    QVERIFY(presenter.dialogs.isEmpty());
 }
 
 void DocumentsTest::recentFilesKeepFourNewestFirst() {
@@ -626,7 +711,7 @@ void DocumentsTest::failedSaveLeavesTheOldFile() {
     QVERIFY2(message.contains(reason), qPrintable(message));
     // The document keeps its file, title and unsaved edits; nothing on disk changed.
     QVERIFY(child->GetDocument().isModified());
-    QCOMPARE(child->windowTitle(), QStringLiteral("problem"));
+    QCOMPARE(child->title(), QStringLiteral("problem"));
     QCOMPARE(readFile(file("problem")), QByteArray("old contents\r\n"));
     QCOMPARE(readFile(file("plain")), QByteArray("not a folder"));
     QVERIFY(frame.recentFiles().files() == QStringList{file("problem")});
@@ -699,7 +784,7 @@ void DocumentsTest::unreadableFileChangesNothing() {
     QVERIFY2(presenter.messages.front().startsWith(QStringLiteral("Impossibile aprire il file \"%1\"").arg(QDir::toNativeSeparators(file(name)))), qPrintable(presenter.messages.front()));
     QVERIFY2(presenter.messages.front().contains(reason), qPrintable(presenter.messages.front()));
     QCOMPARE(frame.childFrames().size(), size_t(1));
-    QCOMPARE(frame.activeChild()->windowTitle(), QStringLiteral("kept"));
+    QCOMPARE(frame.activeChild()->title(), QStringLiteral("kept"));
     if (!fromList) {
         QCOMPARE(frame.recentFiles().files(), recent);
         return;

@@ -253,7 +253,7 @@ void MenusTest::ctrlAInTheEditorAppliesConsistency() {
 
     // A reduced document opened; the editor did not take the key to select its text.
     QCOMPARE(frame.childFrames().size(), size_t(2));
-    QCOMPARE(frame.activeChild()->windowTitle(), QStringLiteral("Tavi1 ridotto"));
+    QCOMPARE(frame.activeChild()->title(), QStringLiteral("Tavi1 ridotto"));
     QVERIFY(!child->view()->textCursor().hasSelection());
 }
 

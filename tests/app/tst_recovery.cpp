@@ -177,6 +177,7 @@ private slots:
     void aCleanEndRemovesTheFile();
     void savedFilesAreNeverTouched();
     void aFileKeptByTwoSessionsComesBackTwice();
+    void untitledDocumentsComeBackUnderTheirOwnTitles();
     void aRunningWorkbenchIsNotOffered();
     void aRunningWorkbenchKeepsItsFileWhenTheFolderIsEmptied();
     void filesThatCannotBeReadWholeAreKeptAndTold_data();
@@ -409,6 +410,26 @@ void RecoveryTest::aFileKeptByTwoSessionsComesBackTwice() {
     QCOMPARE(files.size(), 1);
     QCOMPARE(recovery_file::read(inFolder(files.front())).documents.size(), size_t(2));
     QCOMPARE(readFile(path), QByteArray("on disk\n"));
+}
+
+// Untitled documents come back under their own titles, each with its own text: not numbered
+// anew, which gave "Tavi2"'s text the title "Tavi1" and the reduction the title "Tavi2".
+void RecoveryTest::untitledDocumentsComeBackUnderTheirOwnTitles() {
+    leaveSession(QStringLiteral("session-old"), {{QStringLiteral("Tavi2"), QString(), QStringLiteral("second")},
+                                                 {QStringLiteral("Tavi2 ridotto"), QString(), QStringLiteral("reduced")}});
+    auto owned = std::make_unique<TestPresenter>();
+    owned->onDialog = press({kRecover});
+    CTaviApp app(std::move(owned));
+    QVERIFY(app.InitInstance({}));
+    const std::vector<CChildFrame*> children = app.mainFrame()->childFrames();
+    QCOMPARE(textsOf(children), (QStringList{QStringLiteral("second"), QStringLiteral("reduced")}));
+    QStringList titles;
+    for (const CChildFrame* child : children) {
+        titles.append(child->GetDocument().title());
+        QVERIFY(child->GetDocument().filePath().isEmpty());
+        QVERIFY(child->GetDocument().isModified());
+    }
+    QCOMPARE(titles, (QStringList{QStringLiteral("Tavi2"), QStringLiteral("Tavi2 ridotto")}));
 }
 
 void RecoveryTest::aRunningWorkbenchIsNotOffered() {

@@ -114,7 +114,7 @@ void WindowsTest::cascadeKeepsWindowsLargeEnoughToWorkIn() {
     QVERIFY(!active->isMaximized());
     QCOMPARE(frame.activeChild(), active);
     for (size_t index = 0; index < stacked.size(); ++index) {
-        const QString what = stacked[index]->windowTitle();
+        const QString what = stacked[index]->title();
         checkUsable(frame, *stacked[index], what);
         QCOMPARE(stacked[index]->size(), stacked.front()->size());
         if (index > 0) {
@@ -143,20 +143,20 @@ void WindowsTest::aMaximisedWindowsTitleStandsInBrackets() {
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     CChildFrame* first = frame.OnFileNew();
-    QCOMPARE(frame.windowTitle(), QStringLiteral("Tavi - Tavi1"));
+    QCOMPARE(shownTitle(frame), QStringLiteral("Tavi - Tavi1"));
     first->showMaximized();
-    QTRY_COMPARE(frame.windowTitle(), QStringLiteral("Tavi - [Tavi1]"));
+    QTRY_COMPARE(shownTitle(frame), QStringLiteral("Tavi - [Tavi1]"));
     frame.OnFileNew();  // opens maximised too, as the one before it is
-    QTRY_COMPARE(frame.windowTitle(), QStringLiteral("Tavi - [Tavi2]"));
+    QTRY_COMPARE(shownTitle(frame), QStringLiteral("Tavi - [Tavi2]"));
     QTemporaryDir folder;
     presenter.saveName = folder.filePath(QStringLiteral("renamed"));
     QVERIFY(frame.activeChild()->saveAs());
-    QTRY_COMPARE(frame.windowTitle(), QStringLiteral("Tavi - [renamed]"));
+    QTRY_COMPARE(shownTitle(frame), QStringLiteral("Tavi - [renamed]"));
     frame.activeChild()->showNormal();
-    QTRY_COMPARE(frame.windowTitle(), QStringLiteral("Tavi - renamed"));
+    QTRY_COMPARE(shownTitle(frame), QStringLiteral("Tavi - renamed"));
     frame.activeChild()->close();
     settle();
-    QTRY_COMPARE(frame.windowTitle(), QStringLiteral("Tavi - Tavi1"));
+    QTRY_COMPARE(shownTitle(frame), QStringLiteral("Tavi - Tavi1"));
 }
 
 QTEST_MAIN(WindowsTest)
