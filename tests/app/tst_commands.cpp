@@ -27,6 +27,9 @@
 #include "app/shell/tavi_app.h"
 #include "app/documents/tavi_doc.h"
 #include "app/documents/tavi_view.h"
+#include "app/common/elided_label.h"
+#include "app/editor/editor_status.h"
+#include "app/editor/live_check.h"
 #include "tests/app/test_support.h"
 
 namespace {
@@ -100,6 +103,7 @@ private slots:
     void interruptingASearchShowsWhatWasFound();
     void interruptingAReductionOpensNothing();
     void aShortSearchShowsNoProgressWindow();
+    void theSummaryGivesWayToTheCheckAndThePlace();
     void requestsDuringARunAreDoneByWeightAfterIt_data();
     void requestsDuringARunAreDoneByWeightAfterIt();
     void everyCoreIsAKeptChoiceWithTheSameSolutions();
@@ -550,6 +554,32 @@ void CommandsTest::aShortSearchShowsNoProgressWindow() {
     QVERIFY(solve(frame, presenter));
     QVERIFY(!appeared);
     QVERIFY(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text().contains(QStringLiteral(" in ")));
+}
+
+void CommandsTest::theSummaryGivesWayToTheCheckAndThePlace() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.resize(640, 400);
+    frame.show();
+    CChildFrame* child = documentWith(frame, {});
+    child->view()->liveCheck().setDelay(10);
+    child->view()->setPlainText(kSmallProblem);
+    QLabel* check = frame.editorStatus().checkPane();
+    QTRY_VERIFY(check->text().startsWith(QStringLiteral("Problema corretto")));
+    QVERIFY(solve(frame, presenter));
+    auto* idle = frame.statusBar()->findChild<ElidedLabel*>(QStringLiteral("idle"));
+    QVERIFY(idle->text().contains(QStringLiteral(" in ")));
+    QCOMPARE(idle->toolTip(), idle->text());
+    settle();
+
+    // The live check and the cursor's place are whole and inside the bar; the summary is what gives way.
+    QVERIFY(frame.width() < 700);
+    const int barWidth = frame.statusBar()->width();
+    for (QLabel* pane : {check, frame.editorStatus().placePane()}) {
+        QVERIFY2(pane->contentsRect().width() >= pane->fontMetrics().horizontalAdvance(pane->text()), qPrintable(pane->text()));
+        QVERIFY(pane->geometry().right() < barWidth);
+    }
+    QVERIFY(idle->isElided());
 }
 
 namespace {
