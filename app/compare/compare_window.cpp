@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/compare/compare_chart.h"
+#include "app/documents/window_sizes.h"
 #include "app/compare/comparison_worker.h"
 #include "app/common/presenter.h"
 #include "app/common/strings.h"
@@ -137,7 +138,7 @@ CompareWindow::CompareWindow(Presenter& presenter, QWidget* parent)
     m_liveTimer->setInterval(250);
     connect(m_liveTimer, &QTimer::timeout, this, &CompareWindow::showLiveCounts);
 
-    resize(1080, 660);
+    window_sizes::manage(*this, QStringLiteral("Confronto"), {0.85, 0.85}, {1080, 660});
     updateButtons();
 }
 

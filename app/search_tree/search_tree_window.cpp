@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/dialogs/imp_dialog.h"
+#include "app/documents/window_sizes.h"
 #include "app/common/presenter.h"
 #include "app/search_tree/search_tree_panel.h"
 #include "app/search_tree/search_tree_strings.h"
@@ -49,8 +50,7 @@ SearchTreeWindow::SearchTreeWindow(Presenter& presenter, const QString& document
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tree_strings::windowTitle(documentTitle));
     // Most of the screen: a search tree is wide.
-    const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    resize(std::max(800, screen.width() * 9 / 10), std::max(560, screen.height() * 9 / 10));
+    window_sizes::manage(*this, QStringLiteral("AlberoDiRicerca"), {0.9, 0.9}, {800, 560});
 
     auto* bar = new QToolBar(this);
     auto command = [&](const QString& text, const QString& tip, const QKeySequence& key, const char* name,

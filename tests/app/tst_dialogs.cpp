@@ -379,7 +379,8 @@ void DialogsTest::solutionsDialogGrowsWithItsList() {
     auto* count = control<QLineEdit>(dialog, 1007);
     const QSize opened = dialog.size();
     const QRect listAt = list->geometry(), okAt = ok->geometry(), secondsAt = seconds->geometry(), countAt = count->geometry();
-    QCOMPARE(dialog.minimumSize(), opened);
+    // The template's size is the least; a large screen opens it larger.
+    QVERIFY(opened.width() >= dialog.minimumWidth() && opened.height() >= dialog.minimumHeight());
     QVERIFY(list->fontMetrics().horizontalAdvance(solution) > list->viewport()->width());
 
     dialog.resize(opened + QSize(600, 200));
@@ -392,11 +393,12 @@ void DialogsTest::solutionsDialogGrowsWithItsList() {
     checkLayout(dialog);
     QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("details"))->geometry().top() > list->geometry().bottom());
 
-    // Never smaller than it opens.
+    // Never smaller than the template.
     dialog.resize(100, 80);
-    QTRY_COMPARE(dialog.size(), opened);
-    QCOMPARE(list->geometry(), listAt);
-    QCOMPARE(ok->geometry(), okAt);
+    QTRY_COMPARE(dialog.size(), dialog.minimumSize());
+    const QSize shrunk = opened - dialog.minimumSize();
+    QCOMPARE(list->geometry(), listAt.adjusted(0, 0, -shrunk.width(), -shrunk.height()));
+    QCOMPARE(ok->geometry(), okAt.translated(-shrunk.width() / 2, -shrunk.height()));
 }
 
 // One solution of a million variables is an 11 MB line: Qt cannot lay it out as one paragraph
