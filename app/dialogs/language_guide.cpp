@@ -1,5 +1,6 @@
 #include "app/dialogs/language_guide.h"
 
+#include <QShortcut>
 #include <QTextBrowser>
 #include <algorithm>
 #include <QUrl>
@@ -23,6 +24,9 @@ QTextBrowser* showLanguageGuide(QWidget* parent) {
         guide->setWindowTitle(QStringLiteral("Guida al linguaggio"));
         guide->setOpenExternalLinks(true);
         guide->setSource(QUrl(QStringLiteral("qrc:/guide/linguaggio.html")));
+        // A page to read and put away: Escape closes it, as it would a dialog.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), guide);
+        QObject::connect(escape, &QShortcut::activated, guide, &QWidget::close);
         // Over the main window, a reading page's width, most of the screen's height.
         window_sizes::manage(*guide, QStringLiteral("Guida"), {0.45, 0.85}, {760, 640});
     }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include "app/common/dialog_frame.h"
 #include <QVBoxLayout>
 
 namespace {
@@ -16,7 +17,7 @@ QString count(std::uint64_t value) { return QString::number(value); }
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& what, const SearchProgress& progress,
                                QElapsedTimer started)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kDialogFrame),
       m_progress(progress),
       m_clock(started) {
     setWindowTitle(QStringLiteral("Ricerca in corso"));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/common/dialog_frame.h"
 #include "app/common/command_ids.h"
 #include "app/documents/window_sizes.h"
 #include "app/common/dialog_units.h"
@@ -106,7 +107,7 @@ QMimeData* SolutionsBox::createMimeDataFromSelection() const {
 }  // namespace
 
 SolDialog::SolDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, kDialogFrame) {
     setObjectName(QString::number(cmd::IDD_SOLUZIONI));
     setWindowTitle(QStringLiteral("Soluzioni"));
     DialogLayout layout(*this, 187, 132);

@@ -98,6 +98,8 @@ private slots:
     void allIsStoredAsMinusOneAndReopensWithOne();
     void cancelAndCloseBoxChangeNothing();
     void settingsControlsAndTabOrder();
+    void settingsLabelsTakeTheFocusToTheirControls();
+    void dialogsHaveNothingToMaximiseThem();
     void tabEntersTheRadioGroupAtTheCheckedButton();
     void dialogLayoutsFitTheirTexts();
     void solutionsDialogShowsItsMembers();
@@ -272,8 +274,9 @@ void DialogsTest::settingsControlsAndTabOrder() {
     QCOMPARE(control<QPushButton>(dialog, 2)->text(), QStringLiteral("Annulla"));
     QCOMPARE(control<QRadioButton>(dialog, 1003)->text(), QStringLiteral("Tutte"));
     QCOMPARE(control<QRadioButton>(dialog, 1004)->text(), QStringLiteral("Numero"));
+    // The template's texts, with only the marker of a mnemonic added.
     QStringList labels;
-    for (QLabel* label : dialog.findChildren<QLabel*>()) labels.append(label->text());
+    for (QLabel* label : dialog.findChildren<QLabel*>()) labels.append(QString(label->text()).remove(u'&'));
     labels.sort();
     QCOMPARE(labels, (QStringList{"Algoritmo di propagazione:", "Euristica per i valori:", "Euristica per le variabili:",
                                   "Metodo di risoluzione:", "Soluzioni richieste:"}));
@@ -287,6 +290,42 @@ void DialogsTest::settingsControlsAndTabOrder() {
         widget = widget->nextInFocusChain();
     } while (widget != control<QPushButton>(dialog, 1));
     QCOMPARE(order, (QStringList{"1", "2", "1000", "1001", "1002", "1003", "1005", "1010"}));
+}
+
+void DialogsTest::settingsLabelsTakeTheFocusToTheirControls() {
+    TestPresenter presenter;
+    ImpDialog dialog(presenter);
+    dialog.m_solutionsChoice = 1;
+    dialog.m_solutionCount = 1;
+    dialog.m_method = 0;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const struct {
+        Qt::Key key;
+        int control;
+    } mnemonics[] = {{Qt::Key_M, 1010}, {Qt::Key_P, 1000}, {Qt::Key_V, 1001}, {Qt::Key_L, 1002}, {Qt::Key_S, 1005}};
+    for (const auto& mnemonic : mnemonics) {
+        control<QPushButton>(dialog, 1)->setFocus();
+        QTest::keyClick(&dialog, mnemonic.key, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QString::number(mnemonic.control)));
+    }
+    // The solutions' label goes to the number box and leaves the choice as it was.
+    QVERIFY(control<QRadioButton>(dialog, 1004)->isChecked());
+}
+
+void DialogsTest::dialogsHaveNothingToMaximiseThem() {
+    TestPresenter presenter;
+    ImpDialog settings(presenter);
+    SolDialog solutions;
+    CAboutDlg about;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&settings, &solutions, &about}) {
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QVERIFY2(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)), qPrintable(dialog->windowTitle()));
+        // Said in full, so the window manager adds nothing of its own.
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+    }
 }
 
 void DialogsTest::tabEntersTheRadioGroupAtTheCheckedButton() {

@@ -488,6 +488,12 @@ void EditorTest::guideDescribesTheLanguageAndItsExamplesHold() {
     QTRY_VERIFY(guide->isVisible());
     QCOMPARE(showLanguageGuide(&frame), guide);  // one guide, raised again
     const QString page = guide->toPlainText();
+    // Put away with Escape, and brought back whole.
+    QVERIFY(QTest::qWaitForWindowActive(guide));
+    QTest::keyClick(guide, Qt::Key_Escape);
+    QTRY_VERIFY(!guide->isVisible());
+    QCOMPARE(showLanguageGuide(&frame), guide);
+    QTRY_VERIFY(guide->isVisible());
 
     // Every reading error and every choice of the settings.
     for (const char* text :
