@@ -21,6 +21,7 @@
 #include "app/documents/window_sizes.h"
 #include "app/compare/comparison_worker.h"
 #include "app/common/presenter.h"
+#include "app/common/reader_numbers.h"
 #include "app/common/strings.h"
 #include "commands/problem_reading.h"
 #include "model/csp.h"
@@ -70,14 +71,8 @@ std::vector<std::string> countedCells(const ComparisonRow& row) {
     return resultCells(reached);
 }
 
-// The counts and the time as people read them here: grouped thousands, a decimal comma.
-const QLocale& readersLocale() {
-    static const QLocale italian(QLocale::Italian, QLocale::Italy);
-    return italian;
-}
-
-QString count(std::uint64_t value) { return readersLocale().toString(static_cast<qulonglong>(value)); }
-QString seconds(double value) { return readersLocale().toString(value, 'f', 6); }
+using reader_numbers::count;
+QString seconds(double value) { return reader_numbers::fixed(value, 6); }
 
 std::vector<QString> shownCounts(std::int64_t solutions, const SearchStatistics& statistics, double searchSeconds) {
     std::vector<QString> cells{count(static_cast<std::uint64_t>(solutions))};
@@ -145,7 +140,7 @@ CompareWindow::CompareWindow(Presenter& presenter, QWidget* parent)
     m_timeLimit->setObjectName(QStringLiteral("timeLimit"));
     m_timeLimit->setRange(0, 24 * 3600);
     m_timeLimit->setDecimals(1);
-    m_timeLimit->setLocale(readersLocale());
+    m_timeLimit->setLocale(reader_numbers::locale());
     m_timeLimit->setSuffix(QStringLiteral(" s"));
     m_timeLimit->setSpecialValueText(QStringLiteral("nessuno"));
     m_timeLimit->setAccelerated(true);

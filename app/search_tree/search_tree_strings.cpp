@@ -1,10 +1,12 @@
 #include "app/search_tree/search_tree_strings.h"
 
+#include "app/common/reader_numbers.h"
+
 namespace tree_strings {
 namespace {
 
 QString counted(std::uint64_t count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+    return QStringLiteral("%1 %2").arg(reader_numbers::count(count), QString::fromUtf8(count == 1 ? one : many));
 }
 
 }  // namespace
@@ -37,15 +39,15 @@ QString paneHeader(const QString& settings, std::uint64_t nodeCount, std::uint64
 }
 
 QString stepPosition(std::uint64_t shown, std::uint64_t total) {
-    return QStringLiteral("Nodo %1 di %2").arg(shown).arg(total);
+    return QStringLiteral("Nodo %1 di %2").arg(reader_numbers::count(shown), reader_numbers::count(total));
 }
 
 QString stoppedAtNodeBound(std::uint64_t bound) {
-    return QStringLiteral("Registrazione interrotta a %1 nodi: la ricerca non è proseguita oltre.").arg(bound);
+    return QStringLiteral("Registrazione interrotta a %1 nodi: la ricerca non è proseguita oltre.").arg(reader_numbers::count(bound));
 }
 
 QString stoppedAtRemovalBound(std::uint64_t nodes) {
-    return QStringLiteral("Registrazione interrotta a %1 nodi: troppi valori rimossi da conservare.").arg(nodes);
+    return QStringLiteral("Registrazione interrotta a %1 nodi: troppi valori rimossi da conservare.").arg(reader_numbers::count(nodes));
 }
 
 QString stoppedByUser(std::uint64_t nodes) {
@@ -62,7 +64,7 @@ QString legendCollapsed() { return QStringLiteral("sottoalbero chiuso: clic per 
 
 QString panelHint() { return QStringLiteral("Fare clic su un nodo per vederne il percorso e i domini."); }
 QString rootHeading() { return QStringLiteral("Radice"); }
-QString nodeHeading(std::uint32_t index) { return QStringLiteral("Nodo %1").arg(index); }
+QString nodeHeading(std::uint32_t index) { return QStringLiteral("Nodo %1").arg(reader_numbers::count(index)); }
 QString outcomeInner() { return QStringLiteral("Nodo interno."); }
 QString outcomeSolution() { return QStringLiteral("Soluzione."); }
 QString outcomeLimit() {
@@ -93,6 +95,6 @@ QString rootDomainsHeading() {
     return QStringLiteral("Domini dopo la propagazione iniziale (barrati i valori che ha tolto)");
 }
 QString pendingDomainsHeading() { return QStringLiteral("Domini dove la ricerca ha lasciato questi valori"); }
-QString moreVariables(std::uint64_t count) { return QStringLiteral("... e altre %1 variabili").arg(count); }
+QString moreVariables(std::uint64_t count) { return QStringLiteral("... e altre %1 variabili").arg(reader_numbers::count(count)); }
 
 }  // namespace tree_strings
