@@ -61,6 +61,7 @@ QString legendLimit() { return QStringLiteral("soluzione che chiude la ricerca (
 QString legendFailure() { return QStringLiteral("fallimento"); }
 QString legendUnexplored() { return QStringLiteral("inesplorato"); }
 QString legendCollapsed() { return QStringLiteral("sottoalbero chiuso: clic per aprire"); }
+QString legendCollapsedInPicture() { return QStringLiteral("sottoalbero chiuso"); }
 
 QString panelHint() { return QStringLiteral("Fare clic su un nodo per vederne il percorso e i domini."); }
 QString rootHeading() { return QStringLiteral("Radice"); }

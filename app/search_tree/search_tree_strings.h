@@ -47,6 +47,7 @@ QString legendLimit();
 QString legendFailure();
 QString legendUnexplored();
 QString legendCollapsed();
+QString legendCollapsedInPicture();
 
 // The node panel.
 QString panelHint();

@@ -13,6 +13,7 @@
 #include "app/search_tree/search_tree_layout.h"
 #include "search/search_tree.h"
 
+class QFontMetricsF;
 class QPainter;
 
 class SearchTreeView : public QWidget {
@@ -66,9 +67,14 @@ public:
     void expandAll();
 
     // ---- Drawing ----
-    // Draws the view as it stands into area (the widget's own rectangle, or an export's).
+    // Draws the view as it stands into area (the widget's own rectangle).
     void render(QPainter& painter, const QRectF& area) const;
-    // Write the drawing as the view shows it; on failure reason says why.
+    // The picture of what the view shows, for an export: the part of the tree in sight cut
+    // tightly round it, heading above and legend below, without the selection or the hints
+    // that are there for the mouse. Its size, then its drawing with its top left corner at at.
+    QSizeF pictureSize(const QString& heading) const;
+    void paintPicture(QPainter& painter, QPointF at, const QString& heading) const;
+    // Write the picture (no heading); on failure reason says why.
     bool exportPng(const QString& path, QString* reason) const;
     bool exportSvg(const QString& path, const QString& title, QString* reason) const;
 
@@ -96,9 +102,13 @@ private:
     double overviewSlots() const;
     void relayout();
     void drawTree(QPainter& painter, const QRectF& area) const;
+    // The part of the drawing in sight that holds the tree, edge labels and counts included.
+    QRectF treeBounds() const;
     void drawNode(QPainter& painter, std::uint32_t node, QPointF at, double r) const;
     void drawTriangle(QPainter& painter, std::uint32_t node, QPointF at, double r) const;
     void drawOverlays(QPainter& painter, const QRectF& area) const;
+    QSizeF legendSize(const QFontMetricsF& metrics) const;
+    void drawLegend(QPainter& painter, QPointF corner) const;
 
     std::shared_ptr<const SearchTree> tree_;
     SearchTreeLayout layout_;
@@ -111,4 +121,5 @@ private:
     QPointF dragFrom_;
     bool pressed_ = false;
     bool dragging_ = false;
+    mutable bool picture_ = false;  // drawing an export: no selection, no hints for the mouse
 };

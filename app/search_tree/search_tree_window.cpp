@@ -1,5 +1,10 @@
 #include "app/search_tree/search_tree_window.h"
 
+#include <QSvgGenerator>
+#include <QSaveFile>
+#include <QPainter>
+#include <QImage>
+#include <QFileInfo>
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
@@ -226,12 +231,65 @@ void SearchTreeWindow::compare() {
 void SearchTreeWindow::exportPng() { exportDrawing(false); }
 void SearchTreeWindow::exportSvg() { exportDrawing(true); }
 
+QString SearchTreeWindow::exportName(bool svg) const {
+    // "q6 albero.png" for q6.tavi: the source's extension is no part of the picture's name.
+    const QString base = QFileInfo(m_documentTitle).completeBaseName();
+    return (base.isEmpty() ? m_documentTitle : base) + QStringLiteral(" albero") +
+           (svg ? QStringLiteral(".svg") : QStringLiteral(".png"));
+}
+
 void SearchTreeWindow::exportDrawing(bool svg) {
-    if (!m_active) return;
-    const QString suffix = svg ? QStringLiteral(".svg") : QStringLiteral(".png");
-    const QString path = m_presenter.saveFileName(this, m_documentTitle + QStringLiteral(" albero") + suffix);
+    if (m_panes.empty()) return;
+    const QString path = m_presenter.saveFileName(this, exportName(svg));
     if (path.isEmpty()) return;
     QString reason;
-    const bool written = svg ? m_active->exportSvg(path, windowTitle(), &reason) : m_active->exportPng(path, &reason);
-    if (!written) m_presenter.message(this, strings::saveFailed(path, reason));
+    if (!writePicture(path, svg, &reason)) m_presenter.message(this, strings::saveFailed(path, reason));
+}
+
+bool SearchTreeWindow::writePicture(const QString& path, bool svg, QString* reason) const {
+    // What the window shows: every pane side by side, each under its heading.
+    std::vector<QSizeF> sizes;
+    QSizeF whole;
+    for (const Pane& pane : m_panes) {
+        sizes.push_back(pane.view->pictureSize(pane.header->text()));
+        whole = QSizeF(whole.width() + sizes.back().width(), std::max(whole.height(), sizes.back().height()));
+    }
+    auto paint = [&](QPainter& painter) {
+        double x = 0;
+        for (std::size_t i = 0; i < m_panes.size(); ++i) {
+            m_panes[i].view->paintPicture(painter, QPointF(x, 0), m_panes[i].header->text());
+            x += sizes[i].width();
+        }
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    bool drawn = true;
+    if (svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setSize(whole.toSize());
+        generator.setViewBox(QRectF(QPointF(0, 0), whole));
+        generator.setTitle(windowTitle());
+        QPainter painter(&generator);
+        drawn = painter.isActive();
+        if (drawn) paint(painter);
+    } else {
+        // Twice the screen's resolution, so that the picture stays sharp in print.
+        QImage image(whole.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paint(painter);
+        }
+        drawn = image.save(&file, "PNG");
+    }
+    if (!drawn || !file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
 }

@@ -39,6 +39,10 @@ public:
     SearchTreeView* activeView() const { return m_active; }
     // The header of a pane: its settings and counts.
     QString header(std::size_t pane) const;
+    // The picture of the export commands: the name they propose, and the writing of every pane
+    // as the window shows it; on failure reason says why.
+    QString exportName(bool svg) const;
+    bool writePicture(const QString& path, bool svg, QString* reason) const;
     QTextBrowser* panel() const { return m_panel; }
     QAction* restartAction() const { return m_restart; }
     QAction* stepAction() const { return m_step; }

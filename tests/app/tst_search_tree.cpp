@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QTextBrowser>
+#include <QFileInfo>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
@@ -277,6 +278,19 @@ void SearchTreeTest::theWindowCountsStepsAndComparesTwoSettings() {
                                               .arg(fla.statistics.nodes)),
              qPrintable(window->header(1)));
 
+    // The export holds both trees under their headings, and is named after the document, not its file.
+    QCOMPARE(window->exportName(false), QFileInfo(child->GetDocument().title()).completeBaseName() + QStringLiteral(" albero.png"));
+    QTemporaryDir folder;
+    QString reason;
+    QVERIFY(window->writePicture(folder.filePath(QStringLiteral("both.svg")), true, &reason));
+    const QByteArray svg = readFile(folder.filePath(QStringLiteral("both.svg")));
+    for (const QString& heading : {window->header(0), window->header(1)}) {
+        QVERIFY2(svg.contains(heading.section(u':', 0, 0).toUtf8()), qPrintable(heading));
+    }
+    QVERIFY(window->writePicture(folder.filePath(QStringLiteral("both.png")), false, &reason));
+    const QImage both(folder.filePath(QStringLiteral("both.png")));
+    QVERIFY(both.width() >= 2 * (window->views()[0]->pictureSize({}).width() + window->views()[1]->pictureSize({}).width()) - 4);
+
     // A text that cannot be read opens no window.
     child->view()->setPlainText(QStringLiteral("Variables:\nx::[1..\n"));
     const int windows = frame.findChildren<SearchTreeWindow*>().size();
@@ -293,12 +307,20 @@ void SearchTreeTest::exportsWriteThePictureOrSayWhyNot() {
     QString reason;
     QVERIFY(view.exportPng(folder.filePath(QStringLiteral("tree.png")), &reason));
     const QImage picture(folder.filePath(QStringLiteral("tree.png")));
-    QCOMPARE(picture.size(), QSize(1280, 840));
+    // Cut round the tree: narrower than the window, which the one path of a first solution leaves mostly empty.
+    QVERIFY2(picture.width() < 1280 * 3 / 4, qPrintable(QString::number(picture.width())));
+    QCOMPARE(picture.size() / 2, view.pictureSize({}).toSize());
+    // The selection is the window's, not the picture's.
+    view.select(1);
+    QVERIFY(view.exportPng(folder.filePath(QStringLiteral("selected.png")), &reason));
+    QCOMPARE(QImage(folder.filePath(QStringLiteral("selected.png"))), picture);
     QVERIFY(view.exportSvg(folder.filePath(QStringLiteral("tree.svg")), QStringLiteral("4 regine"), &reason));
     const QByteArray svg = readFile(folder.filePath(QStringLiteral("tree.svg")));
     QVERIFY(svg.contains("<svg"));
     QVERIFY(svg.contains("<title>4 regine</title>"));
     QVERIFY(svg.contains("q1=2"));  // the edge labels are text
+    QVERIFY(svg.contains("sottoalbero chiuso"));  // the legend, without the hint for the mouse
+    QVERIFY(!svg.contains("clic per aprire"));
 
     // A folder that is not there: the system's own reason, in its language.
     const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));
