@@ -23,6 +23,8 @@ QString fitText() { return QStringLiteral("Adatta alla finestra"); }
 QString fitTip() { return QStringLiteral("Mostra tutto l'albero nella finestra"); }
 QString compareText() { return QStringLiteral("Confronta..."); }
 QString compareTip() { return QStringLiteral("Disegna accanto l'albero della ricerca con altre impostazioni"); }
+QString closeSecondText() { return QStringLiteral("Chiudi confronto"); }
+QString closeSecondTip() { return QStringLiteral("Toglie l'albero disegnato accanto"); }
 QString exportPngText() { return QStringLiteral("Esporta PNG..."); }
 QString exportPngTip() { return QStringLiteral("Salva il disegno come immagine PNG"); }
 QString exportSvgText() { return QStringLiteral("Esporta SVG..."); }

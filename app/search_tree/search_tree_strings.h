@@ -20,6 +20,8 @@ QString fitText();
 QString fitTip();
 QString compareText();
 QString compareTip();
+QString closeSecondText();
+QString closeSecondTip();
 QString exportPngText();
 QString exportPngTip();
 QString exportSvgText();

@@ -632,7 +632,60 @@ void SearchTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+std::uint32_t SearchTreeView::neighbour(std::uint32_t node, int key) const {
+    if (node == kNoTreeNode || !layout_.shows(node)) return 0;
+    const std::uint32_t parent = tree_->node(node).parent;
+    switch (key) {
+    case Qt::Key_Up: return parent == kNoTreeNode ? node : parent;
+    case Qt::Key_Down: {
+        const std::uint32_t child = layout_.hidesChildren(node) ? kNoTreeNode : layout_.firstChild(node);
+        return child == kNoTreeNode ? node : child;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (parent == kNoTreeNode) return node;
+        std::uint32_t before = kNoTreeNode;
+        for (std::uint32_t c = layout_.firstChild(parent); c != kNoTreeNode; c = layout_.nextSibling(c)) {
+            if (c == node) {
+                const std::uint32_t after = layout_.nextSibling(c);
+                if (key == Qt::Key_Left) return before == kNoTreeNode ? node : before;
+                return after == kNoTreeNode ? node : after;
+            }
+            before = c;
+        }
+        return node;
+    }
+    default: return node;
+    }
+}
+
 void SearchTreeView::keyPressEvent(QKeyEvent* event) {
+    // With Ctrl the arrows walk the tree from the selected node (parent, first child, the
+    // siblings either side), and Enter opens or closes its subtree; without, they pan.
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const std::uint32_t next = neighbour(selected_, event->key());
+            ensureVisible(next);
+            select(next);
+            event->accept();
+            return;
+        }
+        default: break;
+        }
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && selected_ != kNoTreeNode) {
+        if (layout_.hidesChildren(selected_)) {
+            setCollapsed(selected_, false);
+        } else if (selected_ != 0 && layout_.firstChild(selected_) != kNoTreeNode) {
+            setCollapsed(selected_, true);
+        }
+        event->accept();
+        return;
+    }
     const double stepX = width() / 8.0;
     const double stepY = height() / 8.0;
     const QPointF centre(width() / 2.0, height() / 2.0);

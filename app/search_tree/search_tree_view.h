@@ -2,7 +2,7 @@
 // The drawing of one recorded search tree: top-down, edges labelled x=v, nodes coloured by
 // outcome with a legend, collapsed subtrees as triangles that tell what they hold and open on
 // a click. Zoom with the wheel or + and -, pan by dragging or with the arrow keys, 0 fits the
-// tree to the window. Only what is in sight is drawn, and a subtree too narrow to see is drawn
+// tree to the window; Ctrl and the arrow keys walk from node to node, Enter opens or closes. Only what is in sight is drawn, and a subtree too narrow to see is drawn
 // as one wedge, so a tree of hundreds of thousands of nodes costs what is visible.
 
 #include <QPointF>
@@ -101,6 +101,8 @@ private:
     // How many slots across a subtree may open to at once.
     double overviewSlots() const;
     void relayout();
+    // The node a Ctrl+arrow key leads to from node (the root from none), node itself at an edge.
+    std::uint32_t neighbour(std::uint32_t node, int key) const;
     void drawTree(QPainter& painter, const QRectF& area) const;
     // The part of the drawing in sight that holds the tree, edge labels and counts included.
     QRectF treeBounds() const;

@@ -81,6 +81,8 @@ SearchTreeWindow::SearchTreeWindow(Presenter& presenter, const QString& document
     bar->addSeparator();
     command(tree_strings::compareText(), tree_strings::compareTip(), QKeySequence(Qt::CTRL | Qt::Key_K), "compare",
             &SearchTreeWindow::compare);
+    m_closeSecond = command(tree_strings::closeSecondText(), tree_strings::closeSecondTip(),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "closeSecond", &SearchTreeWindow::closeSecondPane);
     bar->addSeparator();
     command(tree_strings::exportPngText(), tree_strings::exportPngTip(), QKeySequence(Qt::CTRL | Qt::Key_E), "exportPng",
             &SearchTreeWindow::exportPng);
@@ -185,6 +187,7 @@ void SearchTreeWindow::updateHeaders() {
         pane.header->setFont(font);
     }
     m_step->setEnabled(std::any_of(m_views.begin(), m_views.end(), [](const SearchTreeView* v) { return !v->atEnd(); }));
+    m_closeSecond->setEnabled(m_panes.size() > 1);
 }
 
 // ---- Commands ----
@@ -226,6 +229,17 @@ void SearchTreeWindow::compare() {
     }
     if (!second) return;
     setPane(1, chosen, std::move(second->tree));
+}
+
+void SearchTreeWindow::closeSecondPane() {
+    if (m_panes.size() < 2) return;
+    m_panes.back().box->deleteLater();
+    m_panes.pop_back();
+    m_views.pop_back();
+    m_active = nullptr;
+    activate(m_views.front());
+    m_panel->setHtml(tree_strings::panelHint());
+    updateHeaders();
 }
 
 void SearchTreeWindow::exportPng() { exportDrawing(false); }

@@ -47,6 +47,7 @@ public:
     QAction* restartAction() const { return m_restart; }
     QAction* stepAction() const { return m_step; }
     QAction* runAction() const { return m_run; }
+    QAction* closeSecondAction() const { return m_closeSecond; }
 
 signals:
     // Closed while the second tree is being recorded: the recording is to stop, and the window
@@ -64,6 +65,8 @@ public slots:
     void runToEnd();
     void fitToWindow();
     void compare();
+    // Takes away the tree drawn beside the first; the first stays as it is.
+    void closeSecondPane();
     void exportPng();
     void exportSvg();
 
@@ -92,6 +95,7 @@ private:
     QAction* m_restart;
     QAction* m_step;
     QAction* m_run;
+    QAction* m_closeSecond = nullptr;
     std::optional<SolveSettings> m_compared;  // the second setting chosen last
     bool m_recording = false;     // the second tree is being recorded
     bool m_closePending = false;  // closed meanwhile

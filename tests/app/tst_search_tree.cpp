@@ -126,6 +126,7 @@ private slots:
     void clicksReachTheNodesDrawnAndOpenTriangles();
     void theWindowCountsStepsAndComparesTwoSettings();
     void exportsWriteThePictureOrSayWhyNot();
+    void theKeyboardWalksFromNodeToNode();
     void aLongRecordingShowsProgressAndStopsWithWhatItRecorded();
 
 private:
@@ -291,6 +292,14 @@ void SearchTreeTest::theWindowCountsStepsAndComparesTwoSettings() {
     const QImage both(folder.filePath(QStringLiteral("both.png")));
     QVERIFY(both.width() >= 2 * (window->views()[0]->pictureSize({}).width() + window->views()[1]->pictureSize({}).width()) - 4);
 
+    // The second tree can be put away; the first stays as it was.
+    const QString first = window->header(0);
+    QVERIFY(window->closeSecondAction()->isEnabled());
+    window->closeSecondAction()->trigger();
+    QCOMPARE(window->views().size(), std::size_t(1));
+    QCOMPARE(window->header(0), first);
+    QVERIFY(!window->closeSecondAction()->isEnabled());
+
     // A text that cannot be read opens no window.
     child->view()->setPlainText(QStringLiteral("Variables:\nx::[1..\n"));
     const int windows = frame.findChildren<SearchTreeWindow*>().size();
@@ -329,6 +338,36 @@ void SearchTreeTest::exportsWriteThePictureOrSayWhyNot() {
     reason.clear();
     QVERIFY(!view.exportSvg(folder.filePath(QStringLiteral("missing/tree.svg")), QString(), &reason));
     QCOMPARE(reason, missing);
+}
+
+void SearchTreeTest::theKeyboardWalksFromNodeToNode() {
+    SearchTreeView view(record(queens(5), PropagationChoice::ForwardChecking, -1));
+    view.resize(900, 600);
+    view.show();
+    view.expandAll();
+    QSignalSpy selections(&view, &SearchTreeView::nodeSelected);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(&view, key, modifiers);
+        return view.selected();
+    };
+    // From no selection to the root; down to its first child, across its siblings and back.
+    QCOMPARE(press(Qt::Key_Up), 0u);
+    const std::uint32_t first = view.layout().firstChild(0);
+    const std::uint32_t second = view.layout().nextSibling(first);
+    QVERIFY(second != kNoTreeNode);
+    QCOMPARE(press(Qt::Key_Down), first);
+    QCOMPARE(press(Qt::Key_Left), first);  // nothing before the first
+    QCOMPARE(press(Qt::Key_Right), second);
+    QCOMPARE(press(Qt::Key_Left), first);
+    QCOMPARE(press(Qt::Key_Up), 0u);
+    QVERIFY(selections.count() >= 5);  // the panel follows each
+
+    // Enter closes the selected subtree and opens it again.
+    press(Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QVERIFY(view.layout().hidesChildren(first));
+    QTest::keyClick(&view, Qt::Key_Return);
+    QVERIFY(!view.layout().hidesChildren(first));
 }
 
 void SearchTreeTest::aLongRecordingShowsProgressAndStopsWithWhatItRecorded() {
