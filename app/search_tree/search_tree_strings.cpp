@@ -18,7 +18,9 @@ QString restartTip() { return QStringLiteral("Torna alla radice, per seguire la 
 QString stepText() { return QStringLiteral("Passo"); }
 QString stepTip() { return QStringLiteral("Fa avanzare la ricerca di un nodo"); }
 QString runText() { return QStringLiteral("Esegui"); }
-QString runTip() { return QStringLiteral("Porta la ricerca fino alla fine"); }
+QString runTip() { return QStringLiteral("Fa avanzare la ricerca nodo per nodo fino alla fine; di nuovo, la ferma"); }
+QString speedText() { return QStringLiteral("&Velocità:"); }
+QString speedTip() { return QStringLiteral("Nodi mostrati al secondo mentre Esegui procede"); }
 QString fitText() { return QStringLiteral("Adatta alla finestra"); }
 QString fitTip() { return QStringLiteral("Mostra tutto l'albero nella finestra"); }
 QString compareText() { return QStringLiteral("Confronta..."); }

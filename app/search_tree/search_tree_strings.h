@@ -16,6 +16,8 @@ QString stepText();
 QString stepTip();
 QString runText();
 QString runTip();
+QString speedText();
+QString speedTip();
 QString fitText();
 QString fitTip();
 QString compareText();

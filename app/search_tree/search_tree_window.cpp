@@ -12,7 +12,9 @@
 #include <QScreen>
 #include <QLabel>
 #include <QSplitter>
+#include <QSpinBox>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -75,6 +77,22 @@ SearchTreeWindow::SearchTreeWindow(Presenter& presenter, const QString& document
                      &SearchTreeWindow::step);
     m_run = command(tree_strings::runText(), tree_strings::runTip(), QKeySequence(Qt::Key_F5), "run",
                     &SearchTreeWindow::runToEnd);
+    // Esegui plays the search at a pace a person can follow, this many nodes a second.
+    m_speed = new QSpinBox(bar);
+    m_speed->setObjectName(QStringLiteral("speed"));
+    m_speed->setRange(1, 1000);
+    m_speed->setValue(4);
+    m_speed->setSuffix(QStringLiteral(" nodi/s"));
+    m_speed->setAccelerated(true);
+    m_speed->setToolTip(tree_strings::speedTip());
+    auto* speedLabel = new QLabel(tree_strings::speedText(), bar);
+    speedLabel->setBuddy(m_speed);
+    speedLabel->setContentsMargins(8, 0, 4, 0);
+    bar->addWidget(speedLabel);
+    bar->addWidget(m_speed);
+    m_player = new QTimer(this);
+    connect(m_player, &QTimer::timeout, this, &SearchTreeWindow::playStep);
+    connect(m_speed, &QSpinBox::valueChanged, this, [this](int perSecond) { m_player->setInterval(1000 / perSecond); });
     bar->addSeparator();
     command(tree_strings::fitText(), tree_strings::fitTip(), QKeySequence(Qt::CTRL | Qt::Key_0), "fit",
             &SearchTreeWindow::fitToWindow);
@@ -193,6 +211,7 @@ void SearchTreeWindow::updateHeaders() {
 // ---- Commands ----
 
 void SearchTreeWindow::restart() {
+    m_player->stop();
     for (SearchTreeView* view : m_views) view->restart();
     updateHeaders();
 }
@@ -204,8 +223,18 @@ void SearchTreeWindow::step() {
 }
 
 void SearchTreeWindow::runToEnd() {
-    for (SearchTreeView* view : m_views) view->showAll();
-    updateHeaders();
+    // A second Esegui pauses; the tree stays where it is.
+    if (m_player->isActive()) {
+        m_player->stop();
+        return;
+    }
+    if (!m_step->isEnabled()) return;
+    m_player->start(1000 / m_speed->value());
+}
+
+void SearchTreeWindow::playStep() {
+    step();
+    if (!m_step->isEnabled()) m_player->stop();
 }
 
 void SearchTreeWindow::fitToWindow() {
@@ -307,3 +336,5 @@ bool SearchTreeWindow::writePicture(const QString& path, bool svg, QString* reas
     }
     return true;
 }
+
+bool SearchTreeWindow::isPlaying() const { return m_player->isActive(); }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTextBrowser>
 #include <QFileInfo>
+#include <QSpinBox>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
@@ -248,8 +249,22 @@ void SearchTreeTest::theWindowCountsStepsAndComparesTwoSettings() {
         QVERIFY(window->panel()->toPlainText().contains(QStringLiteral("Nodo %1").arg(node)));
     }
     QVERIFY(window->header(0).contains(QStringLiteral("Nodo 3 di %1").arg(fc.statistics.nodes)));
+    // Esegui plays node by node at the speed chosen, not all at once, and pauses when pressed again.
+    const std::uint32_t before = view->revealed();
+    window->speedBox()->setValue(50);
     window->runAction()->trigger();
-    QVERIFY(view->atEnd());
+    QVERIFY(window->isPlaying());
+    QCOMPARE(view->revealed(), before);
+    QTRY_VERIFY(view->revealed() > before);
+    window->runAction()->trigger();
+    QVERIFY(!window->isPlaying());
+    const std::uint32_t paused = view->revealed();
+    QTest::qWait(100);
+    QCOMPARE(view->revealed(), paused);
+    window->speedBox()->setValue(1000);
+    window->runAction()->trigger();
+    QTRY_VERIFY(view->atEnd());
+    QVERIFY(!window->isPlaying());
     QVERIFY(!window->stepAction()->isEnabled());
 
     // A failure names the domain its propagation emptied, and shows it emptied.
