@@ -142,10 +142,11 @@ CompareChart::CompareChart(QWidget* parent)
 }
 
 void CompareChart::setBars(const std::vector<ChartBar>& bars) {
-    replaceChart(*m_nodesView, makeChart({QStringLiteral("Nodi"), 1, true, 20, QStringLiteral("%g")}, bars,
+    // The axes' forms carry their precision: localised labels without one come out empty.
+    replaceChart(*m_nodesView, makeChart({QStringLiteral("Nodi"), 1, true, 20, QStringLiteral("%.10g")}, bars,
                                          &ChartBar::nodes));
     // Seconds, the table's unit.
-    replaceChart(*m_timeView, makeChart({QStringLiteral("Tempo di ricerca (s)"), 1, false, 6, QStringLiteral("%g")},
+    replaceChart(*m_timeView, makeChart({QStringLiteral("Tempo di ricerca (s)"), 1, false, 6, QStringLiteral("%.6g")},
                                         bars, &ChartBar::seconds));
 }
 
