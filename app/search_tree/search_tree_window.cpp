@@ -84,6 +84,9 @@ SearchTreeWindow::SearchTreeWindow(Presenter& presenter, const QString& document
     m_speed->setValue(4);
     m_speed->setSuffix(QStringLiteral(" nodi/s"));
     m_speed->setAccelerated(true);
+    // Reached by a click or its label's mnemonic: with the focus it would keep the window's keys
+    // (Ctrl+E moves to the end of a line there).
+    m_speed->setFocusPolicy(Qt::ClickFocus);
     m_speed->setToolTip(tree_strings::speedTip());
     auto* speedLabel = new QLabel(tree_strings::speedText(), bar);
     speedLabel->setBuddy(m_speed);
@@ -172,6 +175,7 @@ void SearchTreeWindow::setPane(std::size_t index, const SolveSettings& settings,
         m_views.push_back(view);
     }
     activate(view);
+    view->setFocus();
     m_panel->setHtml(tree_strings::panelHint());
     updateHeaders();
 }

@@ -239,6 +239,8 @@ void SearchTreeTest::theWindowCountsStepsAndComparesTwoSettings() {
 
     // Back to the root, then the search one node at a time, each shown in the panel.
     SearchTreeView* view = window->views().front();
+    // The drawing has the keys, not the speed box, which would keep Ctrl+E for its own text.
+    QCOMPARE(window->focusWidget(), static_cast<QWidget*>(view));
     window->restartAction()->trigger();
     QCOMPARE(view->revealed(), 1u);
     QVERIFY(window->panel()->toPlainText().contains(QStringLiteral("Radice")));
