@@ -1,5 +1,7 @@
 #include "app/common/strings.h"
 
+#include "app/common/reader_numbers.h"
+
 #include <map>
 
 #include "app/common/command_ids.h"
@@ -134,7 +136,9 @@ QString cursorPlace(int line, int column) { return QStringLiteral("Riga %1, colo
 QString problemChecked(qsizetype variables, qsizetype constraints) {
     const QString variableWord = variables == 1 ? QStringLiteral("variabile") : QStringLiteral("variabili");
     const QString constraintWord = constraints == 1 ? QStringLiteral("vincolo") : QStringLiteral("vincoli");
-    return QStringLiteral("Problema corretto: %1 %2, %3 %4").arg(variables).arg(variableWord).arg(constraints).arg(constraintWord);
+    return QStringLiteral("Problema corretto: %1 %2, %3 %4")
+        .arg(reader_numbers::count(static_cast<std::uint64_t>(variables)), variableWord,
+             reader_numbers::count(static_cast<std::uint64_t>(constraints)), constraintWord);
 }
 
 QString readingErrorAt(int line, int column, const QString& message) {

@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
+#include <QLocale>
 #include <QLogValueAxis>
 #include <QValueAxis>
 #include <algorithm>
@@ -28,6 +29,9 @@ std::unique_ptr<QChart> makeChart(const Measure& measure, const std::vector<Char
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setMargins(QMargins(4, 4, 12, 4));
+    // Numbers as the table gives them: a decimal comma, grouped thousands.
+    chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    chart->setLocalizeNumbers(true);
 
     if (bars.empty()) return chart;  // a blank panel until the first run ends
     std::vector<double> values;
@@ -58,7 +62,7 @@ std::unique_ptr<QChart> makeChart(const Measure& measure, const std::vector<Char
     for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
         const double value = (*bar).*field * measure.unit;
         *set << (logarithmic ? std::max(value, lowest) : value);
-        categories << (zeroOnLogarithmic ? bar->label + QStringLiteral(": ") + QString::number(value, 'g', measure.labelPrecision)
+        categories << (zeroOnLogarithmic ? bar->label + QStringLiteral(": ") + chart->locale().toString(value, 'g', measure.labelPrecision)
                                          : bar->label);
     }
     auto* series = new QHorizontalBarSeries;
@@ -138,10 +142,11 @@ CompareChart::CompareChart(QWidget* parent)
 }
 
 void CompareChart::setBars(const std::vector<ChartBar>& bars) {
-    replaceChart(*m_nodesView, makeChart({QStringLiteral("Nodi"), 1, true, 20, QStringLiteral("%g")}, bars,
+    // The axes' forms carry their precision: localised labels without one come out empty.
+    replaceChart(*m_nodesView, makeChart({QStringLiteral("Nodi"), 1, true, 20, QStringLiteral("%.10g")}, bars,
                                          &ChartBar::nodes));
-    // Milliseconds, so that the labels of short searches read 0.787, not 0.000787 or 7.87e-04.
-    replaceChart(*m_timeView, makeChart({QStringLiteral("Tempo di ricerca (ms)"), 1000, false, 6, QStringLiteral("%g")},
+    // Seconds, the table's unit.
+    replaceChart(*m_timeView, makeChart({QStringLiteral("Tempo di ricerca (s)"), 1, false, 6, QStringLiteral("%.6g")},
                                         bars, &ChartBar::seconds));
 }
 

@@ -8,15 +8,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QLocale>
 #include <QSaveFile>
+#include <QShortcut>
+#include <QDoubleSpinBox>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/compare/compare_chart.h"
+#include "app/documents/window_sizes.h"
 #include "app/compare/comparison_worker.h"
 #include "app/common/presenter.h"
+#include "app/common/reader_numbers.h"
 #include "app/common/strings.h"
 #include "commands/problem_reading.h"
 #include "model/csp.h"
@@ -55,7 +60,25 @@ QString outcomeText(const ComparisonRow& row) {
         case RunStatus::TimeLimit: return QStringLiteral("limite di tempo raggiunto");
         case RunStatus::Stopped: break;
     }
-    return QStringLiteral("interrotta");
+    return QStringLiteral("interrotta: conteggi parziali");
+}
+
+// A stopped run's counts are those it reached, as after a time limit: kept, not blanked.
+std::vector<std::string> countedCells(const ComparisonRow& row) {
+    if (row.status != RunStatus::Stopped) return resultCells(row);
+    ComparisonRow reached = row;
+    reached.status = RunStatus::TimeLimit;
+    return resultCells(reached);
+}
+
+using reader_numbers::count;
+QString seconds(double value) { return reader_numbers::fixed(value, 6); }
+
+std::vector<QString> shownCounts(std::int64_t solutions, const SearchStatistics& statistics, double searchSeconds) {
+    std::vector<QString> cells{count(static_cast<std::uint64_t>(solutions))};
+    for (const StatisticField& field : kStatisticFields) cells.push_back(count(statistics.*field.value));
+    cells.push_back(seconds(searchSeconds));
+    return cells;
 }
 
 QString solutionsWanted(std::int32_t count) {
@@ -70,7 +93,8 @@ CompareWindow::CompareWindow(Presenter& presenter, QWidget* parent)
       m_warning(new QLabel(this)), m_compareButton(new QPushButton(QStringLiteral("Confronta"), this)),
       m_stopButton(new QPushButton(QStringLiteral("Interrompi"), this)),
       m_copyButton(new QPushButton(QStringLiteral("Copia"), this)),
-      m_saveButton(new QPushButton(QStringLiteral("Salva…"), this)), m_liveTimer(new QTimer(this)) {
+      m_saveButton(new QPushButton(QStringLiteral("Salva…"), this)), m_timeLimit(new QDoubleSpinBox(this)),
+      m_liveTimer(new QTimer(this)) {
     setWindowTitle(QStringLiteral("Confronto degli algoritmi"));
     setObjectName(QStringLiteral("compare"));
 
@@ -112,6 +136,19 @@ CompareWindow::CompareWindow(Presenter& presenter, QWidget* parent)
     auto* close = new QPushButton(QStringLiteral("Chiudi"), this);
     buttons->addWidget(m_compareButton);
     buttons->addWidget(m_stopButton);
+    // Each run on its own ends there, with the counts it reached; 0 lets it run to the end.
+    m_timeLimit->setObjectName(QStringLiteral("timeLimit"));
+    m_timeLimit->setRange(0, 24 * 3600);
+    m_timeLimit->setDecimals(1);
+    m_timeLimit->setLocale(reader_numbers::locale());
+    m_timeLimit->setSuffix(QStringLiteral(" s"));
+    m_timeLimit->setSpecialValueText(QStringLiteral("nessuno"));
+    m_timeLimit->setAccelerated(true);
+    auto* limitLabel = new QLabel(QStringLiteral("&Limite di tempo per esecuzione:"), this);
+    limitLabel->setBuddy(m_timeLimit);
+    buttons->addSpacing(12);
+    buttons->addWidget(limitLabel);
+    buttons->addWidget(m_timeLimit);
     buttons->addStretch(1);
     buttons->addWidget(m_copyButton);
     buttons->addWidget(m_saveButton);
@@ -129,6 +166,8 @@ CompareWindow::CompareWindow(Presenter& presenter, QWidget* parent)
     connect(m_copyButton, &QPushButton::clicked, this, &CompareWindow::copyTable);
     connect(m_saveButton, &QPushButton::clicked, this, &CompareWindow::saveTable);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &CompareWindow::stop);
     connect(m_worker, &ComparisonWorker::runStarted, this, &CompareWindow::onRunStarted);
     connect(m_worker, &ComparisonWorker::runEnded, this, &CompareWindow::onRunEnded);
     connect(m_worker, &ComparisonWorker::finished, this, &CompareWindow::onFinished);
@@ -137,7 +176,7 @@ CompareWindow::CompareWindow(Presenter& presenter, QWidget* parent)
     m_liveTimer->setInterval(250);
     connect(m_liveTimer, &QTimer::timeout, this, &CompareWindow::showLiveCounts);
 
-    resize(1080, 660);
+    window_sizes::manage(*this, QStringLiteral("Confronto"), {0.85, 0.85}, {1080, 660});
     updateButtons();
 }
 
@@ -176,7 +215,12 @@ std::optional<TextPlace> CompareWindow::compare(const QString& documentTitle, co
     for (int row = 0; row < m_table->rowCount(); ++row) showRow(row);
     m_warning->hide();
     updateChart();
-    m_worker->start(std::move(problem), settings);
+    std::optional<std::chrono::steady_clock::duration> limit;
+    if (m_timeLimit->value() > 0) {
+        limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(m_timeLimit->value()));
+    }
+    m_worker->start(std::move(problem), settings, limit);
     m_liveTimer->start();
     updateButtons();
     show();
@@ -224,19 +268,24 @@ void CompareWindow::showLiveCounts() {
     const SearchProgress& progress = m_worker->progress();
     const SearchStatistics counts = progress.statistics();
     int column = kFirstResultColumn;
-    m_table->item(m_running, column++)->setText(QString::number(progress.solutions.load(std::memory_order_relaxed)));
-    for (const StatisticField& field : kStatisticFields) {
-        m_table->item(m_running, column++)->setText(QString::number(counts.*field.value));
-    }
-    const double seconds = static_cast<double>(progress.elapsedMicroseconds.load(std::memory_order_relaxed)) / 1e6;
-    m_table->item(m_running, column)->setText(QString::asprintf("%.6f", seconds));
+    const double elapsed = static_cast<double>(progress.elapsedMicroseconds.load(std::memory_order_relaxed)) / 1e6;
+    const std::vector<QString> cells =
+        shownCounts(static_cast<std::int64_t>(progress.solutions.load(std::memory_order_relaxed)), counts, elapsed);
+    for (const QString& text : cells) m_table->item(m_running, column++)->setText(text);
 }
 
-std::vector<QString> CompareWindow::rowCells(const Row& row) const {
+std::vector<QString> CompareWindow::rowCells(const Row& row, Form form) const {
     std::vector<QString> cells{fromUtf8(row.strategy.methodLabel), fromUtf8(row.strategy.propagationLabel)};
-    std::vector<std::string> results(kResultCellCount);
-    if (row.state == RowState::Ended) results = resultCells(*row.result);
-    for (const std::string& cell : results) cells.push_back(QString::fromStdString(cell));
+    std::vector<QString> results(kResultCellCount);
+    if (row.state == RowState::Ended && row.result->status != RunStatus::SolvingError) {
+        if (form == Form::Shown) {
+            results = shownCounts(row.result->solutions, row.result->statistics, row.result->searchSeconds);
+        } else {
+            const std::vector<std::string> plain = countedCells(*row.result);
+            for (std::size_t i = 0; i < plain.size(); ++i) results[i] = QString::fromStdString(plain[i]);
+        }
+    }
+    for (const QString& cell : results) cells.push_back(cell);
     switch (row.state) {
         case RowState::Waiting: cells.push_back(QStringLiteral("in attesa")); break;
         case RowState::Running: cells.push_back(QStringLiteral("in corso…")); break;
@@ -248,15 +297,23 @@ std::vector<QString> CompareWindow::rowCells(const Row& row) const {
 
 void CompareWindow::showRow(int index) {
     const Row& row = m_rows[index];
-    const std::vector<QString> cells = rowCells(row);
-    // The counts of a run going on are shown greyed until it ends.
+    const std::vector<QString> cells = rowCells(row, Form::Shown);
+    // The counts of a run going on are shown greyed until it ends; those of a stopped run in
+    // italics, as partial.
     const QBrush ink = row.state == RowState::Running ? palette().brush(QPalette::Disabled, QPalette::Text)
                                                       : palette().brush(QPalette::Active, QPalette::Text);
+    const bool partial = row.state == RowState::Ended && row.result->status == RunStatus::Stopped;
     for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
         QTableWidgetItem* item = m_table->item(index, column);
         item->setText(cells[column]);
         item->setForeground(ink);
-        item->setToolTip(column + 1 == static_cast<int>(cells.size()) ? cells[column] : QString());
+        const bool counted = column >= kFirstResultColumn && column + 1 < static_cast<int>(cells.size());
+        QFont font = m_table->font();
+        font.setItalic(partial && counted);
+        item->setFont(font);
+        item->setToolTip(column + 1 == static_cast<int>(cells.size()) ? cells[column]
+                         : partial && counted                      ? QStringLiteral("Conteggio fino all'interruzione")
+                                                                   : QString());
     }
     // A failed run has no counts: its message takes their place, where it has room.
     const bool failed = row.state == RowState::Ended && row.result->status == RunStatus::SolvingError;
@@ -275,9 +332,10 @@ void CompareWindow::updateChart() {
     for (const Row& row : m_rows) {
         if (row.state != RowState::Ended) continue;
         const ComparisonRow& result = *row.result;
-        if (result.status != RunStatus::Done && result.status != RunStatus::TimeLimit) continue;
-        bars.push_back({fromUtf8(result.strategy.shortLabel()), static_cast<double>(result.statistics.nodes),
-                        result.searchSeconds});
+        if (result.status == RunStatus::SolvingError) continue;
+        QString label = fromUtf8(result.strategy.shortLabel());
+        if (result.status == RunStatus::Stopped) label += QStringLiteral(" (interrotta)");
+        bars.push_back({label, static_cast<double>(result.statistics.nodes), result.searchSeconds});
     }
     m_chart->setBars(bars);
 }
@@ -292,7 +350,7 @@ TextTable CompareWindow::shownTable() const {
     TextTable shown{columns(), {}};
     for (const Row& row : m_rows) {
         std::vector<std::string> cells;
-        for (const QString& cell : rowCells(row)) cells.push_back(cell.toStdString());
+        for (const QString& cell : rowCells(row, Form::Plain)) cells.push_back(cell.toStdString());
         shown.rows.push_back(std::move(cells));
     }
     return shown;

@@ -18,6 +18,7 @@ class ComparisonWorker;
 class Presenter;
 class QLabel;
 class QPushButton;
+class QDoubleSpinBox;
 class QTableWidget;
 class QTimer;
 
@@ -35,8 +36,10 @@ public:
                                      const SolveSettings& settings);
     bool isRunning() const;
 
-    // The table's rows as text, titles first; a run going on has no counts in it yet.
+    // The table's rows as text, titles first, the numbers in the plain form of the copy and the
+    // CSV file; a run going on has no counts in it yet, a stopped one those it reached.
     TextTable shownTable() const;
+    QDoubleSpinBox* timeLimitBox() const { return m_timeLimit; }
 
     QTableWidget* table() const { return m_table; }
     CompareChart* chart() const { return m_chart; }
@@ -56,6 +59,7 @@ protected:
 
 private:
     enum class RowState { Waiting, Running, Ended, Skipped };
+    enum class Form { Shown, Plain };  // the table's numbers as read here, or as copied and saved
     struct Row {
         ComparedStrategy strategy;
         RowState state = RowState::Waiting;
@@ -71,7 +75,7 @@ private:
     void updateChart();
     void updateButtons();
     void fitTableHeight();  // every row in view, and the sideways scroll bar when there is one
-    std::vector<QString> rowCells(const Row& row) const;
+    std::vector<QString> rowCells(const Row& row, Form form) const;
 
     Presenter& m_presenter;
     ComparisonWorker* m_worker;
@@ -83,6 +87,7 @@ private:
     QPushButton* m_stopButton;
     QPushButton* m_copyButton;
     QPushButton* m_saveButton;
+    QDoubleSpinBox* m_timeLimit;
     QTimer* m_liveTimer;
     std::vector<Row> m_rows;
     int m_running = -1;  // the row being searched, or -1

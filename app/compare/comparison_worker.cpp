@@ -19,7 +19,8 @@ void ComparisonWorker::stop() {
     if (m_running) m_stopRequest = true;
 }
 
-void ComparisonWorker::start(std::unique_ptr<const CSP> problem, const SolveSettings& settings) {
+void ComparisonWorker::start(std::unique_ptr<const CSP> problem, const SolveSettings& settings,
+                             std::optional<std::chrono::steady_clock::duration> timeLimit) {
     m_stopRequest = true;
     join();
     m_stopRequest = false;
@@ -31,8 +32,9 @@ void ComparisonWorker::start(std::unique_ptr<const CSP> problem, const SolveSett
         QMetaObject::invokeMethod(
             this, [this, generation, action] { if (generation == m_generation) action(); }, Qt::QueuedConnection);
     };
-    m_thread = std::thread([this, problem = std::move(problem), settings, report] {
+    m_thread = std::thread([this, problem = std::move(problem), settings, timeLimit, report] {
         ComparisonControl control;
+        control.timeLimit = timeLimit;
         control.stopRequest = &m_stopRequest;
         control.progress = m_progress.get();
         std::size_t current = 0;

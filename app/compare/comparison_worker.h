@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,7 +22,9 @@ public:
 
     // Starts comparing; a comparison still running is stopped first, and nothing more is
     // reported of it.
-    void start(std::unique_ptr<const CSP> problem, const SolveSettings& settings);
+    // Each run ends at timeLimit, if given, with the counts it reached.
+    void start(std::unique_ptr<const CSP> problem, const SolveSettings& settings,
+               std::optional<std::chrono::steady_clock::duration> timeLimit = std::nullopt);
     // Ends the current run and skips the rest; the signals still report how it ended.
     void stop();
     bool isRunning() const { return m_running; }

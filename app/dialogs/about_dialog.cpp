@@ -3,12 +3,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/common/dialog_frame.h"
 #include "app/common/command_ids.h"
 #include "app/common/dialog_units.h"
 #include "app/common/icons.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, kDialogFrame) {
     setObjectName(QString::number(cmd::IDD_ABOUTBOX));
     setWindowTitle(QStringLiteral("Informazioni su Tavi"));
     DialogLayout layout(*this, 235, 55);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include "app/common/dialog_frame.h"
 #include "app/common/command_ids.h"
 #include "app/common/dialog_units.h"
 #include "app/common/presenter.h"
@@ -34,9 +35,12 @@ QComboBox* makeList(QWidget* parent, int id, const QStringList& items, const QSt
     return box;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& text) {
+// A label with a mnemonic that takes the focus to its control: the template's text with only
+// the & marker added, so what the label reads stays the same.
+QLabel* makeLabel(QWidget* parent, const QString& text, QWidget* control) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setBuddy(control);
     return label;
 }
 
@@ -59,7 +63,7 @@ bool parseInteger(const QString& text, long long& value) {
 }  // namespace
 
 ImpDialog::ImpDialog(Presenter& presenter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kDialogFrame),
       m_presenter(presenter) {
     setObjectName(QString::number(cmd::IDD_IMPOSTAZIONI));
     setWindowTitle(QStringLiteral("Impostazioni - Tavi"));
@@ -104,17 +108,17 @@ ImpDialog::ImpDialog(Presenter& presenter, QWidget* parent)
     m_solutionCountBox->setAccessibleName(QStringLiteral("Soluzioni richieste:"));
     layout.add(*m_solutionCountBox, 171, 101, 24, 12);
 
-    layout.add(*makeLabel(this, QStringLiteral("Soluzioni richieste:")), 14, 89, 92, 8);
+    // To the number box, which the label names: a radio button as the buddy would be pressed by it.
+    layout.add(*makeLabel(this, QStringLiteral("&Soluzioni richieste:"), m_solutionCountBox), 14, 89, 92, 8);
     auto* group = new QGroupBox(QStringLiteral("Impostazioni di risoluzione"), this);
     layout.add(*group, 7, 7, 195, 113);
     group->lower();  // a frame behind the controls it surrounds, never over them
-    layout.add(*makeLabel(this, QStringLiteral("Algoritmo di propagazione:")), 14, 38, 92, 8);
-    layout.add(*makeLabel(this, QStringLiteral("Euristica per le variabili:")), 14, 55, 92, 8);
-    layout.add(*makeLabel(this, QStringLiteral("Euristica per i valori:")), 14, 72, 92, 8);
-    layout.add(*makeLabel(this, QStringLiteral("Metodo di risoluzione:")), 14, 21, 92, 8);
-
     m_methodBox = makeList(this, cmd::IDC_METHOD, labelsOf(searchMethods()),
                            QStringLiteral("Metodo di risoluzione:"));
+    layout.add(*makeLabel(this, QStringLiteral("Algoritmo di &propagazione:"), m_algorithmBox), 14, 38, 92, 8);
+    layout.add(*makeLabel(this, QStringLiteral("Euristica per le &variabili:"), m_variableHeuristicBox), 14, 55, 92, 8);
+    layout.add(*makeLabel(this, QStringLiteral("Euristica per i va&lori:"), m_valueHeuristicBox), 14, 72, 92, 8);
+    layout.add(*makeLabel(this, QStringLiteral("&Metodo di risoluzione:"), m_methodBox), 14, 21, 92, 8);
     layout.add(*m_methodBox, 114, 19, 81, 0);
     layout.apply();
 }

@@ -1,8 +1,11 @@
 #include "app/dialogs/language_guide.h"
 
+#include <QShortcut>
 #include <QTextBrowser>
 #include <algorithm>
 #include <QUrl>
+
+#include "app/documents/window_sizes.h"
 
 // The page is compiled into the workbench library; a static library must register it.
 static void registerGuideResources() { Q_INIT_RESOURCE(guide); }
@@ -21,10 +24,11 @@ QTextBrowser* showLanguageGuide(QWidget* parent) {
         guide->setWindowTitle(QStringLiteral("Guida al linguaggio"));
         guide->setOpenExternalLinks(true);
         guide->setSource(QUrl(QStringLiteral("qrc:/guide/linguaggio.html")));
-        // Over the main window, and no larger than it.
-        const QRect frame = parent->window()->geometry();
-        guide->resize(std::min(760, frame.width()), std::min(640, frame.height()));
-        guide->move(frame.center() - guide->rect().center());
+        // A page to read and put away: Escape closes it, as it would a dialog.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), guide);
+        QObject::connect(escape, &QShortcut::activated, guide, &QWidget::close);
+        // Over the main window, a reading page's width, most of the screen's height.
+        window_sizes::manage(*guide, QStringLiteral("Guida"), {0.45, 0.85}, {760, 640});
     }
     guide->show();
     guide->raise();

@@ -6,18 +6,18 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "app/common/elided_label.h"
 #include "app/editor/problem_editor.h"
 #include "app/common/strings.h"
 
 EditorStatus::EditorStatus(QStatusBar& bar)
-    : QObject(&bar), m_check(new QLabel(&bar)), m_longLines(new QLabel(&bar)), m_place(new QLabel(&bar)), m_bar(bar) {
+    : QObject(&bar), m_check(new ElidedLabel(&bar)), m_longLines(new QLabel(&bar)), m_place(new QLabel(&bar)), m_bar(bar) {
     m_check->setObjectName(QStringLiteral("liveCheck"));
     m_longLines->setObjectName(QStringLiteral("longLines"));
     m_place->setObjectName(QStringLiteral("cursorPlace"));
-    // A long message is cut at the bar's edge rather than widening the window; the tooltip has it all.
-    m_check->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_check->setTextFormat(Qt::PlainText);
-    bar.addWidget(m_check, 2);
+    // A section of its own that asks for the whole message, which gives way to the summary beside
+    // it; only a message longer than the bar is cut short, and the tooltip has it all.
+    bar.addPermanentWidget(m_check);
     m_longLines->setTextFormat(Qt::PlainText);
     m_longLines->setText(strings::longLinesShownPlain(long_lines::kLongLine));
     m_longLines->hide();

@@ -15,7 +15,7 @@ class QStatusBar;
 class EditorStatus : public QObject {
     Q_OBJECT
 public:
-    // Adds the panes to the bar: the check beside the idle text, the place as a permanent pane.
+    // Adds the panes to the bar as permanent sections: the check, the note, the place.
     explicit EditorStatus(QStatusBar& bar);
 
     // Shows what editor (null for none) reports from now on.

@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/common/dialog_frame.h"
 #include "app/common/strings.h"
 
 FindDialog::FindDialog(std::function<QPlainTextEdit*()> target, QWidget* parent)
-    : QDialog(parent), m_target(std::move(target)), m_find(new QLineEdit(this)),
+    : QDialog(parent, kDialogFrame), m_target(std::move(target)), m_find(new QLineEdit(this)),
       m_replaceLabel(new QLabel(QStringLiteral("Sostituisci &con:"), this)), m_replace(new QLineEdit(this)),
       m_matchCase(new QCheckBox(QStringLiteral("&Maiuscole/minuscole"), this)),
       m_wholeWords(new QCheckBox(QStringLiteral("Solo parole &intere"), this)),

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/common/dialog_frame.h"
 #include "app/common/strings.h"
 
 namespace {
@@ -41,7 +42,7 @@ QListWidget* linesList(const QStringList& lines, const QString& name, int mostRo
 
 RecoveryOfferDialog::RecoveryOfferDialog(const QStringList& documents, const QStringList& problems, bool damaged,
                                          QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, kDialogFrame) {
     setObjectName(QStringLiteral("recovery"));
     setWindowTitle(strings::appTitle());
 

@@ -6,17 +6,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/common/dialog_frame.h"
+#include "app/common/reader_numbers.h"
+
 namespace {
 
 constexpr int kRefreshMilliseconds = 250;
 
-QString count(std::uint64_t value) { return QString::number(value); }
+QString count(std::uint64_t value) { return reader_numbers::count(value); }
 
 }  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& what, const SearchProgress& progress,
                                QElapsedTimer started)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kDialogFrame),
       m_progress(progress),
       m_clock(started) {
     setWindowTitle(QStringLiteral("Ricerca in corso"));
@@ -59,7 +62,7 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& what, const Searc
 
 ProgressWindow::Lines ProgressWindow::linesFor(const SearchStatistics& counts, std::uint64_t solutions, double seconds) {
     Lines lines;
-    lines.elapsed = QString::number(seconds, 'f', 1) + QStringLiteral(" s");
+    lines.elapsed = reader_numbers::fixed(seconds, 1) + QStringLiteral(" s");
     lines.nodes = count(counts.nodes);
     lines.failures = count(counts.failures);
     lines.solutions = count(solutions);

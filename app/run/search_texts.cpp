@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "app/common/reader_numbers.h"
+
 namespace search_texts {
 namespace {
 
@@ -33,9 +35,14 @@ QString counts(const SearchStatistics& statistics) {
 QString seconds(double seconds) { return QString::asprintf("%.15g", seconds); }
 
 QString solveSummary(const SolveOutcome& outcome) {
-    const QString found = outcome.count == 1 ? QStringLiteral("1 soluzione") : QStringLiteral("%1 soluzioni").arg(outcome.count);
-    return found + QStringLiteral(" in ") + seconds(outcome.seconds) + QStringLiteral(" s \u2014 ") +
-           counts(outcome.statistics);
+    // For the status bar, to be read: grouped thousands and a decimal comma, unlike the dialog's boxes.
+    using reader_numbers::count;
+    const QString found = outcome.count == 1 ? QStringLiteral("1 soluzione")
+                                             : QStringLiteral("%1 soluzioni").arg(count(static_cast<std::uint64_t>(outcome.count)));
+    const SearchStatistics& statistics = outcome.statistics;
+    return found + QStringLiteral(" in ") + reader_numbers::seconds(outcome.seconds) + QStringLiteral(" s \u2014 ") +
+           QStringLiteral("nodi %1, fallimenti %2, verifiche %3, rimozioni %4")
+               .arg(count(statistics.nodes), count(statistics.failures), count(statistics.checks), count(statistics.removals));
 }
 
 QString interrupted() {

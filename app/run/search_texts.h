@@ -18,7 +18,7 @@ QString reduction();
 QString counts(const SearchStatistics& statistics);
 // The seconds a search took, as the solutions dialog and the status bar write them: "%.15g".
 QString seconds(double seconds);
-// "92 soluzioni in 0.004 s — nodi …, fallimenti …, verifiche …, rimozioni …", for the status bar.
+// "92 soluzioni in 0,004 s — nodi 1.360, fallimenti …, verifiche …, rimozioni …", for the status bar.
 QString solveSummary(const SolveOutcome& outcome);
 // The solutions dialog's line about an interrupted search.
 QString interrupted();

@@ -7,7 +7,9 @@
 #include <QShowEvent>
 #include <utility>
 
+#include "app/common/dialog_frame.h"
 #include "app/common/command_ids.h"
+#include "app/documents/window_sizes.h"
 #include "app/common/dialog_units.h"
 #include "app/run/search_texts.h"
 #include "app/run/solution_list_model.h"
@@ -25,7 +27,7 @@ QLineEdit* makeReadOnlyBox(QWidget* parent, int id) {
 }  // namespace
 
 SolDialog::SolDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, kDialogFrame) {
     setObjectName(QString::number(cmd::IDD_SOLUZIONI));
     setWindowTitle(QStringLiteral("Soluzioni"));
     DialogLayout layout(*this, 187, 132);
@@ -70,10 +72,15 @@ SolDialog::SolDialog(QWidget* parent)
     setMinimumSize(size());
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setSizeGripEnabled(true);
+    window_sizes::manage(*this, QStringLiteral("Soluzioni"), {0.3, 0.45}, size());
 }
 
 void SolDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    placeControls();
+}
+
+void SolDialog::placeControls() {
     if (!m_opened.size.isValid()) return;
     const QSize grown = (size() - m_opened.size).expandedTo(QSize(0, 0));
     // The solutions take all the room gained; OK stays centred below them, the two boxes above
@@ -119,6 +126,7 @@ void SolDialog::showDetails() {
     m_opened.size.rheight() += m_detailsHeight;
     m_opened.ok.translate(0, m_detailsHeight);
     setMinimumSize(m_opened.size);
-    resize(m_opened.size);
+    resize(size().expandedTo(m_opened.size));
     m_details->move(m_opened.solutions.left(), m_opened.solutions.bottom() + 1 + gap);
+    placeControls();  // a dialog already larger than the template does not resize
 }

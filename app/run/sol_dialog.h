@@ -43,6 +43,7 @@ private:
     };
     // Makes room under the solutions for the lines that are set.
     void showDetails();
+    void placeControls();  // for the size it has now
 
     Layout m_opened;
     QPushButton* m_okButton;

@@ -1,10 +1,12 @@
 #include "app/search_tree/search_tree_strings.h"
 
+#include "app/common/reader_numbers.h"
+
 namespace tree_strings {
 namespace {
 
 QString counted(std::uint64_t count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+    return QStringLiteral("%1 %2").arg(reader_numbers::count(count), QString::fromUtf8(count == 1 ? one : many));
 }
 
 }  // namespace
@@ -16,11 +18,15 @@ QString restartTip() { return QStringLiteral("Torna alla radice, per seguire la 
 QString stepText() { return QStringLiteral("Passo"); }
 QString stepTip() { return QStringLiteral("Fa avanzare la ricerca di un nodo"); }
 QString runText() { return QStringLiteral("Esegui"); }
-QString runTip() { return QStringLiteral("Porta la ricerca fino alla fine"); }
+QString runTip() { return QStringLiteral("Fa avanzare la ricerca nodo per nodo fino alla fine; di nuovo, la ferma"); }
+QString speedText() { return QStringLiteral("&Velocità:"); }
+QString speedTip() { return QStringLiteral("Nodi mostrati al secondo mentre Esegui procede"); }
 QString fitText() { return QStringLiteral("Adatta alla finestra"); }
 QString fitTip() { return QStringLiteral("Mostra tutto l'albero nella finestra"); }
 QString compareText() { return QStringLiteral("Confronta..."); }
 QString compareTip() { return QStringLiteral("Disegna accanto l'albero della ricerca con altre impostazioni"); }
+QString closeSecondText() { return QStringLiteral("Chiudi confronto"); }
+QString closeSecondTip() { return QStringLiteral("Toglie l'albero disegnato accanto"); }
 QString exportPngText() { return QStringLiteral("Esporta PNG..."); }
 QString exportPngTip() { return QStringLiteral("Salva il disegno come immagine PNG"); }
 QString exportSvgText() { return QStringLiteral("Esporta SVG..."); }
@@ -37,15 +43,15 @@ QString paneHeader(const QString& settings, std::uint64_t nodeCount, std::uint64
 }
 
 QString stepPosition(std::uint64_t shown, std::uint64_t total) {
-    return QStringLiteral("Nodo %1 di %2").arg(shown).arg(total);
+    return QStringLiteral("Nodo %1 di %2").arg(reader_numbers::count(shown), reader_numbers::count(total));
 }
 
 QString stoppedAtNodeBound(std::uint64_t bound) {
-    return QStringLiteral("Registrazione interrotta a %1 nodi: la ricerca non è proseguita oltre.").arg(bound);
+    return QStringLiteral("Registrazione interrotta a %1 nodi: la ricerca non è proseguita oltre.").arg(reader_numbers::count(bound));
 }
 
 QString stoppedAtRemovalBound(std::uint64_t nodes) {
-    return QStringLiteral("Registrazione interrotta a %1 nodi: troppi valori rimossi da conservare.").arg(nodes);
+    return QStringLiteral("Registrazione interrotta a %1 nodi: troppi valori rimossi da conservare.").arg(reader_numbers::count(nodes));
 }
 
 QString stoppedByUser(std::uint64_t nodes) {
@@ -59,10 +65,11 @@ QString legendLimit() { return QStringLiteral("soluzione che chiude la ricerca (
 QString legendFailure() { return QStringLiteral("fallimento"); }
 QString legendUnexplored() { return QStringLiteral("inesplorato"); }
 QString legendCollapsed() { return QStringLiteral("sottoalbero chiuso: clic per aprire"); }
+QString legendCollapsedInPicture() { return QStringLiteral("sottoalbero chiuso"); }
 
 QString panelHint() { return QStringLiteral("Fare clic su un nodo per vederne il percorso e i domini."); }
 QString rootHeading() { return QStringLiteral("Radice"); }
-QString nodeHeading(std::uint32_t index) { return QStringLiteral("Nodo %1").arg(index); }
+QString nodeHeading(std::uint32_t index) { return QStringLiteral("Nodo %1").arg(reader_numbers::count(index)); }
 QString outcomeInner() { return QStringLiteral("Nodo interno."); }
 QString outcomeSolution() { return QStringLiteral("Soluzione."); }
 QString outcomeLimit() {
@@ -93,6 +100,6 @@ QString rootDomainsHeading() {
     return QStringLiteral("Domini dopo la propagazione iniziale (barrati i valori che ha tolto)");
 }
 QString pendingDomainsHeading() { return QStringLiteral("Domini dove la ricerca ha lasciato questi valori"); }
-QString moreVariables(std::uint64_t count) { return QStringLiteral("... e altre %1 variabili").arg(count); }
+QString moreVariables(std::uint64_t count) { return QStringLiteral("... e altre %1 variabili").arg(reader_numbers::count(count)); }
 
 }  // namespace tree_strings

@@ -16,10 +16,14 @@ QString stepText();
 QString stepTip();
 QString runText();
 QString runTip();
+QString speedText();
+QString speedTip();
 QString fitText();
 QString fitTip();
 QString compareText();
 QString compareTip();
+QString closeSecondText();
+QString closeSecondTip();
 QString exportPngText();
 QString exportPngTip();
 QString exportSvgText();
@@ -47,6 +51,7 @@ QString legendLimit();
 QString legendFailure();
 QString legendUnexplored();
 QString legendCollapsed();
+QString legendCollapsedInPicture();
 
 // The node panel.
 QString panelHint();

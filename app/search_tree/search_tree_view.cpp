@@ -341,7 +341,7 @@ void SearchTreeView::drawNode(QPainter& painter, std::uint32_t node, QPointF at,
         painter.drawEllipse(at, r, r);
         break;
     }
-    if (node == selected_) {
+    if (node == selected_ && !picture_) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Qt::black, 2));
         painter.drawEllipse(at, r + 4, r + 4);
@@ -398,12 +398,35 @@ void SearchTreeView::drawOverlays(QPainter& painter, const QRectF& area) const {
     }
 
     // The legend, bottom left.
-    const QString texts[] = {tree_strings::legendInner(),   tree_strings::legendSolution(),   tree_strings::legendLimit(),
-                             tree_strings::legendFailure(), tree_strings::legendUnexplored(), tree_strings::legendCollapsed()};
+    drawLegend(painter, QPointF(area.left() + 8, area.bottom() - 8 - legendSize(metrics).height()));
+}
+
+namespace {
+
+std::vector<QString> legendTexts(bool picture) {
+    // A picture has no mouse: its collapsed subtrees say what they are, not how to open them.
+    return {tree_strings::legendInner(),   tree_strings::legendSolution(),   tree_strings::legendLimit(),
+            tree_strings::legendFailure(), tree_strings::legendUnexplored(),
+            picture ? tree_strings::legendCollapsedInPicture() : tree_strings::legendCollapsed()};
+}
+
+}  // namespace
+
+QSizeF SearchTreeView::legendSize(const QFontMetricsF& metrics) const {
     double widest = 0;
+    const std::vector<QString> texts = legendTexts(picture_);
     for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
-    const int entries = static_cast<int>(std::size(texts));
-    const QRectF box(area.left() + 8, area.bottom() - 8 - entries * line - 8, widest + 44, entries * line + 8);
+    return {widest + 44, static_cast<double>(texts.size()) * (metrics.height() + 4) + 8};
+}
+
+void SearchTreeView::drawLegend(QPainter& painter, QPointF corner) const {
+    const QFontMetricsF metrics(painter.font());
+    const double line = metrics.height() + 4;
+    const std::vector<QString> texts = legendTexts(picture_);
+    const QSizeF size = legendSize(metrics);
+    const double widest = size.width() - 44;
+    const int entries = static_cast<int>(texts.size());
+    const QRectF box(corner, size);
     painter.setPen(QColor(0xcc, 0xcc, 0xcc));
     painter.setBrush(QColor(255, 255, 255, 230));
     painter.drawRect(box);
@@ -445,13 +468,73 @@ void SearchTreeView::drawOverlays(QPainter& painter, const QRectF& area) const {
     }
 }
 
+QRectF SearchTreeView::treeBounds() const {
+    if (tree_->size() == 0) return {};
+    const QFontMetricsF metrics(smallFont());
+    const double r = radius() * 1.5 + 4;  // a ring round a solution that ended the search
+    const double halfTriangle = SearchTreeLayout::kTriangleSlots * kSlot * scale_ * 0.5;
+    const QRectF drawn(QPointF(px(layout_.left(0)) - std::max(r, halfTriangle), py(0) - r - metrics.height() - 4),
+                       QPointF(px(layout_.right(0)) + std::max(r, halfTriangle),
+                               py(layout_.deepest(0)) + r + 4 + 3 * metrics.height()));
+    return drawn.intersected(QRectF(rect()));
+}
+
+QSizeF SearchTreeView::pictureSize(const QString& heading) const {
+    picture_ = true;
+    const QFontMetricsF metrics(smallFont());
+    const QFontMetricsF headingMetrics(font());
+    const QSizeF tree = treeBounds().size();
+    const QSizeF legend = legendSize(metrics);
+    const double headingHeight = heading.isEmpty() ? 0 : headingMetrics.height() + 8;
+    const double width = std::max({tree.width(), legend.width(), headingMetrics.horizontalAdvance(heading)}) + 16;
+    picture_ = false;
+    return {width, headingHeight + tree.height() + legend.height() + 24};
+}
+
+void SearchTreeView::paintPicture(QPainter& painter, QPointF at, const QString& heading) const {
+    picture_ = true;
+    const QSizeF size = pictureSize(heading);
+    picture_ = true;
+    painter.save();
+    painter.fillRect(QRectF(at, size), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    double y = at.y() + 8;
+    if (!heading.isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(kText);
+        const QFontMetricsF metrics(font());
+        painter.drawText(QRectF(at.x() + 8, y, size.width() - 16, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, heading);
+        y += metrics.height() + 8;
+    }
+    painter.setFont(smallFont());
+    const QRectF bounds = treeBounds();
+    if (tree_->size() > 0 && !bounds.isEmpty()) {
+        painter.save();
+        painter.translate(QPointF(at.x() + 8, y) - bounds.topLeft());
+        painter.setClipRect(bounds);
+        drawTree(painter, bounds);
+        painter.restore();
+    }
+    y += bounds.height() + 8;
+    const QFontMetricsF metrics(painter.font());
+    if (tree_->truncation() != TreeTruncation::None) {
+        painter.setPen(kText);
+        painter.drawText(QRectF(at.x() + 8, y, size.width() - 16, metrics.height()), Qt::AlignLeft, note());
+    }
+    drawLegend(painter, QPointF(at.x() + 8, at.y() + size.height() - 8 - legendSize(metrics).height()));
+    painter.restore();
+    picture_ = false;
+}
+
 bool SearchTreeView::exportPng(const QString& path, QString* reason) const {
     // Twice the screen's resolution, so that the picture stays sharp in print.
-    QImage image(size() * 2, QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = pictureSize({}).toSize();
+    QImage image(pixels * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
     {
         QPainter painter(&image);
-        render(painter, QRectF(rect()));
+        paintPicture(painter, QPointF(0, 0), {});
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
@@ -468,9 +551,10 @@ bool SearchTreeView::exportSvg(const QString& path, const QString& title, QStrin
         return false;
     }
     QSvgGenerator generator;
+    const QSizeF pictured = pictureSize({});
     generator.setOutputDevice(&file);
-    generator.setSize(size());
-    generator.setViewBox(QRectF(rect()));
+    generator.setSize(pictured.toSize());
+    generator.setViewBox(QRectF(QPointF(0, 0), pictured));
     generator.setTitle(title);
     {
         QPainter painter(&generator);
@@ -478,7 +562,7 @@ bool SearchTreeView::exportSvg(const QString& path, const QString& title, QStrin
             if (reason) *reason = file.errorString();
             return false;
         }
-        render(painter, QRectF(rect()));
+        paintPicture(painter, QPointF(0, 0), {});
     }
     if (!file.commit()) {
         if (reason) *reason = file.errorString();
@@ -548,7 +632,60 @@ void SearchTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+std::uint32_t SearchTreeView::neighbour(std::uint32_t node, int key) const {
+    if (node == kNoTreeNode || !layout_.shows(node)) return 0;
+    const std::uint32_t parent = tree_->node(node).parent;
+    switch (key) {
+    case Qt::Key_Up: return parent == kNoTreeNode ? node : parent;
+    case Qt::Key_Down: {
+        const std::uint32_t child = layout_.hidesChildren(node) ? kNoTreeNode : layout_.firstChild(node);
+        return child == kNoTreeNode ? node : child;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (parent == kNoTreeNode) return node;
+        std::uint32_t before = kNoTreeNode;
+        for (std::uint32_t c = layout_.firstChild(parent); c != kNoTreeNode; c = layout_.nextSibling(c)) {
+            if (c == node) {
+                const std::uint32_t after = layout_.nextSibling(c);
+                if (key == Qt::Key_Left) return before == kNoTreeNode ? node : before;
+                return after == kNoTreeNode ? node : after;
+            }
+            before = c;
+        }
+        return node;
+    }
+    default: return node;
+    }
+}
+
 void SearchTreeView::keyPressEvent(QKeyEvent* event) {
+    // With Ctrl the arrows walk the tree from the selected node (parent, first child, the
+    // siblings either side), and Enter opens or closes its subtree; without, they pan.
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const std::uint32_t next = neighbour(selected_, event->key());
+            ensureVisible(next);
+            select(next);
+            event->accept();
+            return;
+        }
+        default: break;
+        }
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && selected_ != kNoTreeNode) {
+        if (layout_.hidesChildren(selected_)) {
+            setCollapsed(selected_, false);
+        } else if (selected_ != 0 && layout_.firstChild(selected_) != kNoTreeNode) {
+            setCollapsed(selected_, true);
+        }
+        event->accept();
+        return;
+    }
     const double stepX = width() / 8.0;
     const double stepY = height() / 8.0;
     const QPointF centre(width() / 2.0, height() / 2.0);

@@ -2,7 +2,7 @@
 // The drawing of one recorded search tree: top-down, edges labelled x=v, nodes coloured by
 // outcome with a legend, collapsed subtrees as triangles that tell what they hold and open on
 // a click. Zoom with the wheel or + and -, pan by dragging or with the arrow keys, 0 fits the
-// tree to the window. Only what is in sight is drawn, and a subtree too narrow to see is drawn
+// tree to the window; Ctrl and the arrow keys walk from node to node, Enter opens or closes. Only what is in sight is drawn, and a subtree too narrow to see is drawn
 // as one wedge, so a tree of hundreds of thousands of nodes costs what is visible.
 
 #include <QPointF>
@@ -13,6 +13,7 @@
 #include "app/search_tree/search_tree_layout.h"
 #include "search/search_tree.h"
 
+class QFontMetricsF;
 class QPainter;
 
 class SearchTreeView : public QWidget {
@@ -66,9 +67,14 @@ public:
     void expandAll();
 
     // ---- Drawing ----
-    // Draws the view as it stands into area (the widget's own rectangle, or an export's).
+    // Draws the view as it stands into area (the widget's own rectangle).
     void render(QPainter& painter, const QRectF& area) const;
-    // Write the drawing as the view shows it; on failure reason says why.
+    // The picture of what the view shows, for an export: the part of the tree in sight cut
+    // tightly round it, heading above and legend below, without the selection or the hints
+    // that are there for the mouse. Its size, then its drawing with its top left corner at at.
+    QSizeF pictureSize(const QString& heading) const;
+    void paintPicture(QPainter& painter, QPointF at, const QString& heading) const;
+    // Write the picture (no heading); on failure reason says why.
     bool exportPng(const QString& path, QString* reason) const;
     bool exportSvg(const QString& path, const QString& title, QString* reason) const;
 
@@ -95,10 +101,16 @@ private:
     // How many slots across a subtree may open to at once.
     double overviewSlots() const;
     void relayout();
+    // The node a Ctrl+arrow key leads to from node (the root from none), node itself at an edge.
+    std::uint32_t neighbour(std::uint32_t node, int key) const;
     void drawTree(QPainter& painter, const QRectF& area) const;
+    // The part of the drawing in sight that holds the tree, edge labels and counts included.
+    QRectF treeBounds() const;
     void drawNode(QPainter& painter, std::uint32_t node, QPointF at, double r) const;
     void drawTriangle(QPainter& painter, std::uint32_t node, QPointF at, double r) const;
     void drawOverlays(QPainter& painter, const QRectF& area) const;
+    QSizeF legendSize(const QFontMetricsF& metrics) const;
+    void drawLegend(QPainter& painter, QPointF corner) const;
 
     std::shared_ptr<const SearchTree> tree_;
     SearchTreeLayout layout_;
@@ -111,4 +123,5 @@ private:
     QPointF dragFrom_;
     bool pressed_ = false;
     bool dragging_ = false;
+    mutable bool picture_ = false;  // drawing an export: no selection, no hints for the mouse
 };

@@ -1,5 +1,10 @@
 #include "app/search_tree/search_tree_window.h"
 
+#include <QSvgGenerator>
+#include <QSaveFile>
+#include <QPainter>
+#include <QImage>
+#include <QFileInfo>
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
@@ -7,13 +12,16 @@
 #include <QScreen>
 #include <QLabel>
 #include <QSplitter>
+#include <QSpinBox>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 
 #include "app/dialogs/imp_dialog.h"
+#include "app/documents/window_sizes.h"
 #include "app/common/presenter.h"
 #include "app/search_tree/search_tree_panel.h"
 #include "app/search_tree/search_tree_strings.h"
@@ -49,8 +57,7 @@ SearchTreeWindow::SearchTreeWindow(Presenter& presenter, const QString& document
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tree_strings::windowTitle(documentTitle));
     // Most of the screen: a search tree is wide.
-    const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    resize(std::max(800, screen.width() * 9 / 10), std::max(560, screen.height() * 9 / 10));
+    window_sizes::manage(*this, QStringLiteral("AlberoDiRicerca"), {0.9, 0.9}, {800, 560});
 
     auto* bar = new QToolBar(this);
     auto command = [&](const QString& text, const QString& tip, const QKeySequence& key, const char* name,
@@ -70,12 +77,33 @@ SearchTreeWindow::SearchTreeWindow(Presenter& presenter, const QString& document
                      &SearchTreeWindow::step);
     m_run = command(tree_strings::runText(), tree_strings::runTip(), QKeySequence(Qt::Key_F5), "run",
                     &SearchTreeWindow::runToEnd);
+    // Esegui plays the search at a pace a person can follow, this many nodes a second.
+    m_speed = new QSpinBox(bar);
+    m_speed->setObjectName(QStringLiteral("speed"));
+    m_speed->setRange(1, 1000);
+    m_speed->setValue(4);
+    m_speed->setSuffix(QStringLiteral(" nodi/s"));
+    m_speed->setAccelerated(true);
+    // Reached by a click or its label's mnemonic: with the focus it would keep the window's keys
+    // (Ctrl+E moves to the end of a line there).
+    m_speed->setFocusPolicy(Qt::ClickFocus);
+    m_speed->setToolTip(tree_strings::speedTip());
+    auto* speedLabel = new QLabel(tree_strings::speedText(), bar);
+    speedLabel->setBuddy(m_speed);
+    speedLabel->setContentsMargins(8, 0, 4, 0);
+    bar->addWidget(speedLabel);
+    bar->addWidget(m_speed);
+    m_player = new QTimer(this);
+    connect(m_player, &QTimer::timeout, this, &SearchTreeWindow::playStep);
+    connect(m_speed, &QSpinBox::valueChanged, this, [this](int perSecond) { m_player->setInterval(1000 / perSecond); });
     bar->addSeparator();
     command(tree_strings::fitText(), tree_strings::fitTip(), QKeySequence(Qt::CTRL | Qt::Key_0), "fit",
             &SearchTreeWindow::fitToWindow);
     bar->addSeparator();
     command(tree_strings::compareText(), tree_strings::compareTip(), QKeySequence(Qt::CTRL | Qt::Key_K), "compare",
             &SearchTreeWindow::compare);
+    m_closeSecond = command(tree_strings::closeSecondText(), tree_strings::closeSecondTip(),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "closeSecond", &SearchTreeWindow::closeSecondPane);
     bar->addSeparator();
     command(tree_strings::exportPngText(), tree_strings::exportPngTip(), QKeySequence(Qt::CTRL | Qt::Key_E), "exportPng",
             &SearchTreeWindow::exportPng);
@@ -147,6 +175,7 @@ void SearchTreeWindow::setPane(std::size_t index, const SolveSettings& settings,
         m_views.push_back(view);
     }
     activate(view);
+    view->setFocus();
     m_panel->setHtml(tree_strings::panelHint());
     updateHeaders();
 }
@@ -180,11 +209,13 @@ void SearchTreeWindow::updateHeaders() {
         pane.header->setFont(font);
     }
     m_step->setEnabled(std::any_of(m_views.begin(), m_views.end(), [](const SearchTreeView* v) { return !v->atEnd(); }));
+    m_closeSecond->setEnabled(m_panes.size() > 1);
 }
 
 // ---- Commands ----
 
 void SearchTreeWindow::restart() {
+    m_player->stop();
     for (SearchTreeView* view : m_views) view->restart();
     updateHeaders();
 }
@@ -196,8 +227,18 @@ void SearchTreeWindow::step() {
 }
 
 void SearchTreeWindow::runToEnd() {
-    for (SearchTreeView* view : m_views) view->showAll();
-    updateHeaders();
+    // A second Esegui pauses; the tree stays where it is.
+    if (m_player->isActive()) {
+        m_player->stop();
+        return;
+    }
+    if (!m_step->isEnabled()) return;
+    m_player->start(1000 / m_speed->value());
+}
+
+void SearchTreeWindow::playStep() {
+    step();
+    if (!m_step->isEnabled()) m_player->stop();
 }
 
 void SearchTreeWindow::fitToWindow() {
@@ -223,15 +264,81 @@ void SearchTreeWindow::compare() {
     setPane(1, chosen, std::move(second->tree));
 }
 
+void SearchTreeWindow::closeSecondPane() {
+    if (m_panes.size() < 2) return;
+    m_panes.back().box->deleteLater();
+    m_panes.pop_back();
+    m_views.pop_back();
+    m_active = nullptr;
+    activate(m_views.front());
+    m_panel->setHtml(tree_strings::panelHint());
+    updateHeaders();
+}
+
 void SearchTreeWindow::exportPng() { exportDrawing(false); }
 void SearchTreeWindow::exportSvg() { exportDrawing(true); }
 
+QString SearchTreeWindow::exportName(bool svg) const {
+    // "q6 albero.png" for q6.tavi: the source's extension is no part of the picture's name.
+    const QString base = QFileInfo(m_documentTitle).completeBaseName();
+    return (base.isEmpty() ? m_documentTitle : base) + QStringLiteral(" albero") +
+           (svg ? QStringLiteral(".svg") : QStringLiteral(".png"));
+}
+
 void SearchTreeWindow::exportDrawing(bool svg) {
-    if (!m_active) return;
-    const QString suffix = svg ? QStringLiteral(".svg") : QStringLiteral(".png");
-    const QString path = m_presenter.saveFileName(this, m_documentTitle + QStringLiteral(" albero") + suffix);
+    if (m_panes.empty()) return;
+    const QString path = m_presenter.saveFileName(this, exportName(svg));
     if (path.isEmpty()) return;
     QString reason;
-    const bool written = svg ? m_active->exportSvg(path, windowTitle(), &reason) : m_active->exportPng(path, &reason);
-    if (!written) m_presenter.message(this, strings::saveFailed(path, reason));
+    if (!writePicture(path, svg, &reason)) m_presenter.message(this, strings::saveFailed(path, reason));
 }
+
+bool SearchTreeWindow::writePicture(const QString& path, bool svg, QString* reason) const {
+    // What the window shows: every pane side by side, each under its heading.
+    std::vector<QSizeF> sizes;
+    QSizeF whole;
+    for (const Pane& pane : m_panes) {
+        sizes.push_back(pane.view->pictureSize(pane.header->text()));
+        whole = QSizeF(whole.width() + sizes.back().width(), std::max(whole.height(), sizes.back().height()));
+    }
+    auto paint = [&](QPainter& painter) {
+        double x = 0;
+        for (std::size_t i = 0; i < m_panes.size(); ++i) {
+            m_panes[i].view->paintPicture(painter, QPointF(x, 0), m_panes[i].header->text());
+            x += sizes[i].width();
+        }
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    bool drawn = true;
+    if (svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setSize(whole.toSize());
+        generator.setViewBox(QRectF(QPointF(0, 0), whole));
+        generator.setTitle(windowTitle());
+        QPainter painter(&generator);
+        drawn = painter.isActive();
+        if (drawn) paint(painter);
+    } else {
+        // Twice the screen's resolution, so that the picture stays sharp in print.
+        QImage image(whole.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paint(painter);
+        }
+        drawn = image.save(&file, "PNG");
+    }
+    if (!drawn || !file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool SearchTreeWindow::isPlaying() const { return m_player->isActive(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The window of Risoluzione > Albero di ricerca: the drawing of the recorded search tree, a
 // side panel with the node clicked last, and the commands to walk the search node by node
-// ("Passo"), run it to the end ("Esegui"), fit the drawing, draw beside it the tree of a second
+// ("Passo"), play it to the end at a pace a person can follow ("Esegui"), fit the drawing, draw beside it the tree of a second
 // setting on the same problem, and export the drawing as PNG or SVG.
 //
 // The search is recorded whole first (up to the node bound) and then revealed node by node: a
@@ -16,6 +16,8 @@
 #include "commands/search_tree_command.h"
 #include "commands/solve_settings.h"
 
+class QSpinBox;
+class QTimer;
 class Presenter;
 class QAction;
 class QLabel;
@@ -39,10 +41,17 @@ public:
     SearchTreeView* activeView() const { return m_active; }
     // The header of a pane: its settings and counts.
     QString header(std::size_t pane) const;
+    // The picture of the export commands: the name they propose, and the writing of every pane
+    // as the window shows it; on failure reason says why.
+    QString exportName(bool svg) const;
+    bool writePicture(const QString& path, bool svg, QString* reason) const;
     QTextBrowser* panel() const { return m_panel; }
     QAction* restartAction() const { return m_restart; }
     QAction* stepAction() const { return m_step; }
     QAction* runAction() const { return m_run; }
+    QAction* closeSecondAction() const { return m_closeSecond; }
+    QSpinBox* speedBox() const { return m_speed; }
+    bool isPlaying() const;
 
 signals:
     // Closed while the second tree is being recorded: the recording is to stop, and the window
@@ -57,9 +66,12 @@ protected:
 public slots:
     void restart();
     void step();
-    void runToEnd();
+    void runToEnd();  // plays the search at the chosen speed; pressed again, pauses
+    void playStep();
     void fitToWindow();
     void compare();
+    // Takes away the tree drawn beside the first; the first stays as it is.
+    void closeSecondPane();
     void exportPng();
     void exportSvg();
 
@@ -88,6 +100,9 @@ private:
     QAction* m_restart;
     QAction* m_step;
     QAction* m_run;
+    QAction* m_closeSecond = nullptr;
+    QSpinBox* m_speed = nullptr;  // nodes a second while Esegui plays
+    QTimer* m_player = nullptr;
     std::optional<SolveSettings> m_compared;  // the second setting chosen last
     bool m_recording = false;     // the second tree is being recorded
     bool m_closePending = false;  // closed meanwhile

@@ -25,6 +25,7 @@
 
 #include "app/common/command_ids.h"
 #include "app/common/command_table.h"
+#include "app/common/elided_label.h"
 #include "app/common/icons.h"
 #include "app/common/presenter.h"
 #include "app/common/strings.h"
@@ -246,9 +247,10 @@ void CMainFrame::createToolBar() {
 
 void CMainFrame::createStatusBar() {
     QStatusBar* bar = statusBar();
-    m_idleLabel = new QLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar);
+    m_idleLabel = new ElidedLabel(strings::load(AFX_IDS_IDLEMESSAGE), bar);
     m_idleLabel->setObjectName(QStringLiteral("idle"));
-    m_idleLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);  // the room beyond is the check's
+    // What the permanent panes leave, the summary cut short there; its tooltip has it all.
+    m_idleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_idleLabel, 1);  // hidden while a prompt shows
     m_editorStatus = new EditorStatus(*bar);  // the live check and the cursor's place
     for (const int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
@@ -619,6 +621,7 @@ void CMainFrame::stopCommand() { m_runner->stop(); }
 
 void CMainFrame::setIdleText(const QString& text) {
     m_idleLabel->setText(text.isEmpty() ? strings::load(AFX_IDS_IDLEMESSAGE) : text);
+    m_idleLabel->setToolTip(text);
 }
 
 // ---- Ending ----

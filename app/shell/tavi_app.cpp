@@ -10,6 +10,7 @@
 #include "app/documents/child_frame.h"
 #include "app/common/command_ids.h"
 #include "app/common/icons.h"
+#include "app/documents/window_sizes.h"
 #include "app/shell/main_frame.h"
 #include "app/common/presenter.h"
 #include "app/shell/profile_guard.h"
@@ -63,9 +64,7 @@ bool CTaviApp::InitInstance(const QStringList& arguments) {
         m_mainFrame->endSession(128 + signalNumber);
     });
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        m_mainFrame->resize(screen->availableSize() * 3 / 4);
-    }
+    window_sizes::manage(*m_mainFrame, QStringLiteral("Principale"), {0.75, 0.75}, {});
     // The first argument names the document; without one (and nothing recovered) an empty
     // document opens. Recovery comes after a failed open could end the program, so that the
     // recovered documents are never dropped with it.

@@ -23,10 +23,16 @@
 #include "app/shell/main_frame.h"
 #include "app/run/progress_window.h"
 #include "app/run/sol_dialog.h"
+#include "app/run/search_texts.h"
+#include "app/common/strings.h"
+#include "app/search_tree/search_tree_strings.h"
 #include "app/shell/signal_watcher.h"
 #include "app/shell/tavi_app.h"
 #include "app/documents/tavi_doc.h"
 #include "app/documents/tavi_view.h"
+#include "app/common/elided_label.h"
+#include "app/editor/editor_status.h"
+#include "app/editor/live_check.h"
 #include "tests/app/test_support.h"
 
 namespace {
@@ -101,6 +107,8 @@ private slots:
     void interruptingASearchShowsWhatWasFound();
     void interruptingAReductionOpensNothing();
     void aShortSearchShowsNoProgressWindow();
+    void theSummaryGivesWayToTheCheckAndThePlace();
+    void countsAndTimesAreWrittenAsPeopleReadThem();
     void requestsDuringARunAreDoneByWeightAfterIt_data();
     void requestsDuringARunAreDoneByWeightAfterIt();
     void everyCoreIsAKeptChoiceWithTheSameSolutions();
@@ -545,7 +553,9 @@ void CommandsTest::interruptingASearchShowsWhatWasFound() {
     QVERIFY(statistics.contains(QStringLiteral("nodi ")));
     // The status bar keeps the counts until the next command.
     const QString idle = frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text();
-    QVERIFY2(idle.startsWith(shown->count + QStringLiteral(" soluzioni in ")), qPrintable(idle));
+    // Grouped as people read it there: the dialog's count is the plain number.
+    QVERIFY2(idle.startsWith(QLocale(QLocale::Italian).toString(shown->count.toLongLong()) + QStringLiteral(" soluzioni in ")),
+             qPrintable(idle));
     QVERIFY(idle.contains(QStringLiteral("fallimenti ")));
 }
 
@@ -589,6 +599,74 @@ void CommandsTest::aShortSearchShowsNoProgressWindow() {
     QVERIFY(solve(frame, presenter));
     QVERIFY(!appeared);
     QVERIFY(frame.statusBar()->findChild<QLabel*>(QStringLiteral("idle"))->text().contains(QStringLiteral(" in ")));
+}
+
+void CommandsTest::theSummaryGivesWayToTheCheckAndThePlace() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.resize(640, 400);
+    frame.show();
+    CChildFrame* child = documentWith(frame, {});
+    child->view()->liveCheck().setDelay(10);
+    child->view()->setPlainText(kSmallProblem);
+    QLabel* check = frame.editorStatus().checkPane();
+    QTRY_VERIFY(check->text().startsWith(QStringLiteral("Problema corretto")));
+    QVERIFY(solve(frame, presenter));
+    auto* idle = frame.statusBar()->findChild<ElidedLabel*>(QStringLiteral("idle"));
+    QVERIFY(idle->text().contains(QStringLiteral(" in ")));
+    QCOMPARE(idle->toolTip(), idle->text());
+    settle();
+
+    // The live check and the cursor's place are whole and inside the bar; the summary is what gives way.
+    QVERIFY(frame.width() < 700);
+    const int barWidth = frame.statusBar()->width();
+    for (QLabel* pane : {check, frame.editorStatus().placePane()}) {
+        QVERIFY2(pane->contentsRect().width() >= pane->fontMetrics().horizontalAdvance(pane->text()), qPrintable(pane->text()));
+        QVERIFY(pane->geometry().right() < barWidth);
+    }
+    QVERIFY(idle->isElided());
+}
+
+namespace {
+
+QString summary(std::int32_t count, double seconds, const SearchStatistics& statistics) {
+    SolveOutcome outcome;
+    outcome.count = count;
+    outcome.seconds = seconds;
+    outcome.statistics = statistics;
+    return search_texts::solveSummary(outcome);
+}
+
+}  // namespace
+
+void CommandsTest::countsAndTimesAreWrittenAsPeopleReadThem() {
+    SearchStatistics counts;
+    counts.nodes = 69450430;
+    counts.failures = 1234;
+    counts.checks = 987654321;
+    counts.removals = 0;
+    const ProgressWindow::Lines lines = ProgressWindow::linesFor(counts, 2279184, 12.5);
+    const QString grouped[][2] = {
+        // The progress window.
+        {lines.elapsed, QStringLiteral("12,5 s")},
+        {lines.nodes, QStringLiteral("69.450.430")},
+        {lines.failures, QStringLiteral("1.234")},
+        {lines.solutions, QStringLiteral("2.279.184")},
+        {lines.rate, QStringLiteral("5.556.034")},
+        // The status bar.
+        {summary(2279184, 3.204, counts),
+         QStringLiteral("2.279.184 soluzioni in 3,204 s \u2014 nodi 69.450.430, fallimenti 1.234, verifiche 987.654.321, "
+                        "rimozioni 0")},
+        {strings::problemChecked(50000, 1), QStringLiteral("Problema corretto: 50.000 variabili, 1 vincolo")},
+        // The search tree.
+        {tree_strings::paneHeader(QStringLiteral("Standard Backtracking"), 69450430, 1, 1234),
+         QStringLiteral("Standard Backtracking: 69.450.430 nodi, 1 soluzione, 1.234 fallimenti")},
+        {tree_strings::stepPosition(3, 12345), QStringLiteral("Nodo 3 di 12.345")},
+        // The solutions dialog's own texts stay as they are.
+        {search_texts::seconds(3.204), QStringLiteral("3.204")},
+        {search_texts::counts(counts), QStringLiteral("nodi 69450430, fallimenti 1234, verifiche 987654321, rimozioni 0")},
+    };
+    for (const auto& [shown, expected] : grouped) QCOMPARE(shown, expected);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QHorizontalBarSeries>
 #include <QLabel>
@@ -44,6 +45,8 @@ CChildFrame* documentWith(CMainFrame& frame, const QString& text) {
 
 QString cell(CompareWindow& window, int row, int column) { return window.table()->item(row, column)->text(); }
 
+QString italian(std::uint64_t count) { return QLocale(QLocale::Italian).toString(qulonglong(count)); }
+
 QPushButton* button(CompareWindow& window, const QString& text) {
     for (QPushButton* candidate : window.findChildren<QPushButton*>()) {
         if (candidate->text() == text) return candidate;
@@ -81,6 +84,7 @@ private slots:
     void rowsAreThoseOfSeparateSolvesAndTheChartShowsThem();
     void scaleIsLogarithmicWhereValuesSpanOrdersOfMagnitude();
     void stopKeepsTheRowsThatEndedAndComparingAgainTakesTheActiveDocument();
+    void aTimeLimitEndsEachRunWithItsCounts();
     void readingErrorShowsOnceAndSolvingErrorsStayInTheirRows();
     void copyAndSaveWriteTheTableAsShown();
 
@@ -117,11 +121,11 @@ void CompareTest::rowsAreThoseOfSeparateSolvesAndTheChartShowsThem() {
         const auto values = rowOf(valueOrderings(), settings.valueHeuristicIndex).make();
         const reference::Result alone = reference::search(problem, methods[row], *variables, *values, settings.solutionCount);
         QCOMPARE(cell(*window, row, 0), QString::fromUtf8(strategies[row].methodLabel.data(), strategies[row].methodLabel.size()));
-        QCOMPARE(cell(*window, row, 2), QString::number(alone.solutions.size()));
-        QCOMPARE(cell(*window, row, 3), QString::number(alone.counts.nodes));
-        QCOMPARE(cell(*window, row, 4), QString::number(alone.counts.failures));
-        QCOMPARE(cell(*window, row, 6), QString::number(alone.counts.removals));
-        QCOMPARE(cell(*window, row, 7), QString::number(alone.counts.depth));
+        QCOMPARE(cell(*window, row, 2), italian(alone.solutions.size()));
+        QCOMPARE(cell(*window, row, 3), italian(alone.counts.nodes));
+        QCOMPARE(cell(*window, row, 4), italian(alone.counts.failures));
+        QCOMPARE(cell(*window, row, 6), italian(alone.counts.removals));
+        QCOMPARE(cell(*window, row, 7), italian(alone.counts.depth));
         QCOMPARE(cell(*window, row, kOutcomeColumn), QStringLiteral("completata"));
         nodes.push_back(double(alone.counts.nodes));
     }
@@ -172,12 +176,19 @@ void CompareTest::stopKeepsTheRowsThatEndedAndComparingAgainTakesTheActiveDocume
     QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 10000);
     QCOMPARE(cell(*window, 0, kOutcomeColumn), QStringLiteral("completata"));
     QCOMPARE(cell(*window, 0, 2), QStringLiteral("1"));
-    QCOMPARE(cell(*window, 1, kOutcomeColumn), QStringLiteral("interrotta"));
-    QCOMPARE(cell(*window, 1, 3), QString());
+    // The stopped run keeps the counts it reached, marked as partial, in the table, the copy and the chart.
+    QCOMPARE(cell(*window, 1, kOutcomeColumn), QStringLiteral("interrotta: conteggi parziali"));
+    QVERIFY(!cell(*window, 1, 3).isEmpty());
+    QVERIFY(window->table()->item(1, 3)->font().italic());
+    QVERIFY(!window->table()->item(0, 3)->font().italic());
+    const std::vector<std::string> copied = window->shownTable().rows[1];
+    QCOMPARE(QString::fromStdString(copied[3]), cell(*window, 1, 3).remove(u'.'));
+    QVERIFY(!copied[8].empty());
+    QCOMPARE(barValues(window->chart()->nodesChart()).size(), size_t(2));
     for (int row = 2; row < window->table()->rowCount(); ++row) {
         QCOMPARE(cell(*window, row, kOutcomeColumn), QStringLiteral("non eseguita"));
+        QCOMPARE(cell(*window, row, 3), QString());
     }
-    QCOMPARE(barValues(window->chart()->nodesChart()), std::vector<double>{2});
     QVERIFY(!button(*window, QStringLiteral("Interrompi"))->isEnabled());
 
     // The window stays, and compares again on the document active now.
@@ -190,10 +201,45 @@ void CompareTest::stopKeepsTheRowsThatEndedAndComparingAgainTakesTheActiveDocume
     }
     QVERIFY(window->findChild<QLabel*>()->text().contains(other->GetDocument().title()));
 
-    // Ending the program while a comparison runs stops it: the frame goes without waiting.
+    // Escape stops as Interrompi does.
     documentWith(frame, kSlowForPropagation);
     frame.action(kCompare)->trigger();
     QTRY_COMPARE(cell(*window, 1, kOutcomeColumn), QStringLiteral("in corso…"));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 10000);
+    QCOMPARE(cell(*window, 1, kOutcomeColumn), QStringLiteral("interrotta: conteggi parziali"));
+
+    // Ending the program while a comparison runs stops it: the frame goes without waiting.
+    frame.action(kCompare)->trigger();
+    QTRY_COMPARE(cell(*window, 1, kOutcomeColumn), QStringLiteral("in corso…"));
+}
+
+void CompareTest::aTimeLimitEndsEachRunWithItsCounts() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    documentWith(frame, kSlowForPropagation);
+    frame.action(kCompare)->trigger();
+    CompareWindow* window = frame.compareWindow();
+    window->stop();  // the window is there now, to be given the limit
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 10000);
+
+    window->timeLimitBox()->setValue(0.2);
+    frame.action(kCompare)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), 20000);
+    QCOMPARE(cell(*window, 0, kOutcomeColumn), QStringLiteral("completata"));
+    for (int row = 1; row < window->table()->rowCount(); ++row) {
+        QCOMPARE(cell(*window, row, kOutcomeColumn), QStringLiteral("limite di tempo raggiunto"));
+        QVERIFY(!cell(*window, row, 3).isEmpty());
+        // The time in seconds, with a decimal comma, and the limit reached.
+        const QString time = cell(*window, row, 8);
+        QVERIFY2(time.startsWith(QStringLiteral("0,")) && QLocale(QLocale::Italian).toDouble(time) >= 0.19, qPrintable(time));
+    }
+    // The chart's time in the table's unit.
+    const std::vector<double> times = barValues(window->chart()->timeChart());
+    QCOMPARE(times.size(), size_t(5));
+    QVERIFY(*std::max_element(times.begin(), times.end()) < 1.0);
+    QVERIFY(window->chart()->timeChart()->axes(Qt::Horizontal).front()->titleText().contains(QStringLiteral("(s)")));
 }
 
 void CompareTest::readingErrorShowsOnceAndSolvingErrorsStayInTheirRows() {

@@ -111,6 +111,8 @@ private slots:
     void allIsStoredAsMinusOneAndReopensWithOne();
     void cancelAndCloseBoxChangeNothing();
     void settingsControlsAndTabOrder();
+    void settingsLabelsTakeTheFocusToTheirControls();
+    void dialogsHaveNothingToMaximiseThem();
     void tabEntersTheRadioGroupAtTheCheckedButton();
     void dialogLayoutsFitTheirTexts();
     void solutionsDialogShowsItsMembers();
@@ -287,8 +289,9 @@ void DialogsTest::settingsControlsAndTabOrder() {
     QCOMPARE(control<QPushButton>(dialog, 2)->text(), QStringLiteral("Annulla"));
     QCOMPARE(control<QRadioButton>(dialog, 1003)->text(), QStringLiteral("Tutte"));
     QCOMPARE(control<QRadioButton>(dialog, 1004)->text(), QStringLiteral("Numero"));
+    // The template's texts, with only the marker of a mnemonic added.
     QStringList labels;
-    for (QLabel* label : dialog.findChildren<QLabel*>()) labels.append(label->text());
+    for (QLabel* label : dialog.findChildren<QLabel*>()) labels.append(QString(label->text()).remove(u'&'));
     labels.sort();
     QCOMPARE(labels, (QStringList{"Algoritmo di propagazione:", "Euristica per i valori:", "Euristica per le variabili:",
                                   "Metodo di risoluzione:", "Soluzioni richieste:"}));
@@ -302,6 +305,42 @@ void DialogsTest::settingsControlsAndTabOrder() {
         widget = widget->nextInFocusChain();
     } while (widget != control<QPushButton>(dialog, 1));
     QCOMPARE(order, (QStringList{"1", "2", "1000", "1001", "1002", "1003", "1005", "1010"}));
+}
+
+void DialogsTest::settingsLabelsTakeTheFocusToTheirControls() {
+    TestPresenter presenter;
+    ImpDialog dialog(presenter);
+    dialog.m_solutionsChoice = 1;
+    dialog.m_solutionCount = 1;
+    dialog.m_method = 0;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const struct {
+        Qt::Key key;
+        int control;
+    } mnemonics[] = {{Qt::Key_M, 1010}, {Qt::Key_P, 1000}, {Qt::Key_V, 1001}, {Qt::Key_L, 1002}, {Qt::Key_S, 1005}};
+    for (const auto& mnemonic : mnemonics) {
+        control<QPushButton>(dialog, 1)->setFocus();
+        QTest::keyClick(&dialog, mnemonic.key, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QString::number(mnemonic.control)));
+    }
+    // The solutions' label goes to the number box and leaves the choice as it was.
+    QVERIFY(control<QRadioButton>(dialog, 1004)->isChecked());
+}
+
+void DialogsTest::dialogsHaveNothingToMaximiseThem() {
+    TestPresenter presenter;
+    ImpDialog settings(presenter);
+    SolDialog solutions;
+    CAboutDlg about;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&settings, &solutions, &about}) {
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QVERIFY2(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)), qPrintable(dialog->windowTitle()));
+        // Said in full, so the window manager adds nothing of its own.
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+    }
 }
 
 void DialogsTest::tabEntersTheRadioGroupAtTheCheckedButton() {
@@ -464,7 +503,8 @@ void DialogsTest::solutionsDialogGrowsWithItsList() {
     auto* count = control<QLineEdit>(dialog, 1007);
     const QSize opened = dialog.size();
     const QRect listAt = list->geometry(), okAt = ok->geometry(), secondsAt = seconds->geometry(), countAt = count->geometry();
-    QCOMPARE(dialog.minimumSize(), opened);
+    // The template's size is the least; a large screen opens it larger.
+    QVERIFY(opened.width() >= dialog.minimumWidth() && opened.height() >= dialog.minimumHeight());
     QVERIFY(list->fontMetrics().horizontalAdvance(solution) > list->viewport()->width());
 
     dialog.resize(opened + QSize(600, 200));
@@ -477,11 +517,12 @@ void DialogsTest::solutionsDialogGrowsWithItsList() {
     checkLayout(dialog);
     QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("details"))->geometry().top() > list->geometry().bottom());
 
-    // Never smaller than it opens.
+    // Never smaller than the template.
     dialog.resize(100, 80);
-    QTRY_COMPARE(dialog.size(), opened);
-    QCOMPARE(list->geometry(), listAt);
-    QCOMPARE(ok->geometry(), okAt);
+    QTRY_COMPARE(dialog.size(), dialog.minimumSize());
+    const QSize shrunk = opened - dialog.minimumSize();
+    QCOMPARE(list->geometry(), listAt.adjusted(0, 0, -shrunk.width(), -shrunk.height()));
+    QCOMPARE(ok->geometry(), okAt.translated(-shrunk.width() / 2, -shrunk.height()));
 }
 
 // One solution of a million variables is an 11 MB line: Qt cannot lay it out as one paragraph

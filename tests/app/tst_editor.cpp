@@ -209,7 +209,7 @@ void EditorTest::liveCheckReportsOnlyTheLatestText() {
     for (int k = 0; k < 50000; ++k) many += QStringLiteral("v%1::[0..1] ").arg(k);
     many += QStringLiteral("\nConstraints:\nv0<v1\n");
     view->setPlainText(many);
-    QTRY_COMPARE(checkPane(frame), QStringLiteral("Problema corretto: 50000 variabili, 1 vincolo"));
+    QTRY_COMPARE(checkPane(frame), QStringLiteral("Problema corretto: 50.000 variabili, 1 vincolo"));
     view->setPlainText(QStringLiteral("Variables:\nx::[1]\nConstraints:\nx<w\n"));
     view->setPlainText(QStringLiteral("Variables:\nx::[1]\nConstraints:\nx<1\n"));
     QTRY_COMPARE(checkPane(frame), QStringLiteral("Problema corretto: 1 variabile, 1 vincolo"));
@@ -488,6 +488,12 @@ void EditorTest::guideDescribesTheLanguageAndItsExamplesHold() {
     QTRY_VERIFY(guide->isVisible());
     QCOMPARE(showLanguageGuide(&frame), guide);  // one guide, raised again
     const QString page = guide->toPlainText();
+    // Put away with Escape, and brought back whole.
+    QVERIFY(QTest::qWaitForWindowActive(guide));
+    QTest::keyClick(guide, Qt::Key_Escape);
+    QTRY_VERIFY(!guide->isVisible());
+    QCOMPARE(showLanguageGuide(&frame), guide);
+    QTRY_VERIFY(guide->isVisible());
 
     // Every reading error and every choice of the settings.
     for (const char* text :
@@ -583,7 +589,7 @@ void EditorTest::aLongLineIsHeldInPiecesThatReadAsOneLine() {
     QCOMPARE(view->rawText(), raw);
     QCOMPARE(view->problemText(), commandBytes(raw));
     const int variables = int(line.count(QStringLiteral("::")));
-    QTRY_COMPARE(checkPane(frame), QStringLiteral("Problema corretto: %1 variabili, 1 vincolo").arg(variables));
+    QTRY_COMPARE(checkPane(frame), QStringLiteral("Problema corretto: %1 variabili, 1 vincolo").arg(QLocale(QLocale::Italian).toString(variables)));
 
     // The cursor's place counts the line written; so does the place of an error on it.
     const QTextBlock third = view->document()->findBlockByNumber(3);

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QTextBrowser>
+#include <QFileInfo>
+#include <QSpinBox>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
@@ -125,6 +127,7 @@ private slots:
     void clicksReachTheNodesDrawnAndOpenTriangles();
     void theWindowCountsStepsAndComparesTwoSettings();
     void exportsWriteThePictureOrSayWhyNot();
+    void theKeyboardWalksFromNodeToNode();
     void aLongRecordingShowsProgressAndStopsWithWhatItRecorded();
 
 private:
@@ -236,6 +239,8 @@ void SearchTreeTest::theWindowCountsStepsAndComparesTwoSettings() {
 
     // Back to the root, then the search one node at a time, each shown in the panel.
     SearchTreeView* view = window->views().front();
+    // The drawing has the keys, not the speed box, which would keep Ctrl+E for its own text.
+    QCOMPARE(window->focusWidget(), static_cast<QWidget*>(view));
     window->restartAction()->trigger();
     QCOMPARE(view->revealed(), 1u);
     QVERIFY(window->panel()->toPlainText().contains(QStringLiteral("Radice")));
@@ -246,8 +251,22 @@ void SearchTreeTest::theWindowCountsStepsAndComparesTwoSettings() {
         QVERIFY(window->panel()->toPlainText().contains(QStringLiteral("Nodo %1").arg(node)));
     }
     QVERIFY(window->header(0).contains(QStringLiteral("Nodo 3 di %1").arg(fc.statistics.nodes)));
+    // Esegui plays node by node at the speed chosen, not all at once, and pauses when pressed again.
+    const std::uint32_t before = view->revealed();
+    window->speedBox()->setValue(50);
     window->runAction()->trigger();
-    QVERIFY(view->atEnd());
+    QVERIFY(window->isPlaying());
+    QCOMPARE(view->revealed(), before);
+    QTRY_VERIFY(view->revealed() > before);
+    window->runAction()->trigger();
+    QVERIFY(!window->isPlaying());
+    const std::uint32_t paused = view->revealed();
+    QTest::qWait(100);
+    QCOMPARE(view->revealed(), paused);
+    window->speedBox()->setValue(1000);
+    window->runAction()->trigger();
+    QTRY_VERIFY(view->atEnd());
+    QVERIFY(!window->isPlaying());
     QVERIFY(!window->stepAction()->isEnabled());
 
     // A failure names the domain its propagation emptied, and shows it emptied.
@@ -277,6 +296,27 @@ void SearchTreeTest::theWindowCountsStepsAndComparesTwoSettings() {
                                               .arg(fla.statistics.nodes)),
              qPrintable(window->header(1)));
 
+    // The export holds both trees under their headings, and is named after the document, not its file.
+    QCOMPARE(window->exportName(false), QFileInfo(child->GetDocument().title()).completeBaseName() + QStringLiteral(" albero.png"));
+    QTemporaryDir folder;
+    QString reason;
+    QVERIFY(window->writePicture(folder.filePath(QStringLiteral("both.svg")), true, &reason));
+    const QByteArray svg = readFile(folder.filePath(QStringLiteral("both.svg")));
+    for (const QString& heading : {window->header(0), window->header(1)}) {
+        QVERIFY2(svg.contains(heading.section(u':', 0, 0).toUtf8()), qPrintable(heading));
+    }
+    QVERIFY(window->writePicture(folder.filePath(QStringLiteral("both.png")), false, &reason));
+    const QImage both(folder.filePath(QStringLiteral("both.png")));
+    QVERIFY(both.width() >= 2 * (window->views()[0]->pictureSize({}).width() + window->views()[1]->pictureSize({}).width()) - 4);
+
+    // The second tree can be put away; the first stays as it was.
+    const QString first = window->header(0);
+    QVERIFY(window->closeSecondAction()->isEnabled());
+    window->closeSecondAction()->trigger();
+    QCOMPARE(window->views().size(), std::size_t(1));
+    QCOMPARE(window->header(0), first);
+    QVERIFY(!window->closeSecondAction()->isEnabled());
+
     // A text that cannot be read opens no window.
     child->view()->setPlainText(QStringLiteral("Variables:\nx::[1..\n"));
     const int windows = frame.findChildren<SearchTreeWindow*>().size();
@@ -293,12 +333,20 @@ void SearchTreeTest::exportsWriteThePictureOrSayWhyNot() {
     QString reason;
     QVERIFY(view.exportPng(folder.filePath(QStringLiteral("tree.png")), &reason));
     const QImage picture(folder.filePath(QStringLiteral("tree.png")));
-    QCOMPARE(picture.size(), QSize(1280, 840));
+    // Cut round the tree: narrower than the window, which the one path of a first solution leaves mostly empty.
+    QVERIFY2(picture.width() < 1280 * 3 / 4, qPrintable(QString::number(picture.width())));
+    QCOMPARE(picture.size() / 2, view.pictureSize({}).toSize());
+    // The selection is the window's, not the picture's.
+    view.select(1);
+    QVERIFY(view.exportPng(folder.filePath(QStringLiteral("selected.png")), &reason));
+    QCOMPARE(QImage(folder.filePath(QStringLiteral("selected.png"))), picture);
     QVERIFY(view.exportSvg(folder.filePath(QStringLiteral("tree.svg")), QStringLiteral("4 regine"), &reason));
     const QByteArray svg = readFile(folder.filePath(QStringLiteral("tree.svg")));
     QVERIFY(svg.contains("<svg"));
     QVERIFY(svg.contains("<title>4 regine</title>"));
     QVERIFY(svg.contains("q1=2"));  // the edge labels are text
+    QVERIFY(svg.contains("sottoalbero chiuso"));  // the legend, without the hint for the mouse
+    QVERIFY(!svg.contains("clic per aprire"));
 
     // A folder that is not there: the system's own reason, in its language.
     const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));
@@ -307,6 +355,36 @@ void SearchTreeTest::exportsWriteThePictureOrSayWhyNot() {
     reason.clear();
     QVERIFY(!view.exportSvg(folder.filePath(QStringLiteral("missing/tree.svg")), QString(), &reason));
     QCOMPARE(reason, missing);
+}
+
+void SearchTreeTest::theKeyboardWalksFromNodeToNode() {
+    SearchTreeView view(record(queens(5), PropagationChoice::ForwardChecking, -1));
+    view.resize(900, 600);
+    view.show();
+    view.expandAll();
+    QSignalSpy selections(&view, &SearchTreeView::nodeSelected);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(&view, key, modifiers);
+        return view.selected();
+    };
+    // From no selection to the root; down to its first child, across its siblings and back.
+    QCOMPARE(press(Qt::Key_Up), 0u);
+    const std::uint32_t first = view.layout().firstChild(0);
+    const std::uint32_t second = view.layout().nextSibling(first);
+    QVERIFY(second != kNoTreeNode);
+    QCOMPARE(press(Qt::Key_Down), first);
+    QCOMPARE(press(Qt::Key_Left), first);  // nothing before the first
+    QCOMPARE(press(Qt::Key_Right), second);
+    QCOMPARE(press(Qt::Key_Left), first);
+    QCOMPARE(press(Qt::Key_Up), 0u);
+    QVERIFY(selections.count() >= 5);  // the panel follows each
+
+    // Enter closes the selected subtree and opens it again.
+    press(Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QVERIFY(view.layout().hidesChildren(first));
+    QTest::keyClick(&view, Qt::Key_Return);
+    QVERIFY(!view.layout().hidesChildren(first));
 }
 
 void SearchTreeTest::aLongRecordingShowsProgressAndStopsWithWhatItRecorded() {

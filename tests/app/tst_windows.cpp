@@ -10,6 +10,11 @@
 #include "app/shell/tavi_app.h"
 #include "app/documents/tavi_doc.h"
 #include "app/documents/tavi_view.h"
+#include "app/documents/window_sizes.h"
+#include "app/compare/compare_window.h"
+#include "app/dialogs/language_guide.h"
+#include <QScreen>
+#include <QTextBrowser>
 #include "tests/app/test_support.h"
 
 namespace {
@@ -36,6 +41,10 @@ private slots:
     void cascadeKeepsWindowsLargeEnoughToWorkIn();
     void theFirstWindowFitsTheWorkspaceAtStartUp();
     void aMaximisedWindowsTitleStandsInBrackets();
+    void windowsOpenWithinTheScreenAndGrowWithIt_data();
+    void windowsOpenWithinTheScreenAndGrowWithIt();
+    void theComparisonFitsTheScreen();
+    void aWindowKeepsTheSizeItWasGivenBetweenRuns();
 
 private:
     ProfileFolder m_profile;
@@ -157,6 +166,74 @@ void WindowsTest::aMaximisedWindowsTitleStandsInBrackets() {
     frame.activeChild()->close();
     settle();
     QTRY_COMPARE(shownTitle(frame), QStringLiteral("Tavi - Tavi1"));
+}
+
+void WindowsTest::windowsOpenWithinTheScreenAndGrowWithIt_data() {
+    QTest::addColumn<QSizeF>("share");
+    QTest::addColumn<QSize>("least");
+    QTest::newRow("comparison") << QSizeF(0.85, 0.85) << QSize(1080, 660);
+    QTest::newRow("search tree") << QSizeF(0.9, 0.9) << QSize(800, 560);
+    QTest::newRow("solutions") << QSizeF(0.3, 0.45) << QSize(386, 252);
+    QTest::newRow("larger than any screen") << QSizeF(1.0, 1.0) << QSize(4000, 3000);
+}
+
+void WindowsTest::windowsOpenWithinTheScreenAndGrowWithIt() {
+    QFETCH(QSizeF, share);
+    QFETCH(QSize, least);
+    const window_sizes::Room small{QRect(0, 0, 1024, 700), QSize(10, 30)};
+    const window_sizes::Room large{QRect(0, 0, 2560, 1440), QSize(10, 30)};
+    for (const window_sizes::Room& room : {small, large}) {
+        const QSize size = window_sizes::opening(room, share, least);
+        // The whole frame on the screen, wherever the window stands over its parent.
+        for (const QRect over : {QRect(), QRect(0, 0, 200, 100), QRect(room.available.bottomRight(), QSize(300, 300))}) {
+            const QRect frame(window_sizes::placed(room, size, over), size + room.frame);
+            QVERIFY2(room.available.contains(frame), qPrintable(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
+        }
+    }
+    const QSize onSmall = window_sizes::opening(small, share, least), onLarge = window_sizes::opening(large, share, least);
+    QVERIFY(onLarge.width() > onSmall.width() || onLarge.width() >= least.width());
+    QVERIFY(onLarge.height() > onSmall.height() || onLarge.height() >= least.height());
+    QVERIFY(onLarge.width() >= std::min(least.width(), 2550) && onLarge.height() >= std::min(least.height(), 1410));
+}
+
+void WindowsTest::theComparisonFitsTheScreen() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    CompareWindow window(presenter, &frame);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect screen = window.screen()->availableGeometry();
+    QVERIFY2(screen.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                                                                     .arg(window.width()).arg(window.height())
+                                                                     .arg(window.x()).arg(window.y())
+                                                                     .arg(screen.width()).arg(screen.height())));
+}
+
+void WindowsTest::aWindowKeepsTheSizeItWasGivenBetweenRuns() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    const QSize screen = frame.screen()->availableGeometry().size();
+    QTextBrowser* guide = showLanguageGuide(&frame);
+    QVERIFY(QTest::qWaitForWindowExposed(guide));
+    const QSize given = guide->size() - QSize(37, 23);
+    guide->resize(given);
+    QTRY_COMPARE(guide->size(), given);
+    guide->close();
+    delete guide;  // as at the end of a run
+    guide = showLanguageGuide(&frame);
+    QCOMPARE(guide->size(), given);
+    guide->close();
+    delete guide;
+
+    // Kept on a larger screen than this one: opens no larger than this one holds.
+    guide = showLanguageGuide(&frame);
+    guide->resize(screen * 2);
+    guide->close();
+    delete guide;
+    guide = showLanguageGuide(&frame);
+    QVERIFY(guide->width() <= screen.width() && guide->height() <= screen.height());
 }
 
 QTEST_MAIN(WindowsTest)
