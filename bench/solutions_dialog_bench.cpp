@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,9 +45,25 @@ double statusMegabytes(const char* field) {
     return -1;
 }
 
+// With TAVI_BENCH_MAPPINGS set: the mappings holding more than 1 MB resident, to see what a
+// figure is made of.
+void printLargeMappings() {
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly)) return;
+    QByteArray mapping;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (!line.isEmpty() && !std::isupper(static_cast<unsigned char>(line[0]))) mapping = line;
+        if (line.startsWith("Rss:")) {
+            const double mb = line.mid(4).trimmed().split(' ').first().toDouble() / 1024;
+            if (mb > 1) std::printf("  %6.1f MB  %s\n", mb, mapping.constData());
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    returnLargeBlocksWhenFreed();  // as the workbench does at start-up
     QApplication application(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 14;
     const int threads = argc > 2 ? std::atoi(argv[2]) : 0;
@@ -86,5 +104,6 @@ int main(int argc, char** argv) {
     std::printf("%d queens, all: %d solutions, search %.2f s, dialog shown %.3f s after it\n", n,
                 count, search, shown);
     std::printf("memory: idle %.0f MB, peak %.0f MB, after the dialog closed %.0f MB\n", idle, peak, after);
+    if (std::getenv("TAVI_BENCH_MAPPINGS") != nullptr) printLargeMappings();
     return 0;
 }
