@@ -440,7 +440,18 @@ CChildFrame* CMainFrame::createChildFrame(std::shared_ptr<CTaviDoc> document) {
 
 CChildFrame* CMainFrame::OnFileNew() {
     auto document = std::make_shared<CTaviDoc>();
-    document->setTitle(strings::documentBaseName() + QString::number(++m_untitledCount));
+    // A number a recovered document holds is passed over, so that no two windows share a title.
+    const auto taken = [this](const QString& title) {
+        for (const CChildFrame* child : childFrames()) {
+            if (child->GetDocument().filePath().isEmpty() && child->GetDocument().title() == title) return true;
+        }
+        return false;
+    };
+    QString title;
+    do {
+        title = strings::documentBaseName() + QString::number(++m_untitledCount);
+    } while (taken(title));
+    document->setTitle(title);
     return createChildFrame(std::move(document));
 }
 

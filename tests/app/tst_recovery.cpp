@@ -430,6 +430,9 @@ void RecoveryTest::untitledDocumentsComeBackUnderTheirOwnTitles() {
         QVERIFY(child->GetDocument().isModified());
     }
     QCOMPARE(titles, (QStringList{QStringLiteral("Tavi2"), QStringLiteral("Tavi2 ridotto")}));
+    // New documents skip the number a recovered one holds: two windows never share a title.
+    QCOMPARE(app.mainFrame()->OnFileNew()->GetDocument().title(), QStringLiteral("Tavi1"));
+    QCOMPARE(app.mainFrame()->OnFileNew()->GetDocument().title(), QStringLiteral("Tavi3"));
 }
 
 void RecoveryTest::aRunningWorkbenchIsNotOffered() {
