@@ -12,6 +12,7 @@
 #include "model/variable.h"
 #include "search/completion_tracker.h"
 #include "search/kept_ordering.h"
+#include "search/look_ahead_watch.h"
 #include "search/search_statistics.h"
 #include "search/support_table.h"
 #include "search/variable_slots.h"
@@ -22,7 +23,7 @@ class DomainChanges {
 public:
     // observer: told of each removal; null for none.
     DomainChanges(CSP& problem, SearchStatistics& statistics, SearchObserver* observer, VariableSlots& slots,
-                  KeptOrdering& ordering, CompletionTracker& completion);
+                  KeptOrdering& ordering, CompletionTracker& completion, LookAheadWatch& watch);
 
     // Each returns the number of values removed.
     std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true);
@@ -75,6 +76,7 @@ private:
             }
         }
         ordering_.sizeChanged(variable);
+        watch_.update(variable);
     }
     // Tells the observer of each value a word of bits removed, the word starting at base.
     void tellRemovedBits(Variable& variable, std::int64_t base, Word removed);
@@ -93,6 +95,7 @@ private:
     VariableSlots& slots_;
     KeptOrdering& ordering_;
     CompletionTracker& completion_;
+    LookAheadWatch& watch_;
     std::vector<std::uint8_t> empty_;  // by position
     std::size_t emptyDomains_ = 0;
     std::vector<Interval> pendingRemovals_;  // removeFailing's scratch
