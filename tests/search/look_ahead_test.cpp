@@ -89,6 +89,14 @@ const LookAheadCase kLookAheadCases[] = {
     {"chain", "a::[0] x::[1..3] y::[1..3] z::[1..3]", "x<y y<z", nullptr, "a", 0,
      "a::[0] x::[1..3] y::[1..3] z::[1..3]", "a::[0] x::[1..2] y::[1..2] z::[1..3]",
      "a::[0] x::[1..2] y::[2] z::[3]"},
+    // Differences only: a partner supports everything until it is down to one value. Full look
+    // ahead brings x down to p's other value, and then y, after x, loses that one.
+    {"differences", "a::[0] p::[2] x::[1..2] y::[1..3] z::[1..3]", "p!=x x!=y y!=z", nullptr, "a", 0,
+     "a::[0] p::[2] x::[1..2] y::[1..3] z::[1..3]", "a::[0] p::[2] x::[1..2] y::[1..3] z::[1..3]",
+     "a::[0] p::[2] x::[1] y::[2..3] z::[1..3]"},
+    // y loses p's value; x, revised while y still had two values, keeps all of its own.
+    {"differences, forwards", "a::[0] x::[1..3] y::[1..2] p::[2]", "x!=y y!=p", nullptr, "a", 0,
+     "a::[0] x::[1..3] y::[1..2] p::[2]", "a::[0] x::[1..3] y::[1] p::[2]", "a::[0] x::[1..3] y::[1] p::[2]"},
     // Every variable assigned: nothing left to revise, not even the violated x>y.
     {"last assignment", "x::[1] y::[2]", "x>y", "x", "y", 2,
      "x::[1] y::[2]", "x::[1] y::[2]", "x::[1] y::[2]"},
