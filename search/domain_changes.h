@@ -10,6 +10,7 @@
 #include "model/compound_domain.h"
 #include "model/csp.h"
 #include "model/variable.h"
+#include "search/arc_consistency_watch.h"
 #include "search/completion_tracker.h"
 #include "search/kept_ordering.h"
 #include "search/look_ahead_watch.h"
@@ -23,7 +24,8 @@ class DomainChanges {
 public:
     // observer: told of each removal; null for none.
     DomainChanges(CSP& problem, SearchStatistics& statistics, SearchObserver* observer, VariableSlots& slots,
-                  KeptOrdering& ordering, CompletionTracker& completion, LookAheadWatch& watch);
+                  KeptOrdering& ordering, CompletionTracker& completion, LookAheadWatch& watch,
+                  ArcConsistencyWatch& arcWatch);
 
     // Each returns the number of values removed.
     std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true);
@@ -77,6 +79,7 @@ private:
         }
         ordering_.sizeChanged(variable);
         watch_.update(variable);
+        arcWatch_.update(variable);
     }
     // Tells the observer of each value a word of bits removed, the word starting at base.
     void tellRemovedBits(Variable& variable, std::int64_t base, Word removed);
@@ -96,6 +99,7 @@ private:
     KeptOrdering& ordering_;
     CompletionTracker& completion_;
     LookAheadWatch& watch_;
+    ArcConsistencyWatch& arcWatch_;
     std::vector<std::uint8_t> empty_;  // by position
     std::size_t emptyDomains_ = 0;
     std::vector<Interval> pendingRemovals_;  // removeFailing's scratch

@@ -8,6 +8,7 @@
 //   KeptOrdering        the ordering heuristic's choice kept ready   search/kept_ordering.h
 //   CompletionTracker   which constraints are fully assigned         search/completion_tracker.h
 //   LookAheadWatch      which variables a look-ahead pass visits     search/look_ahead_watch.h
+//   ArcConsistencyWatch what an arc consistency pass revises         search/arc_consistency_watch.h
 //   DomainChanges       every change of a domain, saved and counted  search/domain_changes.h
 //   SupportTester       the support test over bound slots            search/support_tester.h
 //   LinearPruning       pruning by the linear form                   search/linear_pruning.h
@@ -24,6 +25,7 @@
 
 #include "model/csp.h"
 #include "search/compiled_constraint.h"
+#include "search/arc_consistency_watch.h"
 #include "search/completion_tracker.h"
 #include "search/constraint_groups.h"
 #include "search/constraint_index.h"
@@ -201,6 +203,8 @@ public:
     ArcConsistencyLists& arcConsistencyLists() { return arcConsistencyLists_; }
     // Kept up to date by every change once started; the look-aheads start it.
     LookAheadWatch& lookAheadWatch() { return watch_; }
+    // The same for arc consistency in the nodes of a search.
+    ArcConsistencyWatch& arcConsistencyWatch() { return arcWatch_; }
     // The look-ahead's list of positions still to visit, reused from node to node.
     std::vector<std::uint32_t>& lookAheadQueue() { return lookAheadQueue_; }
     std::vector<std::uint64_t>& lookAheadMarks() { return lookAheadMarks_; }
@@ -222,6 +226,7 @@ private:
     KeptOrdering ordering_;
     CompletionTracker completion_;
     LookAheadWatch watch_;
+    ArcConsistencyWatch arcWatch_;
     DomainChanges changes_;
     SupportTester tester_;
     LinearPruning linear_;
