@@ -12,6 +12,7 @@
 #include "search/propagation_algorithm.h"
 #include "search/search.h"
 #include "search/search_run.h"
+#include "search/watch_thresholds.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ namespace {
 // trying x's values one by one where the answer follows from the partner's domain: a
 // difference forbids one partner value per value of x, and an inequality is best met at one
 // end of the partner's domain. Returns false when it cannot decide that way.
-bool reviseLinearPair(SearchEngine& engine, std::uint32_t constraint, Slot x, Slot other, bool& changed) {
+// Inlined: it runs for every constraint in every node, and a call costs as much as its work.
+[[gnu::always_inline]] inline bool reviseLinearPair(SearchEngine& engine, std::uint32_t constraint, Slot x, Slot other, bool& changed) {
     const CompiledConstraint& c = engine.compiled(constraint);
     using R = CompiledConstraint::Relation;
     if (c.relation() == R::Equal) return false;
@@ -180,7 +182,29 @@ private:
         return lists.pass;
     }
 
+    // A difference between variables of two values or more changes nothing and counts nothing.
+    bool quietDifference(std::uint32_t constraint) const {
+        if (!watch_.isDifference(constraint)) return false;
+        for (Slot s : engine_.singleton(constraint).slots) {
+            const CompoundDomain& domain = engine_.variableOfSlot(s).domain();
+            if (domain.isEmpty() || domain.minValue() == domain.maxValue()) return false;
+        }
+        return true;
+    }
+
+    // Which constraints the first sweep takes: every one in order when the watch leaves many,
+    // those it leaves through a heap otherwise.
+    bool manyCandidates() const {
+        std::size_t volume = watch_.others().size();
+        for (const Slot s : watch_.watched()) volume += engine_.constraintsOnSlot(s).size();
+        return WatchThresholds::arcConsistencyShare * volume > count_;
+    }
+
     void firstSweep() {
+        if (manyCandidates()) {
+            firstSweepInOrder();
+            return;
+        }
         const std::span<const std::uint32_t> others = watch_.others();
         for (const Slot s : watch_.watched()) {
             for (std::uint32_t c : engine_.constraintsOnSlot(s)) {
@@ -204,6 +228,25 @@ private:
                 }
                 sweep_ = constraint;
                 if (watch_.isSettled(constraint) && !anySlotChanged(constraint)) continue;
+                engine_.pollStop();
+                reviseCounted(constraint);
+                if (watch_.isSettled(constraint)) settledRevised += watch_.checksOf(constraint);
+            }
+        } catch (...) {
+            engine_.statistics().checks += watch_.settledChecksBefore(sweep_) - settledRevised;
+            throw;
+        }
+        engine_.statistics().checks += watch_.settledChecks() - settledRevised;
+        firstSweepDone_ = true;
+    }
+
+    void firstSweepInOrder() {
+        std::uint64_t settledRevised = 0;
+        try {
+            for (std::uint32_t constraint = 0; constraint < count_; ++constraint) {
+                sweep_ = constraint;
+                if (watch_.isSettled(constraint) && !anySlotChanged(constraint)) continue;
+                if (quietDifference(constraint)) continue;
                 engine_.pollStop();
                 reviseCounted(constraint);
                 if (watch_.isSettled(constraint)) settledRevised += watch_.checksOf(constraint);
@@ -277,7 +320,13 @@ private:
 
 void enforceArcConsistencyInNode(SearchEngine& engine) {
     ArcConsistencyWatch& watch = engine.arcConsistencyWatch();
-    if (!watch.active()) startWatch(engine);
+    if (!watch.active()) {
+        if (engine.constraintCount() < WatchThresholds::constraints) {
+            enforceArcConsistency(engine);
+            return;
+        }
+        startWatch(engine);
+    }
     watch.dropUndone();
     NodePass(engine).run();
 }

@@ -9,6 +9,7 @@
 #include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_engine.h"
+#include "search/watch_thresholds.h"
 
 namespace {
 
@@ -141,14 +142,11 @@ private:
 void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
     forwardCheck(engine, assigned);
     LookAheadWatch& watch = engine.lookAheadWatch();
-    if (!watch.active()) startWatch(engine);
+    const std::vector<std::uint32_t>& linked = engine.linkedPositions();
+    if (!watch.active() && linked.size() >= WatchThresholds::linkedVariables) startWatch(engine);
 
-    PassQueue queue(engine);
-    for (const std::uint32_t x : watch.alwaysVisited()) queue.push(x);
-    for (const std::uint32_t p : watch.watched()) queue.pushPartnersOf(p, all, -1);
     std::vector<SearchEngine::Link> partners;
-    while (!queue.empty()) {
-        const std::uint32_t x = queue.pop();
+    const auto revise = [&](std::uint32_t x) {
         partners.clear();
         engine.forEachLink(x, [&](const SearchEngine::Link& link) {
             if (engine.variableAt(link.partner).isAssigned()) return;
@@ -157,6 +155,21 @@ void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
             partners.push_back(link);
         });
         reviseAgainstPartners(engine, engine.variableAt(x), partners);
+    };
+    // With many variables to visit, a walk over all of them in order costs less than the queue.
+    if (!watch.active() ||
+        WatchThresholds::lookAheadShare * (watch.alwaysVisited().size() + watch.watched().size()) > linked.size()) {
+        for (const std::uint32_t x : linked) {
+            if (!engine.variableAt(x).isAssigned()) revise(x);
+        }
+        return;
+    }
+    PassQueue queue(engine);
+    for (const std::uint32_t x : watch.alwaysVisited()) queue.push(x);
+    for (const std::uint32_t p : watch.watched()) queue.pushPartnersOf(p, all, -1);
+    while (!queue.empty()) {
+        const std::uint32_t x = queue.pop();
+        revise(x);
         // Revised down to a few values, x may now fail values of the later variables.
         if (all && watch.isWatched(x)) queue.pushPartnersOf(x, all, x);
     }

@@ -9,6 +9,7 @@
 
 #include "search/propagation_algorithm.h"
 #include "search/search_control.h"
+#include "search/watch_thresholds.h"
 #include "tests/search/search_fixture.h"
 #include "tests/search/strategy_settings.h"
 
@@ -50,6 +51,21 @@ std::pair<std::string, std::string> generatedProblem(std::mt19937& random) {
     return {declarations, relations};
 }
 
+// Runs the watch on problems of any size, taking the constraints it leaves through its heap,
+// for the life of the object; inOrder: walking them all in order instead.
+struct WatchesOnSmallProblems {
+    explicit WatchesOnSmallProblems(bool inOrder = false) {
+        WatchThresholds::constraints = 0;
+        WatchThresholds::arcConsistencyShare = inOrder ? count : 0;
+    }
+    ~WatchesOnSmallProblems() {
+        WatchThresholds::constraints = count;
+        WatchThresholds::arcConsistencyShare = share;
+    }
+    std::size_t count = WatchThresholds::constraints;
+    std::size_t share = WatchThresholds::arcConsistencyShare;
+};
+
 struct Outcome {
     std::vector<std::string> solutions;
     SearchStatistics statistics;
@@ -78,6 +94,7 @@ TEST(ArcConsistencyInNodes, CountsAndFindsWhatRevisingEveryConstraintDoes) {
     std::mt19937 random(7321);
     std::uint64_t nodes = 0, failures = 0;
     for (int round = 0; round < 150; ++round) {
+        const WatchesOnSmallProblems everywhere(round % 2 == 1);
         const auto [declarations, relations] = generatedProblem(random);
         const std::int32_t limit = round % 3 == 0 ? 1 : -1;
         for (VariableOrder variables : kVariableOrders) {
@@ -104,6 +121,7 @@ TEST(ArcConsistencyInNodes, CountsTheChecksOfSettledConstraints) {
     std::string relations;
     for (int v = 0; v < 40; ++v) declarations += "x" + std::to_string(v) + "::[1..3] ";
     for (int v = 0; v + 1 < 40; ++v) relations += "x" + std::to_string(v) + "!=x" + std::to_string(v + 1) + " ";
+    const WatchesOnSmallProblems everywhere;
     EveryConstraintRevised plain;
     ArcConsistency watched;
     const Outcome expected = searchWith(plain, declarations, relations, VariableOrder::FirstFail,

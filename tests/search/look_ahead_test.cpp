@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/csp_exception.h"
+#include "search/watch_thresholds.h"
 #include "tests/search/engine_access.h"
 #include "tests/search/search_fixture.h"
 
@@ -103,22 +104,31 @@ const LookAheadCase kLookAheadCases[] = {
 };
 
 TEST(LookAhead, RevisesUnassignedVariablesAgainstTheirPartners) {
-    for (Method method : {Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead}) {
-        for (const LookAheadCase& c : kLookAheadCases) {
-            SCOPED_TRACE(std::string(methodName(method)) + ": " + c.label);
-            auto problem = parseProblem(c.declarations, c.relations);
-            if (c.earlier != nullptr) {
-                Variable* earlier = problem->findVariable(c.earlier);
-                earlier->assign(earlier->getValue());
+    // Whether the variables to visit are watched or all walked, the passes are the same.
+    const std::size_t threshold = WatchThresholds::linkedVariables;
+    const std::size_t share = WatchThresholds::lookAheadShare;
+    for (const std::size_t watchFrom : {threshold, std::size_t{0}}) {
+        WatchThresholds::linkedVariables = watchFrom;
+        WatchThresholds::lookAheadShare = 0;  // the watch's queue, however many it holds
+        for (Method method : {Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead}) {
+            for (const LookAheadCase& c : kLookAheadCases) {
+                SCOPED_TRACE(std::string(methodName(method)) + ": " + c.label);
+                auto problem = parseProblem(c.declarations, c.relations);
+                if (c.earlier != nullptr) {
+                    Variable* earlier = problem->findVariable(c.earlier);
+                    earlier->assign(earlier->getValue());
+                }
+                assignCurrent(*problem, c.assigned, c.value);
+                makeAlgorithm(method)->propagate(*problem);
+                const char* expected = method == Method::ForwardChecking    ? c.afterForwardChecking
+                                       : method == Method::PartialLookAhead ? c.afterPartialLookAhead
+                                                                            : c.afterFullLookAhead;
+                EXPECT_EQ(domainsOf(*problem), expected);
             }
-            assignCurrent(*problem, c.assigned, c.value);
-            makeAlgorithm(method)->propagate(*problem);
-            const char* expected = method == Method::ForwardChecking    ? c.afterForwardChecking
-                                   : method == Method::PartialLookAhead ? c.afterPartialLookAhead
-                                                                        : c.afterFullLookAhead;
-            EXPECT_EQ(domainsOf(*problem), expected);
         }
     }
+    WatchThresholds::linkedVariables = threshold;
+    WatchThresholds::lookAheadShare = share;
 }
 
 TEST(LookAhead, FullLookAheadCatchesUpOnTheNextCall) {
