@@ -134,6 +134,7 @@ void startWatch(SearchEngine& engine) {
             others.push_back(c);
         }
     }
+    engine.startWatching();
     engine.arcConsistencyWatch().start(std::move(differences), std::move(onSlot), std::move(others));
 }
 

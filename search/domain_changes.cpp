@@ -97,8 +97,10 @@ void DomainChanges::assign(Variable& variable, std::int32_t value) {
     variable.assign(value);
     completion_.noteAssignment(variable.position());
     ordering_.assigned(variable.position());
-    watch_.update(variable);
-    arcWatch_.assigned(variable);
+    if (watched_) {
+        watch_.update(variable);
+        arcWatch_.assigned(variable);
+    }
 }
 
 void DomainChanges::restored(std::uint32_t position) {

@@ -59,6 +59,8 @@ public:
     static std::uint64_t valueCount(const CompoundDomain& domain);
 
     void assign(Variable& variable, std::int32_t value);
+    // From now on every change is told to the watches (one test per change until then).
+    void startWatching() { watched_ = true; }
     // Called for each variable the trail has put back.
     void restored(std::uint32_t position);
     bool anyDomainEmpty() const { return emptyDomains_ != 0; }
@@ -78,8 +80,10 @@ private:
             }
         }
         ordering_.sizeChanged(variable);
-        watch_.update(variable);
-        arcWatch_.update(variable);
+        if (watched_) [[unlikely]] {
+            watch_.update(variable);
+            arcWatch_.update(variable);
+        }
     }
     // Tells the observer of each value a word of bits removed, the word starting at base.
     void tellRemovedBits(Variable& variable, std::int64_t base, Word removed);
@@ -100,6 +104,7 @@ private:
     CompletionTracker& completion_;
     LookAheadWatch& watch_;
     ArcConsistencyWatch& arcWatch_;
+    bool watched_ = false;
     std::vector<std::uint8_t> empty_;  // by position
     std::size_t emptyDomains_ = 0;
     std::vector<Interval> pendingRemovals_;  // removeFailing's scratch

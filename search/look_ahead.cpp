@@ -93,6 +93,7 @@ void startWatch(SearchEngine& engine) {
         });
         if (visitAlways) always.push_back(x);
     }
+    engine.startWatching();
     engine.lookAheadWatch().start(std::move(thresholds), std::move(always), engine.byPosition());
 }
 

@@ -203,6 +203,8 @@ public:
     ArcConsistencyLists& arcConsistencyLists() { return arcConsistencyLists_; }
     // Kept up to date by every change once started; the look-aheads start it.
     LookAheadWatch& lookAheadWatch() { return watch_; }
+    // Called by whoever starts a watch, before it starts.
+    void startWatching() { changes_.startWatching(); }
     // The same for arc consistency in the nodes of a search.
     ArcConsistencyWatch& arcConsistencyWatch() { return arcWatch_; }
     // The look-ahead's list of positions still to visit, reused from node to node.
