@@ -15,6 +15,9 @@ import sys
 
 QUEENS_SIZES = (8, 10, 12, 14)
 CHAIN_SIZES = (2000, 20000, 100000)
+# Sizes doubling, to show how the time grows with the work
+GROWTH_CHAIN_SIZES = (5000, 10000, 20000, 40000)
+LONG_SUM_SIZES = (250, 500, 1000, 2000)
 # vertices, edge probability, colours, seed
 COLOURINGS = {
     "colouring40": (40, 0.2, 4, 1),    # 2,592 colourings
@@ -96,6 +99,13 @@ def chain(n):
         [f"x{i}!=x{i + 1}" for i in range(1, n)], per_line=10)
 
 
+def long_sum(n):
+    return problem_text(
+        [f"One sum of {n} variables over [0..1], at least 1."],
+        [f"x{i}::[0..1]" for i in range(n)],
+        ["+".join(f"x{i}" for i in range(n)) + ">=1"])
+
+
 def all_problems():
     """Name -> text generator, in the order the benchmark table lists them."""
     problems = {}
@@ -105,8 +115,10 @@ def all_problems():
         problems[name] = lambda p=parameters: colouring(*p)
     problems["sendmore-equation"] = sendmore_equation
     problems["sendmore-columns"] = sendmore_columns
-    for n in CHAIN_SIZES:
+    for n in sorted(set(CHAIN_SIZES) | set(GROWTH_CHAIN_SIZES)):
         problems[f"chain{n}"] = lambda n=n: chain(n)
+    for n in LONG_SUM_SIZES:
+        problems[f"sum{n}"] = lambda n=n: long_sum(n)
     return problems
 
 

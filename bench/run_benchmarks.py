@@ -2,7 +2,7 @@
 """Runs the benchmark families with tavi-solve and tavi-gecode and prints a markdown table.
 
 Usually started through scripts/bench, which builds the programs first. Selections name a
-family (queens, colouring, sendmore, chain, propagation) or a problem (queens12, chain2000);
+family (queens, colouring, sendmore, chain, growth, propagation) or a problem (queens12, chain2000);
 without one every case runs. Cases run one after another, never in parallel, so that they
 do not disturb each other's timings.
 """
@@ -38,6 +38,7 @@ class Case:
     propagation: str = "fc"
     quick: bool = False        # part of the short run
     threads: int = 1           # tavi-solve's --threads; 0: every core the machine offers
+    size: int = None           # of the growth family: the time is compared with the half size's
 
     @property
     def settings(self):
@@ -70,6 +71,12 @@ def all_cases():
     for n in (8, 10):
         for algorithm in PROPAGATION_NAMES:
             cases.append(Case("propagation", f"queens{n}", "all", algorithm, quick=n == 10))
+    # Doubling sizes: the time of each over that of the half size shows how it grows.
+    for algorithm in ("pla", "fla", "ac"):
+        for n in generate_problems.GROWTH_CHAIN_SIZES:
+            cases.append(Case("growth", f"chain{n}", "1", algorithm, quick=n <= 20000, size=n))
+    for n in generate_problems.LONG_SUM_SIZES:
+        cases.append(Case("growth", f"sum{n}", "1", "fc", quick=n <= 1000, size=n))
     # The same enumerations on more threads: the output must be the one-thread output.
     for problem, quick in (("queens12", True), ("queens14", False), ("colouring60", False)):
         for threads in (1, 2, 4, 8, 0):
@@ -315,6 +322,24 @@ def table_row(case, tavi, gecode, timeout, one=None, baseline=None, with_baselin
     return row + baseline_cells(tavi, baseline, timeout) if with_baseline else row
 
 
+def growth_lines(measured):
+    """For each series of the growth family, the search time at each size over that at the half
+    size: at most about 2 where the time grows linearly with the size."""
+    series = {}
+    for case, run in measured:
+        if case.size is not None:
+            series.setdefault((case.problem.rstrip("0123456789"), case.settings), []).append((case.size, run))
+    lines = []
+    for (name, settings), runs in series.items():
+        steps = []
+        for (small, a), (large, b) in zip(runs, runs[1:]):
+            if large == 2 * small and a.status == "ok" and b.status == "ok" and a.seconds and b.seconds:
+                steps.append(f"{small}->{large} x{b.seconds / a.seconds:.2f}")
+        if steps:
+            lines.append(f"- {name}, {settings}: " + ", ".join(steps))
+    return ["", "Growth (search time over the half size's):"] + lines if lines else []
+
+
 def markdown_line(cells):
     return "| " + " | ".join(cells) + " |"
 
@@ -422,6 +447,7 @@ def main():
     gecode_runs = {}  # one Gecode run per problem and limit: its model ignores Tavi's algorithm
     one_thread_runs = {}  # Tavi on one thread, per problem, limit and algorithm
     rows = []
+    measured = []
     for case in cases:
         path = paths[case.problem]
         tavi = fastest_run(tavi_command(arguments.tavi, options, case, path), arguments)
@@ -441,7 +467,12 @@ def main():
             baseline = fastest_run(tavi_command(arguments.baseline, baseline_options, case, path), arguments)
         row = markdown_line(table_row(case, tavi, gecode, arguments.timeout, one, baseline, bool(arguments.baseline)))
         rows.append(row)
+        measured.append((case, tavi))
         print(row, flush=True)
+    growth = growth_lines(measured)
+    if growth:
+        print("\n".join(growth), flush=True)
+        rows += growth
 
     # Other work on the machine slows both columns; the load tells how quiet the run was.
     ending = ["", f"Load average at the end: {load_average()}."]

@@ -56,6 +56,9 @@ const ConstraintGroups::SlotLinks& ConstraintGroups::slotLinks(Slot slot) {
         const Slot partner = filed[k].first;
         std::vector<std::uint32_t> shared;
         for (; k < filed.size() && filed[k].first == partner; ++k) shared.push_back(filed[k].second);
+        // A name's own entry links it only to other variables bearing it: with none, the group
+        // of all its constraints would be made for nothing, once per name.
+        if (partner == slot && slots_.positionsOf(slot).size() == 1) continue;
         links.list.push_back(SlotLink{partner, intern(std::move(shared))});
         links.repeated = links.repeated || slots_.positionsOf(partner).size() > 1;
     }

@@ -9,9 +9,10 @@
 
 
 DomainChanges::DomainChanges(CSP& problem, SearchStatistics& statistics, SearchObserver* observer,
-                             VariableSlots& slots, KeptOrdering& ordering, CompletionTracker& completion)
+                             VariableSlots& slots, KeptOrdering& ordering, CompletionTracker& completion,
+                             LookAheadWatch& watch, ArcConsistencyWatch& arcWatch)
     : problem_(problem), statistics_(statistics), observer_(observer), slots_(slots), ordering_(ordering),
-      completion_(completion), empty_(slots.variableCount()) {
+      completion_(completion), watch_(watch), arcWatch_(arcWatch), empty_(slots.variableCount()) {
     for (std::uint32_t p = 0; p < slots_.variableCount(); ++p) {
         empty_[p] = slots_.variableAt(p).domain().isEmpty() ? 1 : 0;
         emptyDomains_ += empty_[p];
@@ -96,6 +97,10 @@ void DomainChanges::assign(Variable& variable, std::int32_t value) {
     variable.assign(value);
     completion_.noteAssignment(variable.position());
     ordering_.assigned(variable.position());
+    if (watched_) {
+        watch_.update(variable);
+        arcWatch_.assigned(variable);
+    }
 }
 
 void DomainChanges::restored(std::uint32_t position) {

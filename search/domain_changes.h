@@ -10,8 +10,10 @@
 #include "model/compound_domain.h"
 #include "model/csp.h"
 #include "model/variable.h"
+#include "search/arc_consistency_watch.h"
 #include "search/completion_tracker.h"
 #include "search/kept_ordering.h"
+#include "search/look_ahead_watch.h"
 #include "search/search_statistics.h"
 #include "search/support_table.h"
 #include "search/variable_slots.h"
@@ -22,7 +24,8 @@ class DomainChanges {
 public:
     // observer: told of each removal; null for none.
     DomainChanges(CSP& problem, SearchStatistics& statistics, SearchObserver* observer, VariableSlots& slots,
-                  KeptOrdering& ordering, CompletionTracker& completion);
+                  KeptOrdering& ordering, CompletionTracker& completion, LookAheadWatch& watch,
+                  ArcConsistencyWatch& arcWatch);
 
     // Each returns the number of values removed.
     std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true);
@@ -56,6 +59,8 @@ public:
     static std::uint64_t valueCount(const CompoundDomain& domain);
 
     void assign(Variable& variable, std::int32_t value);
+    // From now on every change is told to the watches (one test per change until then).
+    void startWatching() { watched_ = true; }
     // Called for each variable the trail has put back.
     void restored(std::uint32_t position);
     bool anyDomainEmpty() const { return emptyDomains_ != 0; }
@@ -75,6 +80,10 @@ private:
             }
         }
         ordering_.sizeChanged(variable);
+        if (watched_) [[unlikely]] {
+            watch_.update(variable);
+            arcWatch_.update(variable);
+        }
     }
     // Tells the observer of each value a word of bits removed, the word starting at base.
     void tellRemovedBits(Variable& variable, std::int64_t base, Word removed);
@@ -93,6 +102,9 @@ private:
     VariableSlots& slots_;
     KeptOrdering& ordering_;
     CompletionTracker& completion_;
+    LookAheadWatch& watch_;
+    ArcConsistencyWatch& arcWatch_;
+    bool watched_ = false;
     std::vector<std::uint8_t> empty_;  // by position
     std::size_t emptyDomains_ = 0;
     std::vector<Interval> pendingRemovals_;  // removeFailing's scratch

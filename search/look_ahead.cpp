@@ -3,11 +3,13 @@
 // share no constraint support every value, so only linked partners are visited.
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_engine.h"
+#include "search/watch_thresholds.h"
 
 namespace {
 
@@ -56,28 +58,96 @@ bool hasMoreValuesThan(const CompoundDomain& domain, std::size_t count) {
 }
 
 // A partner linked only by differences, each naming it, forbids at most one of its values per
-// value tried; with more values than constraints it supports everything.
-bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& group, const Variable& partner) {
+// value tried.
+bool onlyDifferencesNaming(const SearchEngine& engine, const SearchEngine::Group& group, const Variable& partner) {
     if (!group.allLinear || group.slots.size() != 2) return false;
     const Slot slot = engine.slotOf(partner.position());
     for (std::uint32_t constraint : group.constraints) {
         if (engine.compiled(constraint).relation() != CompiledConstraint::Relation::NotEqual) return false;
         if (engine.coefficientOf(constraint, slot) == 0) return false;
     }
-    return hasMoreValuesThan(partner.domain(), group.constraints.size());
+    return true;
 }
 
+// Such a partner with more values than constraints supports everything.
+bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& group, const Variable& partner) {
+    return onlyDifferencesNaming(engine, group, partner) &&
+           hasMoreValuesThan(partner.domain(), group.constraints.size());
+}
+
+// Starts the watch of the variables a pass visits: those with a link of another kind than
+// differences always, the partners of those linked by differences once their domains are small.
+void startWatch(SearchEngine& engine) {
+    std::vector<std::uint32_t> thresholds(engine.variableCount(), 0);
+    std::vector<std::uint32_t> always;
+    for (const std::uint32_t x : engine.linkedPositions()) {
+        bool visitAlways = false;
+        engine.forEachLink(x, [&](const SearchEngine::Link& link) {
+            const SearchEngine::Group& group = engine.group(link.group);
+            if (!onlyDifferencesNaming(engine, group, engine.variableAt(link.partner))) {
+                visitAlways = true;
+                return;
+            }
+            const auto size = static_cast<std::uint32_t>(group.constraints.size());
+            thresholds[link.partner] = std::max(thresholds[link.partner], size);
+        });
+        if (visitAlways) always.push_back(x);
+    }
+    engine.startWatching();
+    engine.lookAheadWatch().start(std::move(thresholds), std::move(always), engine.byPosition());
+}
+
+// The variables one pass visits, ascending: a heap, since a full look-ahead's revisions may add
+// later ones as the pass goes.
+class PassQueue {
+public:
+    explicit PassQueue(SearchEngine& engine)
+        : engine_(engine), queue_(engine.lookAheadQueue()), marks_(engine.lookAheadMarks()),
+          pass_(engine.nextLookAheadPass()) {
+        queue_.clear();
+        if (marks_.size() != engine.variableCount()) marks_.assign(engine.variableCount(), 0);
+    }
+    void push(std::uint32_t position) {
+        if (marks_[position] == pass_ || engine_.variableAt(position).isAssigned()) return;
+        marks_[position] = pass_;
+        queue_.push_back(position);
+        std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+    }
+    // The partners of a watched variable that count it as their partner: with `all` every one,
+    // otherwise those before it; only those after `after`.
+    void pushPartnersOf(std::uint32_t watched, bool all, std::int64_t after) {
+        engine_.forEachLink(watched, [&](const SearchEngine::Link& link) {
+            if (!all && link.partner > watched) return;
+            if (std::int64_t{link.partner} <= after) return;
+            push(link.partner);
+        });
+    }
+    bool empty() const { return queue_.empty(); }
+    std::uint32_t pop() {
+        std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
+        const std::uint32_t position = queue_.back();
+        queue_.pop_back();
+        return position;
+    }
+
+private:
+    SearchEngine& engine_;
+    std::vector<std::uint32_t>& queue_;
+    std::vector<std::uint64_t>& marks_;
+    std::uint64_t pass_;
+};
+
 // One look-ahead pass after forward checking; `all` pairs each unassigned variable with every
-// other one, otherwise only with those after it.
+// other one, otherwise only with those after it. The variables are revised in declaration
+// order; those the watch leaves out would find no partner to revise against.
 void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
     forwardCheck(engine, assigned);
+    LookAheadWatch& watch = engine.lookAheadWatch();
+    const std::vector<std::uint32_t>& linked = engine.linkedPositions();
+    if (!watch.active() && linked.size() >= WatchThresholds::linkedVariables) startWatch(engine);
 
-    // The unassigned variables in declaration order, less those that share no constraint: they
-    // have no partner to revise against, and a problem of many of them must not pay a scan per
-    // node. (The last one, which the partial look-ahead leaves out, has no later partner either.)
     std::vector<SearchEngine::Link> partners;
-    for (const std::uint32_t x : engine.linkedPositions()) {
-        if (engine.variableAt(x).isAssigned()) continue;
+    const auto revise = [&](std::uint32_t x) {
         partners.clear();
         engine.forEachLink(x, [&](const SearchEngine::Link& link) {
             if (engine.variableAt(link.partner).isAssigned()) return;
@@ -86,6 +156,23 @@ void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
             partners.push_back(link);
         });
         reviseAgainstPartners(engine, engine.variableAt(x), partners);
+    };
+    // With many variables to visit, a walk over all of them in order costs less than the queue.
+    if (!watch.active() ||
+        WatchThresholds::lookAheadShare * (watch.alwaysVisited().size() + watch.watched().size()) > linked.size()) {
+        for (const std::uint32_t x : linked) {
+            if (!engine.variableAt(x).isAssigned()) revise(x);
+        }
+        return;
+    }
+    PassQueue queue(engine);
+    for (const std::uint32_t x : watch.alwaysVisited()) queue.push(x);
+    for (const std::uint32_t p : watch.watched()) queue.pushPartnersOf(p, all, -1);
+    while (!queue.empty()) {
+        const std::uint32_t x = queue.pop();
+        revise(x);
+        // Revised down to a few values, x may now fail values of the later variables.
+        if (all && watch.isWatched(x)) queue.pushPartnersOf(x, all, x);
     }
 }
 

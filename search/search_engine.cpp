@@ -13,7 +13,8 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableO
       groups_(slots_, constraints_),
       ordering_(ordering, slots_, constraints_),
       completion_(slots_, constraints_),
-      changes_(problem, statistics_, run.observer(), slots_, ordering_, completion_),
+      arcWatch_(slots_, constraints_),
+      changes_(problem, statistics_, run.observer(), slots_, ordering_, completion_, watch_, arcWatch_),
       tester_(slots_, constraints_, statistics_, run),
       linear_(slots_, constraints_, tester_, changes_, statistics_),
       tables_(run.usesBitsets(), slots_, constraints_, groups_, tester_, changes_, statistics_) {

@@ -7,6 +7,8 @@
 //   ConstraintGroups    the groups a support test takes, the links   search/constraint_groups.h
 //   KeptOrdering        the ordering heuristic's choice kept ready   search/kept_ordering.h
 //   CompletionTracker   which constraints are fully assigned         search/completion_tracker.h
+//   LookAheadWatch      which variables a look-ahead pass visits     search/look_ahead_watch.h
+//   ArcConsistencyWatch what an arc consistency pass revises         search/arc_consistency_watch.h
 //   DomainChanges       every change of a domain, saved and counted  search/domain_changes.h
 //   SupportTester       the support test over bound slots            search/support_tester.h
 //   LinearPruning       pruning by the linear form                   search/linear_pruning.h
@@ -23,12 +25,14 @@
 
 #include "model/csp.h"
 #include "search/compiled_constraint.h"
+#include "search/arc_consistency_watch.h"
 #include "search/completion_tracker.h"
 #include "search/constraint_groups.h"
 #include "search/constraint_index.h"
 #include "search/domain_changes.h"
 #include "search/kept_ordering.h"
 #include "search/linear_pruning.h"
+#include "search/look_ahead_watch.h"
 #include "search/search_statistics.h"
 #include "search/strategy_catalog.h"
 #include "search/support_pruning.h"
@@ -197,6 +201,16 @@ public:
         std::vector<std::pair<std::uint64_t, std::uint32_t>> moved;
     };
     ArcConsistencyLists& arcConsistencyLists() { return arcConsistencyLists_; }
+    // Kept up to date by every change once started; the look-aheads start it.
+    LookAheadWatch& lookAheadWatch() { return watch_; }
+    // Called by whoever starts a watch, before it starts.
+    void startWatching() { changes_.startWatching(); }
+    // The same for arc consistency in the nodes of a search.
+    ArcConsistencyWatch& arcConsistencyWatch() { return arcWatch_; }
+    // The look-ahead's list of positions still to visit, reused from node to node.
+    std::vector<std::uint32_t>& lookAheadQueue() { return lookAheadQueue_; }
+    std::vector<std::uint64_t>& lookAheadMarks() { return lookAheadMarks_; }
+    std::uint64_t nextLookAheadPass() { return ++lookAheadPass_; }
 
     // Throws SearchStopped when the run's control says to stop.
     void pollStop();
@@ -213,9 +227,14 @@ private:
     ConstraintGroups groups_;
     KeptOrdering ordering_;
     CompletionTracker completion_;
+    LookAheadWatch watch_;
+    ArcConsistencyWatch arcWatch_;
     DomainChanges changes_;
     SupportTester tester_;
     LinearPruning linear_;
     TablePruning tables_;
     ArcConsistencyLists arcConsistencyLists_;
+    std::vector<std::uint32_t> lookAheadQueue_;
+    std::vector<std::uint64_t> lookAheadMarks_;  // by position: the pass that queued it
+    std::uint64_t lookAheadPass_ = 0;
 };

@@ -138,4 +138,22 @@ TEST(MemoryPerDeclaration, NamesDeclaredManyTimesStayWithinBudget) {
     }
 }
 
+// A chain of differences, each variable linked to its two neighbours: the links must not make
+// a group of each name's own constraints (about 190 bytes a link while it was made).
+constexpr int kChainLength = 20000;
+constexpr std::size_t kBudgetPerChainLink = 1100;
+
+TEST(MemoryPerChainLink, ChainOfDifferencesStaysWithinBudget) {
+    std::string text = "Variables:\n";
+    for (int k = 0; k < kChainLength; ++k) text += "x" + std::to_string(k) + "::[1..3]\n";
+    text += "Constraints:\n";
+    for (int k = 0; k + 1 < kChainLength; ++k) text += "x" + std::to_string(k) + "!=x" + std::to_string(k + 1) + "\n";
+    SolveOutcome outcome;
+    const std::size_t bytes = peakPer(kChainLength, [&] { outcome = runSolveCommand(text, SolveSettings{}); });
+    ASSERT_EQ(outcome.status, CommandStatus::Done) << outcome.message;
+    EXPECT_EQ(outcome.count, 1);
+    EXPECT_LE(bytes, kBudgetPerChainLink);
+    RecordProperty("bytes_per_link", static_cast<int>(bytes));
+}
+
 }  // namespace

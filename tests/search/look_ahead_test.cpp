@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/csp_exception.h"
+#include "search/watch_thresholds.h"
 #include "tests/search/engine_access.h"
 #include "tests/search/search_fixture.h"
 
@@ -89,28 +90,45 @@ const LookAheadCase kLookAheadCases[] = {
     {"chain", "a::[0] x::[1..3] y::[1..3] z::[1..3]", "x<y y<z", nullptr, "a", 0,
      "a::[0] x::[1..3] y::[1..3] z::[1..3]", "a::[0] x::[1..2] y::[1..2] z::[1..3]",
      "a::[0] x::[1..2] y::[2] z::[3]"},
+    // Differences only: a partner supports everything until it is down to one value. Full look
+    // ahead brings x down to p's other value, and then y, after x, loses that one.
+    {"differences", "a::[0] p::[2] x::[1..2] y::[1..3] z::[1..3]", "p!=x x!=y y!=z", nullptr, "a", 0,
+     "a::[0] p::[2] x::[1..2] y::[1..3] z::[1..3]", "a::[0] p::[2] x::[1..2] y::[1..3] z::[1..3]",
+     "a::[0] p::[2] x::[1] y::[2..3] z::[1..3]"},
+    // y loses p's value; x, revised while y still had two values, keeps all of its own.
+    {"differences, forwards", "a::[0] x::[1..3] y::[1..2] p::[2]", "x!=y y!=p", nullptr, "a", 0,
+     "a::[0] x::[1..3] y::[1..2] p::[2]", "a::[0] x::[1..3] y::[1] p::[2]", "a::[0] x::[1..3] y::[1] p::[2]"},
     // Every variable assigned: nothing left to revise, not even the violated x>y.
     {"last assignment", "x::[1] y::[2]", "x>y", "x", "y", 2,
      "x::[1] y::[2]", "x::[1] y::[2]", "x::[1] y::[2]"},
 };
 
 TEST(LookAhead, RevisesUnassignedVariablesAgainstTheirPartners) {
-    for (Method method : {Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead}) {
-        for (const LookAheadCase& c : kLookAheadCases) {
-            SCOPED_TRACE(std::string(methodName(method)) + ": " + c.label);
-            auto problem = parseProblem(c.declarations, c.relations);
-            if (c.earlier != nullptr) {
-                Variable* earlier = problem->findVariable(c.earlier);
-                earlier->assign(earlier->getValue());
+    // Whether the variables to visit are watched or all walked, the passes are the same.
+    const std::size_t threshold = WatchThresholds::linkedVariables;
+    const std::size_t share = WatchThresholds::lookAheadShare;
+    for (const std::size_t watchFrom : {threshold, std::size_t{0}}) {
+        WatchThresholds::linkedVariables = watchFrom;
+        WatchThresholds::lookAheadShare = 0;  // the watch's queue, however many it holds
+        for (Method method : {Method::ForwardChecking, Method::PartialLookAhead, Method::FullLookAhead}) {
+            for (const LookAheadCase& c : kLookAheadCases) {
+                SCOPED_TRACE(std::string(methodName(method)) + ": " + c.label);
+                auto problem = parseProblem(c.declarations, c.relations);
+                if (c.earlier != nullptr) {
+                    Variable* earlier = problem->findVariable(c.earlier);
+                    earlier->assign(earlier->getValue());
+                }
+                assignCurrent(*problem, c.assigned, c.value);
+                makeAlgorithm(method)->propagate(*problem);
+                const char* expected = method == Method::ForwardChecking    ? c.afterForwardChecking
+                                       : method == Method::PartialLookAhead ? c.afterPartialLookAhead
+                                                                            : c.afterFullLookAhead;
+                EXPECT_EQ(domainsOf(*problem), expected);
             }
-            assignCurrent(*problem, c.assigned, c.value);
-            makeAlgorithm(method)->propagate(*problem);
-            const char* expected = method == Method::ForwardChecking    ? c.afterForwardChecking
-                                   : method == Method::PartialLookAhead ? c.afterPartialLookAhead
-                                                                        : c.afterFullLookAhead;
-            EXPECT_EQ(domainsOf(*problem), expected);
         }
     }
+    WatchThresholds::linkedVariables = threshold;
+    WatchThresholds::lookAheadShare = share;
 }
 
 TEST(LookAhead, FullLookAheadCatchesUpOnTheNextCall) {
