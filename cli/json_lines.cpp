@@ -4,26 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/latin1_text.h"
+
 namespace tavi::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Problem texts and messages are bytes, read as Latin-1, so that every byte reaches the
-// reader as the character it stands for and the line is always valid UTF-8.
-std::string utf8FromLatin1(const std::string& bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
 
 std::string asLine(const Json& record) { return record.dump(); }
 

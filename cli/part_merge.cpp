@@ -22,6 +22,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/json_lines.h"
+#include "cli/latin1_text.h"
 #include "cli/output.h"
 #include "cli/part_output.h"
 #include "cli/part_records.h"
@@ -156,7 +157,7 @@ bool readSubtree(const Json& record, SubtreeRecord& subtree) {
     }
     if (subtree.end == "error") {
         if (!record.contains("error") || !record["error"].is_string()) return false;
-        if (!parts::fromUtf8(record["error"].get<std::string>(), subtree.error)) return false;
+        if (!latin1FromUtf8(record["error"].get<std::string>(), subtree.error)) return false;
     }
     if (subtree.end == "stopped") return true;  // by a signal: the closing record is missing too
     if (!record.value("solutions", Json()).is_number_unsigned()) return false;
@@ -355,7 +356,7 @@ Merged merged(const std::vector<const PartRecords*>& parts, std::int64_t limit) 
     }
     if (top.contains("top-error")) {
         result.end = MergedEnd::Error;
-        if (!top["top-error"].is_string() || !parts::fromUtf8(top["top-error"].get<std::string>(), result.error)) {
+        if (!top["top-error"].is_string() || !latin1FromUtf8(top["top-error"].get<std::string>(), result.error)) {
             throw BadParts{partName(*withTop, count) + " is damaged: its error is unreadable"};
         }
         return result;
@@ -376,13 +377,13 @@ int printMerged(const std::vector<const PartRecords*>& parts, const Streams& str
     options.json = header.value("json", false);
     options.statistics = header.value("stats", false);
     std::string source;
-    parts::fromUtf8(header.value("source", std::string()), source);
+    latin1FromUtf8(header.value("source", std::string()), source);
     if (header.contains("failed")) {
         const Json& failed = header["failed"];
         ProblemError error;
         error.reading = failed.value("reading", false);
-        parts::fromUtf8(failed.value("message", std::string()), error.message);
-        parts::fromUtf8(failed.value("error-text", std::string()), error.errorText);
+        latin1FromUtf8(failed.value("message", std::string()), error.message);
+        latin1FromUtf8(failed.value("error-text", std::string()), error.errorText);
         if (failed.contains("line")) {
             TextPlace place;
             place.line = failed.value("line", std::size_t{1});
@@ -393,7 +394,7 @@ int printMerged(const std::vector<const PartRecords*>& parts, const Streams& str
     }
     std::vector<std::string> names;
     for (const Json& name : header.value("names", Json::array())) {
-        if (!name.is_string() || !parts::fromUtf8(name.get<std::string>(), names.emplace_back())) {
+        if (!name.is_string() || !latin1FromUtf8(name.get<std::string>(), names.emplace_back())) {
             throw BadParts{partName(*parts.front(), static_cast<unsigned>(parts.size())) + " is damaged: its names"};
         }
     }

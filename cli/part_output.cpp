@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/exit_codes.h"
+#include "cli/latin1_text.h"
 #include "cli/output.h"
 #include "cli/part_records.h"
 #include "cli/run.h"
@@ -32,11 +33,11 @@ public:
 
     void split(const PartOutcome& outcome) override {
         Json names = Json::array();
-        for (const std::string& name : outcome.names) names.push_back(parts::toUtf8(name));
+        for (const std::string& name : outcome.names) names.push_back(utf8FromLatin1(name));
         header_["names"] = std::move(names);
         header_["subtrees"] = outcome.subtreeCount;
         header_["top"] = parts::countsJson(outcome.topCounts);
-        if (outcome.topError) header_["top-error"] = parts::toUtf8(*outcome.topError);
+        if (outcome.topError) header_["top-error"] = utf8FromLatin1(*outcome.topError);
         writeHeader();
         width_ = outcome.names.size();
     }
@@ -44,7 +45,7 @@ public:
     void subtreeEnded(const SubtreeOutcome& subtree) override {
         Json record{{"subtree", subtree.index}, {"reached", parts::countsJson(subtree.reached)},
                     {"counts", parts::countsJson(subtree.counts)}, {"end", endName(subtree)}};
-        if (subtree.end == SubtreeEnd::Error) record["error"] = parts::toUtf8(subtree.message);
+        if (subtree.end == SubtreeEnd::Error) record["error"] = utf8FromLatin1(subtree.message);
         record["solutions"] = subtree.solutions;
         if (!subtree.rowCounts.empty()) {
             Json at = Json::array();
@@ -108,7 +109,7 @@ int printPart(const std::string& text, const std::string& source, const Options&
                                 {"json", options.json},
                                 {"stats", options.statistics},
                                 {"limit", options.settings.solutionCount},
-                                {"source", parts::toUtf8(source)}});
+                                {"source", utf8FromLatin1(source)}});
     const PartOutcome outcome =
         runPartCommand(text, options.settings, control, options.part.index, options.part.count, writer);
     if (stopRequested()) return stoppedBySignal(streams);
@@ -116,8 +117,8 @@ int printPart(const std::string& text, const std::string& source, const Options&
     bool byTimeLimit = outcome.stoppedInSubtree;
     if (outcome.status == CommandStatus::ReadingError || outcome.status == CommandStatus::SolvingError) {
         Json failed{{"reading", outcome.status == CommandStatus::ReadingError},
-                    {"message", parts::toUtf8(outcome.message)},
-                    {"error-text", parts::toUtf8(outcome.errorText)}};
+                    {"message", utf8FromLatin1(outcome.message)},
+                    {"error-text", utf8FromLatin1(outcome.errorText)}};
         if (outcome.place) {
             failed["line"] = outcome.place->line;
             failed["column"] = outcome.place->column;

@@ -16,11 +16,6 @@ using Json = nlohmann::ordered_json;
 // The version of the records; a merge refuses others.
 inline constexpr int kRecordVersion = 1;
 
-// Texts are bytes: carried as Latin-1 in the UTF-8 of JSON, and back.
-std::string toUtf8(const std::string& bytes);
-// False when text holds a character beyond Latin-1 (a record not written by a part).
-bool fromUtf8(const std::string& text, std::string& bytes);
-
 // The counts in their printing order.
 Json countsJson(const SearchStatistics& counts);
 // False when the value is not five counts.
