@@ -126,7 +126,7 @@ bool: fAuxFloatEqOLD00 = if absent(fNewVarsInAuxEq) then false else deopt(fNewVa
 %%%%%%%%%%%%%%%%%%%%%  Redundant constraints ---------------------------------------------- %
 bool: fMZN__IgnoreRedundantCumulative=false;
 %% NOT WORKING NOW, use redefs_2.0.2.mzn: 
-%%%%% bool: fMZN__IgnoreAllUserRedundant=false;   %% ignore all user-spec redundant constr
+%%%%% bool: fMZN__IgnoreAllUserRedundant=false;   %% ignore all redundant constraints the user gave
 
 %%%%%%%%%%%%%%%%%%%%% Element, minimuum convex hull --------------------------------------- %
 opt bool: fXBZCuts01;  %% orders 0, 1

@@ -23,7 +23,7 @@ for parts in 1 7; do
     diff <(masked "$work/one.err") <(masked "$work/merged.err") >&2 || fail "K=$parts: standard error differs from one run"
 done
 
-# Part 4 lost: the merge names it; the script run again redoes it alone.
+# The fourth part lost: the merge names it; the script run again redoes it alone.
 rm "$TAVI_PARTS_DIR/part-4.jsonl"
 "$solve" --merge "$TAVI_PARTS_DIR"/part-?.jsonl >"$work/short.out" 2>"$work/short.err"
 status=$?
