@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/compound_domain.h"
@@ -212,45 +213,43 @@ private:
                 if (watch_.isDifference(c)) addCandidate(c);
             }
         }
-        std::uint64_t settledRevised = 0;  // the settled checks of those revised all the same
         std::size_t next = 0;
-        try {
-            while (true) {
-                const bool fromOthers = next < others.size() &&
-                                        (lists_.candidates.empty() || others[next] < lists_.candidates.front());
-                if (!fromOthers && lists_.candidates.empty()) break;
-                std::uint32_t constraint = 0;
-                if (fromOthers) {
-                    constraint = others[next++];
-                } else {
-                    std::pop_heap(lists_.candidates.begin(), lists_.candidates.end(), std::greater<>());
-                    constraint = lists_.candidates.back();
-                    lists_.candidates.pop_back();
-                }
-                sweep_ = constraint;
-                if (watch_.isSettled(constraint) && !anySlotChanged(constraint)) continue;
-                engine_.pollStop();
-                reviseCounted(constraint);
-                if (watch_.isSettled(constraint)) settledRevised += watch_.checksOf(constraint);
-            }
-        } catch (...) {
-            engine_.statistics().checks += watch_.settledChecksBefore(sweep_) - settledRevised;
-            throw;
-        }
-        engine_.statistics().checks += watch_.settledChecks() - settledRevised;
-        firstSweepDone_ = true;
+        sweepCountingSettled([&]() -> std::optional<std::uint32_t> {
+            const bool fromOthers =
+                next < others.size() && (lists_.candidates.empty() || others[next] < lists_.candidates.front());
+            if (fromOthers) return others[next++];
+            if (lists_.candidates.empty()) return std::nullopt;
+            std::pop_heap(lists_.candidates.begin(), lists_.candidates.end(), std::greater<>());
+            const std::uint32_t constraint = lists_.candidates.back();
+            lists_.candidates.pop_back();
+            return constraint;
+        });
     }
 
     void firstSweepInOrder() {
-        std::uint64_t settledRevised = 0;
+        std::uint32_t next = 0;
+        sweepCountingSettled([&]() -> std::optional<std::uint32_t> {
+            // A difference that cannot remove anything now is passed over, as the other sweep never
+            // takes one.
+            while (next < count_ && quietDifference(next)) ++next;
+            if (next == count_) return std::nullopt;
+            return next++;
+        });
+    }
+
+    // Revises the constraints next() gives, in ascending order, until it gives none. A settled
+    // constraint none of whose slots has changed is passed over, and the checks every settled
+    // constraint would count are counted once, however the sweep ends.
+    template <class Next>
+    void sweepCountingSettled(Next next) {
+        std::uint64_t settledRevised = 0;  // the settled checks of those revised all the same
         try {
-            for (std::uint32_t constraint = 0; constraint < count_; ++constraint) {
-                sweep_ = constraint;
-                if (watch_.isSettled(constraint) && !anySlotChanged(constraint)) continue;
-                if (quietDifference(constraint)) continue;
+            while (const std::optional<std::uint32_t> constraint = next()) {
+                sweep_ = *constraint;
+                if (watch_.isSettled(*constraint) && !anySlotChanged(*constraint)) continue;
                 engine_.pollStop();
-                reviseCounted(constraint);
-                if (watch_.isSettled(constraint)) settledRevised += watch_.checksOf(constraint);
+                reviseCounted(*constraint);
+                if (watch_.isSettled(*constraint)) settledRevised += watch_.checksOf(*constraint);
             }
         } catch (...) {
             engine_.statistics().checks += watch_.settledChecksBefore(sweep_) - settledRevised;
