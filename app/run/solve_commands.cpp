@@ -26,6 +26,15 @@ namespace {
 
 QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
+// What a command the runner runs is handed: the runner's stop request, and where to publish
+// progress.
+CommandControl runnerControl(CommandRunner& runner, SearchProgress& progress) {
+    CommandControl control;
+    control.stopRequest = &runner.stopRequest();
+    control.progress = &progress;
+    return control;
+}
+
 }  // namespace
 
 SolveCommands::SolveCommands(DocumentWindows& windows, Presenter& presenter, CommandRunner& runner,
@@ -48,9 +57,7 @@ void SolveCommands::solve() {
     const quint64 editCount = view->editCount();
     SolveOutcome outcome;
     SearchProgress progress;
-    CommandControl control;
-    control.stopRequest = &m_runner.stopRequest();
-    control.progress = &progress;
+    CommandControl control = runnerControl(m_runner, progress);
     if (m_everyCore.isChecked()) useEveryCore(control, settings);
     const CommandRunner::End end = m_runner.run([&] { outcome = runSolveCommand(text, settings, control); }, &progress,
                                                 search_texts::methodOf(settings));
@@ -99,9 +106,7 @@ void SolveCommands::applyConsistency() {
     const quint64 editCount = view->editCount();
     ReductionOutcome outcome;
     SearchProgress progress;
-    CommandControl control;
-    control.stopRequest = &m_runner.stopRequest();
-    control.progress = &progress;
+    CommandControl control = runnerControl(m_runner, progress);
     if (m_runner.run([&] { outcome = runApplyConsistencyCommand(text, control); }, &progress, search_texts::reduction()) ==
         CommandRunner::End::Dropped) {
         return;
@@ -153,9 +158,7 @@ void SolveCommands::searchTree() {
         if (m_runner.isRunning()) return std::nullopt;
         SearchTreeOutcome outcome;
         SearchProgress progress;
-        CommandControl control;
-        control.stopRequest = &m_runner.stopRequest();
-        control.progress = &progress;
+        CommandControl control = runnerControl(m_runner, progress);
         const CommandRunner::End end = m_runner.run(
             [&] { outcome = recordSearchTree(text, settings, control, SearchTreeRecorder::kDefaultNodeBound); },
             &progress, search_texts::methodOf(settings));
