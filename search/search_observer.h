@@ -9,6 +9,12 @@
 //   onCheckFailed, onWipeOut, onSolution; then its children; then onBacktrack when it is undone.
 // Removals between an onBacktrack and the next onNode drop a value already tried: no
 // propagation of any node.
+//
+// An observer that asks for reasons (wantsReasons) also learns which revision each removal
+// belongs to: the removals told after an onRevision, until the next onRevision, onNode or
+// onBacktrack, are that revision's, and arc consistency tells each constraint it puts on its
+// queue. An observer that does not ask is never told, and the search may then remove the values
+// of several constraints in one step.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,4 +43,13 @@ public:
     virtual void onSolution(bool limitReached) = 0;
     // The node entered last, the deepest in force, is undone.
     virtual void onBacktrack() = 0;
+
+    // ---- Reasons, told only to an observer that asks for them ----
+    virtual bool wantsReasons() const { return false; }
+    // The propagation revises the domain of the variable at position against the constraint
+    // (its index in the problem's list). A wipe-out follows the revision that emptied a domain.
+    virtual void onRevision(std::uint32_t /*constraint*/, std::uint32_t /*position*/) {}
+    // Arc consistency puts the constraint on its queue: every constraint in order as a pass
+    // begins, then those a revision's removals bring back, right after that revision.
+    virtual void onQueued(std::uint32_t /*constraint*/) {}
 };
