@@ -24,6 +24,12 @@ COLOURINGS = {
     "colouring60": (60, 0.15, 4, 1),   # none: the whole tree is the proof
     "colouring150": (150, 0.05, 4, 4),
 }
+# Random binary problems: variables, values, share of the pairs constrained, share of a
+# constrained pair's value pairs forbidden, seed
+RANDOM_BINARY = {
+    "binary30": (30, 10, 0.3, 0.4, 1),
+    "binary40": (40, 10, 0.2, 0.41, 2),
+}
 
 
 def problem_text(comment, declarations, constraints, per_line=8):
@@ -65,6 +71,27 @@ def colouring(vertices, probability, colours, seed):
          f"{colours} colours, seed {seed}, {len(edges)} edges."],
         [f"v{i}::[1..{colours}]" for i in range(1, vertices + 1)],
         [f"v{i}!=v{j}" for i, j in edges])
+
+
+def random_binary(variables, values, density, tightness, seed):
+    """Each forbidden pair of values of a constrained pair is one relation, as a person lists
+    the tuples a table leaves out: 10*xI+xJ!=10*a+b forbids xI=a together with xJ=b."""
+    rng = random.Random(seed)
+    constraints = []
+    pairs = 0
+    for i in range(1, variables + 1):
+        for j in range(i + 1, variables + 1):
+            if rng.random() >= density:
+                continue
+            pairs += 1
+            for a in range(values):
+                for b in range(values):
+                    if rng.random() < tightness:
+                        constraints.append(f"{values}*x{i}+x{j}!={values * a + b}")
+    return problem_text(
+        [f"Random binary problem: {variables} variables over [0..{values - 1}], {pairs} constrained pairs "
+         f"(density {density}), each forbidding a value pair with probability {tightness}, seed {seed}."],
+        [f"x{i}::[0..{values - 1}]" for i in range(1, variables + 1)], constraints)
 
 
 LETTERS = ["S", "E", "N", "D", "M", "O", "R", "Y"]
@@ -113,6 +140,8 @@ def all_problems():
         problems[f"queens{n}"] = lambda n=n: queens(n)
     for name, parameters in COLOURINGS.items():
         problems[name] = lambda p=parameters: colouring(*p)
+    for name, parameters in RANDOM_BINARY.items():
+        problems[name] = lambda p=parameters: random_binary(*p)
     problems["sendmore-equation"] = sendmore_equation
     problems["sendmore-columns"] = sendmore_columns
     for n in sorted(set(CHAIN_SIZES) | set(GROWTH_CHAIN_SIZES)):
