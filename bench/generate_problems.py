@@ -22,6 +22,7 @@ LONG_SUM_SIZES = (250, 500, 1000, 2000)
 COLOURINGS = {
     "colouring40": (40, 0.2, 4, 1),    # 2,592 colourings
     "colouring60": (60, 0.15, 4, 1),   # none: the whole tree is the proof
+    "colouring80": (80, 0.1, 4, 4),    # none either, 2.8 million nodes
     "colouring150": (150, 0.05, 4, 4),
 }
 # Random binary problems: variables, values, share of the pairs constrained, share of a

@@ -62,6 +62,7 @@ def all_cases():
         Case("colouring", "colouring40", "1", quick=True),
         Case("colouring", "colouring40", "all", quick=True),
         Case("colouring", "colouring60", "all"),
+        Case("colouring", "colouring80", "all"),
         Case("colouring", "colouring150", "1"),
         Case("sendmore", "sendmore-equation", "1", quick=True),
         Case("sendmore", "sendmore-columns", "1", quick=True),

@@ -1,7 +1,10 @@
 #include "bench/gecode/gecode_model.h"
 
+#include <gecode/minimodel.hh>
+
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -183,6 +186,33 @@ bool fitsGecode(std::int64_t value) {
     return value >= Gecode::Int::Limits::min && value <= Gecode::Int::Limits::max;
 }
 
+// Posts sum(terms) type bound as a Gecode user would write it: a disequality of two variables
+// as rel, x != y with the variables alone and x - y != c as the model's expression (as Gecode's
+// own pairwise queens write the diagonals); everything else as a linear constraint, whose
+// disequality over two variables is forward checking too and whose other relations keep
+// Gecode's bounds propagation.
+void postRelation(Gecode::Space& home, const std::map<int, std::int64_t>& coefficientsOf,
+                  const std::vector<Gecode::IntVar>& byPosition, IntRelType type, std::int64_t bound,
+                  const Gecode::IntArgs& coefficients, const Gecode::IntVarArgs& terms) {
+    if (type == Gecode::IRT_NQ && coefficientsOf.size() == 2) {
+        const auto first = coefficientsOf.begin();
+        const auto second = std::next(first);
+        // a*x - a*y != c with a = +-1: x != y + c (or its mirror).
+        if (first->second == -second->second && (first->second == 1 || first->second == -1)) {
+            const Gecode::IntVar& x = byPosition[first->first];
+            const Gecode::IntVar& y = byPosition[second->first];
+            const int c = static_cast<int>(first->second == 1 ? bound : -bound);
+            if (c == 0) {
+                Gecode::rel(home, x, Gecode::IRT_NQ, y);
+            } else {
+                Gecode::rel(home, x - y != c);
+            }
+            return;
+        }
+    }
+    Gecode::linear(home, coefficients, terms, type, static_cast<int>(bound));
+}
+
 }  // namespace
 
 GecodeModel::GecodeModel(const CSP& problem) {
@@ -257,9 +287,7 @@ GecodeModel::GecodeModel(const CSP& problem) {
         }
         if (!fitsGecode(bound)) translator.refuse("a constant beyond Gecode's integer limits");
         try {
-            // A disequality propagates once all but one of its variables are fixed: over two
-            // variables that is forward checking. The others keep Gecode's default (bounds).
-            Gecode::linear(*this, coefficients, terms, type, static_cast<int>(bound));
+            postRelation(*this, left.terms, byPosition, type, bound, coefficients, terms);
         } catch (const Gecode::Exception& error) {
             translator.refuse(std::string("Gecode refuses the relation (") + error.what() + ")");
         }
