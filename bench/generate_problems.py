@@ -28,7 +28,7 @@ COLOURINGS = {
 # Random binary problems: variables, values, share of the pairs constrained, share of a
 # constrained pair's value pairs forbidden, seed
 RANDOM_BINARY = {
-    "binary30": (30, 10, 0.3, 0.4, 1),
+    "binary30": (30, 10, 0.3, 0.33, 1),
     "binary40": (40, 10, 0.2, 0.41, 2),
 }
 

@@ -43,22 +43,28 @@ const TablePruning::GroupTables* TablePruning::considerTables(std::uint32_t grou
     if (++state < kRevisionsBeforeTable) return nullptr;
     state = kNotTabled;
     const ConstraintGroups::Group& g = groups_.group(group);
-    // A pair named by many constraints keeps its intervals: a table per constraint would cost
-    // more memory than the constraints themselves, for a revision that the linear reasoning
-    // already makes cheap.
+    if (g.slots.size() != 2) return nullptr;
+    // A pair named by many constraints keeps only the merged rows, and only over windows of one
+    // word: a table per constraint would cost more memory than the constraints themselves.
     constexpr std::size_t kMostTabledConstraints = 16;
-    if (g.slots.size() != 2 || g.constraints.size() > kMostTabledConstraints) return nullptr;
+    const bool keepsEach = g.constraints.size() <= kMostTabledConstraints;
+    if (!keepsEach && (tables_->wordsOf(g.slots[0]) != 1 || tables_->wordsOf(g.slots[1]) != 1)) return nullptr;
+    std::vector<std::unique_ptr<SupportTable>> passing;  // the tables that are not kept
+    std::vector<const SupportTable*> parts;
+    for (std::uint32_t c : g.constraints) {
+        if (keepsEach) {
+            parts.push_back(tables_->of(c));
+        } else {
+            passing.push_back(tables_->passing(c));
+            parts.push_back(passing.back().get());
+        }
+        if (parts.back() == nullptr) return nullptr;
+    }
     // Made only for the groups that get tables: most groups never do.
     groupTables_[group] = std::make_unique<GroupTables>();
     GroupTables& tables = *groupTables_[group];
-    for (std::uint32_t c : g.constraints) {
-        const SupportTable* table = tables_->of(c);
-        if (table == nullptr) {
-            groupTables_[group].reset();
-            return nullptr;
-        }
-        tables.tables.push_back(table);
-    }
+    if (keepsEach) tables.tables = parts;
+    tables.constraints = parts.size();
     tables.linear = g.allLinear;
     tables.exact = std::all_of(g.constraints.begin(), g.constraints.end(),
                                [&](std::uint32_t c) { return constraints_.compiled(c).exact(); });
@@ -72,10 +78,20 @@ const TablePruning::GroupTables* TablePruning::considerTables(std::uint32_t grou
         std::vector<Word>& rows = tables.rows[side];
         rows.assign(static_cast<std::size_t>(tables.width[side]) * tables.words[side], ~Word{0});
         if (tables.linear) tables.checks[side].resize(static_cast<std::size_t>(tables.width[side]));
+        const bool runs = tables.words[side] == 1;
         for (std::int64_t k = 0; k < tables.width[side]; ++k) {
             const auto value = static_cast<std::int32_t>(tables.base[side] + k);
             Word* row = rows.data() + static_cast<std::size_t>(k) * tables.words[side];
-            for (const SupportTable* table : tables.tables) {
+            if (runs) tables.runStart[side].push_back(static_cast<std::uint32_t>(tables.runs[side].size()));
+            for (const SupportTable* table : parts) {
+                if (runs) {
+                    std::vector<Run>& list = tables.runs[side];
+                    if (list.size() > tables.runStart[side].back() && list.back().standing == row[0]) {
+                        ++list.back().length;
+                    } else {
+                        list.push_back(Run{1, row[0]});
+                    }
+                }
                 const std::span<const Word> part = table->row(bound, value);
                 for (std::size_t w = 0; w < tables.words[side]; ++w) row[w] &= part[w];
             }
@@ -84,9 +100,25 @@ const TablePruning::GroupTables* TablePruning::considerTables(std::uint32_t grou
                 tables.checks[side][static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(tester_.linearChecks(g, free));
             }
         }
+        if (runs) tables.runStart[side].push_back(static_cast<std::uint32_t>(tables.runs[side].size()));
     }
     state = kTabled;
     return &tables;
+}
+
+std::uint64_t TablePruning::checksOfPruning(const GroupTables& tables, int side, std::size_t offset, Word before,
+                                            Word kept) const {
+    // Values only go: once the merged row keeps some, every constraint met some.
+    if (tables.linear && kept != 0) return tables.constraints;
+    std::uint64_t checks = 0;
+    const std::vector<Run>& runs = tables.runs[side];
+    const std::uint32_t end = tables.runStart[side][offset + 1];
+    for (std::uint32_t r = tables.runStart[side][offset]; r < end; ++r) {
+        const Word standing = before & runs[r].standing;
+        if (standing == 0) break;  // nothing left to remove, nor to count
+        checks += runs[r].length * check_count::ofTablePruningStep(tables.linear, standing);
+    }
+    return checks;
 }
 
 bool TablePruning::supportsValue(std::uint32_t group, Slot bound, std::int32_t value) {
@@ -102,7 +134,7 @@ bool TablePruning::supportsValue(std::uint32_t group, Slot bound, std::int32_t v
             const bool supported = (tables->rows[side][static_cast<std::size_t>(offset)] & domain.bits()) != 0;
             if (!domain.isEmpty()) {
                 const std::uint32_t linearChecks = tables->linear ? tables->checks[side][static_cast<std::size_t>(offset)] : 0;
-                statistics_.checks += check_count::ofTableSupport(tables->linear, linearChecks, supported, tables->tables.size());
+                statistics_.checks += check_count::ofTableSupport(tables->linear, linearChecks, supported, tables->constraints);
             }
             return supported;
         }
@@ -122,23 +154,26 @@ bool TablePruning::pruneByTables(std::uint32_t group, Slot given, std::int32_t v
     const std::size_t words = tables_->wordsOf(slot);
     if (words == 0 || slot == given || !slots_.designates(target.position())) return false;
     const GroupTables* groupTables = tablesOfGroup(group);
-    if (groupTables == nullptr || !groupTables->tables.front()->covers(given, value)) return false;
-    const std::vector<const SupportTable*>& tables = groupTables->tables;
-    const bool linear = groupTables->linear;
+    if (groupTables == nullptr) return false;
+    const int side = given == groupTables->slots[0] ? 0 : 1;
+    const std::int64_t offset = std::int64_t{value} - groupTables->base[side];
+    if (offset < 0 || offset >= groupTables->width[side]) return false;
     const std::int32_t base = tables_->baseOf(slot);
     CompoundDomain& domain = target.domain();
 
     if (domain.isCompact() && words == 1 && domain.base() == base) {
-        Word kept = domain.bits();
-        for (const SupportTable* table : tables) {
-            if (kept == 0) break;  // nothing left to remove, nor to count
-            statistics_.checks += check_count::ofTablePruningStep(linear, kept);
-            kept &= table->row(given, value)[0];
-        }
+        // One merged row for all the group's constraints; their checks counted in bulk.
+        const auto k = static_cast<std::size_t>(offset);
+        const Word before = domain.bits();
+        const Word kept = before & groupTables->rows[side][k];
+        statistics_.checks += checksOfPruning(*groupTables, side, k, before, kept);
         changes_.keepWord(target, base, kept);
         return true;
     }
 
+    const std::vector<const SupportTable*>& tables = groupTables->tables;
+    if (tables.empty()) return false;  // only merged rows, over one word: the plain path
+    const bool linear = groupTables->linear;
     bitsBefore_.resize(words);
     bitsAfter_.resize(words);
     domainBits(domain, base, bitsBefore_);

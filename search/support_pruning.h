@@ -35,8 +35,17 @@ public:
 
 private:
     // The tables of a group's constraints in order, and what support tests over them need.
+    // Constraints over which the values still standing in a pruning stay the same: each costs
+    // the checks of those values.
+    struct Run {
+        std::uint32_t length;  // constraints
+        Word standing;         // the values the constraints before the run leave
+    };
     struct GroupTables {
+        // Each constraint's table, in order; empty when a pair named by many constraints keeps
+        // only the merged rows below.
         std::vector<const SupportTable*> tables;
+        std::size_t constraints = 0;
         bool linear = false;  // every constraint linear and exact: tests take the linear shortcut
         bool exact = false;   // every constraint computes exactly: an enumeration evaluates only a success
         Slot slots[2] = {0, 0};
@@ -47,7 +56,16 @@ private:
         std::size_t words[2] = {0, 0};
         std::vector<Word> rows[2];
         std::vector<std::uint32_t> checks[2];
+        // Where the other slot's window is one word: for each value the runs of the group's
+        // constraints, so that a pruning by the merged row counts the checks of the constraints
+        // taken one by one.
+        std::vector<std::uint32_t> runStart[2];  // by value: into runs, one more at the end
+        std::vector<Run> runs[2];
     };
+    // The checks forward checking by the constraints one by one counts, from the runs of the
+    // bound slot's value at offset; before: the target's values, kept: those the merged row keeps.
+    std::uint64_t checksOfPruning(const GroupTables& tables, int side, std::size_t offset, Word before,
+                                  Word kept) const;
     // The group's tables, when the group names two slots and every constraint has one; null
     // otherwise.
     const GroupTables* tablesOfGroup(std::uint32_t group);

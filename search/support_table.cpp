@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "search/linear_allowed.h"
+
 namespace {
 
 std::size_t wordsFor(std::uint64_t values) { return static_cast<std::size_t>((values + 63) / 64); }
@@ -20,6 +22,10 @@ SupportTable::SupportTable(const CompiledConstraint& constraint, Slot first, Bou
     backward_ = Side{secondWindow.low, static_cast<std::int64_t>(secondWidth), wordsFor(firstWidth), {}};
     forward_.rows.assign(firstWidth * forward_.words, 0);
     backward_.rows.assign(secondWidth * backward_.words, 0);
+    if (constraint.isLinear() && constraint.exact()) {
+        fillByLinearForm(constraint, first, firstWindow, second, secondWindow);
+        return;
+    }
     std::vector<std::int32_t> values(std::max(first, second) + 1, 0);
     std::vector<std::int32_t> stack;
     for (std::uint64_t i = 0; i < firstWidth; ++i) {
@@ -29,6 +35,42 @@ SupportTable::SupportTable(const CompiledConstraint& constraint, Slot first, Bou
             if (!constraint.holds(values.data(), stack)) continue;
             forward_.rows[i * forward_.words + j / 64] |= Word{1} << (j % 64);
             backward_.rows[j * backward_.words + i / 64] |= Word{1} << (i % 64);
+        }
+    }
+}
+
+void SupportTable::fillByLinearForm(const CompiledConstraint& constraint, Slot first, Bounds firstWindow, Slot second,
+                                    Bounds secondWindow) {
+    // The values of the second slot the linear form allows for each value of the first: the
+    // same pairs evaluation finds, since the form computes exactly over the windows.
+    const std::int64_t secondWidth = secondWindow.high - secondWindow.low + 1;
+    std::vector<std::int32_t> values(std::max(first, second) + 1, 0);
+    for (std::int64_t i = 0; i < forward_.width; ++i) {
+        values[first] = static_cast<std::int32_t>(firstWindow.low + i);
+        const Allowed allowed = allowedValues(constraint, second, values.data());
+        // The allowed offsets [from, to] of the window, and one left out (-1: none).
+        std::int64_t from = 0;
+        std::int64_t to = secondWidth - 1;
+        std::int64_t hole = -1;
+        const auto offsetOf = [&](Wide value) {
+            return static_cast<std::int64_t>(std::clamp<Wide>(value - secondWindow.low, -1, secondWidth));
+        };
+        switch (allowed.kind) {
+        case Allowed::Everything: break;
+        case Allowed::Nothing: to = -1; break;
+        case Allowed::Point: from = to = offsetOf(allowed.value); break;
+        case Allowed::AllButPoint: hole = offsetOf(allowed.value); break;
+        case Allowed::AtMost: to = std::min(to, offsetOf(allowed.value)); break;
+        case Allowed::AtLeast: from = std::max(from, offsetOf(allowed.value)); break;
+        }
+        from = std::max<std::int64_t>(from, 0);
+        to = std::min<std::int64_t>(to, secondWidth - 1);
+        Word* row = forward_.rows.data() + static_cast<std::size_t>(i) * forward_.words;
+        for (std::int64_t j = from; j <= to; ++j) {
+            if (j == hole) continue;
+            row[j / 64] |= Word{1} << (j % 64);
+            backward_.rows[static_cast<std::size_t>(j) * backward_.words + static_cast<std::size_t>(i / 64)] |=
+                Word{1} << (i % 64);
         }
     }
 }
@@ -57,6 +99,15 @@ const SupportTable* SupportTables::of(std::uint32_t constraint) {
     spent_ += bits;
     tables_[constraint] = std::make_unique<SupportTable>(compiled, first, windows_[first], second, windows_[second]);
     return tables_[constraint].get();
+}
+
+std::unique_ptr<SupportTable> SupportTables::passing(std::uint32_t constraint) const {
+    const CompiledConstraint& compiled = constraints_[constraint];
+    if (compiled.canFail() || compiled.slots().size() != 2) return nullptr;
+    const Slot first = compiled.slots()[0];
+    const Slot second = compiled.slots()[1];
+    if (words_[first] != 1 || words_[second] != 1) return nullptr;
+    return std::make_unique<SupportTable>(compiled, first, windows_[first], second, windows_[second]);
 }
 
 void domainBits(const CompoundDomain& domain, std::int32_t base, std::span<Word> bits) {

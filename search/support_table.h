@@ -44,6 +44,11 @@ private:
         std::size_t words;  // per row: the other window's size in words
         std::vector<Word> rows;
     };
+    // The rows of a linear constraint that computes exactly, from its form instead of an
+    // evaluation per pair.
+    void fillByLinearForm(const CompiledConstraint& constraint, Slot first, Bounds firstWindow, Slot second,
+                          Bounds secondWindow);
+
     Slot first_;
     Side forward_;   // rows by the first slot's values
     Side backward_;  // rows by the second's
@@ -63,6 +68,9 @@ public:
     // The constraint's table, built now if it was not; null when it has none (not over exactly
     // two slots, an evaluation that can fail, a window too wide, or the budget spent).
     const SupportTable* of(std::uint32_t constraint);
+    // The same table made for a caller that keeps only what it draws from it, outside the
+    // budget; for windows of one word only. Null when the constraint has none.
+    std::unique_ptr<SupportTable> passing(std::uint32_t constraint) const;
 
 private:
     static constexpr std::size_t kMaxWindow = 1024;          // values of a slot held as bits

@@ -181,6 +181,84 @@ TEST(SupportTables, RowsHoldTheValuesThatSatisfyTheConstraint) {
     EXPECT_FALSE(table.covers(1, 0));
 }
 
+// Pairs named by dozens of constraints get one merged row per value, whose pruning must still
+// count the checks of the constraints taken one by one: linear ones (one check each while the
+// domain holds values) and others (one check per value still standing), and mixes of both.
+TEST(SupportTables, ManyConstraintsOverOnePairCountAsOneByOne) {
+    std::mt19937 random(2512);
+    const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::size_t withSolutions = 0;
+    for (int round = 0; round < 12; ++round) {
+        // p and q, without constraints, are labelled first and make each pair of a, b and c be
+        // revised often enough to be tabled.
+        std::string relations;
+        const bool linearOnly = round % 3 == 0;
+        for (const auto& [x, y] : {std::pair{"a", "b"}, std::pair{"b", "c"}, std::pair{"a", "c"}}) {
+            for (int k = uniform(17, 30); k > 0; --k) {
+                const int u = uniform(0, 7);
+                const int v = uniform(0, 7);
+                switch (linearOnly ? uniform(0, 1) : uniform(0, 3)) {
+                case 0: relations += std::string(x) + "*10+" + y + "!=" + std::to_string(10 * u + v); break;
+                case 1: relations += std::string(x) + "-" + y + "!=" + std::to_string(u - v); break;
+                case 2: relations += std::string(x) + "*" + y + "!=" + std::to_string(u * v); break;
+                default: relations += std::string(x) + "*" + x + "+" + y + "!=" + std::to_string(u * u + v); break;
+                }
+                relations += " ";
+            }
+        }
+        const std::string text = problemText("p::[0..4] q::[0..4] a::[0..7] b::[0..7] c::[0..7]", relations);
+        SCOPED_TRACE(text);
+        for (const PropagationRow& algorithm : propagationAlgorithms()) {
+            for (ValueOrdering values : {ValueOrdering::Growing, ValueOrdering::Decreasing}) {
+                const Outcome plain = solveWith(text, &algorithm, VariableOrdering::FirstFail, values, false);
+                const Outcome fast = solveWith(text, &algorithm, VariableOrdering::FirstFail, values, true);
+                ASSERT_EQ(fast, plain) << algorithm.name;
+                withSolutions += plain.solutions.empty() ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(withSolutions, 0u);
+}
+
+// The rows of a linear constraint come from its form, not from evaluations: they must hold
+// exactly the pairs that evaluation finds, over windows of one word and of several, with
+// bounds, points and holes falling inside, at the edges and outside the other window.
+TEST(SupportTables, RowsByTheLinearFormAreThoseOfEvaluation) {
+    const char* const relations[] = {"x-y!=3", "x+2*y<9", "3*x=y+4", "x*1000+y!=2005", "0-x>=y-40",
+                                     "x<y", "x-y>100", "2*x+y<=-200", "y=5", "x+y!=x+7", "x*3!=y*3+1"};
+    const Bounds windows[][2] = {{{-3, 4}, {1, 70}}, {{0, 9}, {0, 9}}, {{-70, 70}, {-5, 130}}};
+    for (const char* relation : relations) {
+        for (const auto& window : windows) {
+            SCOPED_TRACE(std::string(relation) + " over " + std::to_string(window[0].low) + ".." +
+                         std::to_string(window[0].high));
+            CSP problem;
+            problem.parse(problemText("x::[" + std::to_string(window[0].low) + ".." + std::to_string(window[0].high) +
+                                          "] y::[" + std::to_string(window[1].low) + ".." +
+                                          std::to_string(window[1].high) + "]",
+                                      relation));
+            SlotTable slots{{"x", 0}, {"y", 1}};
+            CompiledConstraint constraint(*problem.constraints->front(), slots);
+            std::vector<Bounds> boundsStack;
+            constraint.checkWrapAround(window, boundsStack);
+            std::vector<std::int32_t> stack;
+            ASSERT_TRUE(constraint.isLinear() && constraint.exact());
+            const SupportTable table(constraint, 0, window[0], 1, window[1]);
+            std::int32_t values[2];
+            for (std::int64_t i = window[0].low; i <= window[0].high; ++i) {
+                for (std::int64_t j = window[1].low; j <= window[1].high; ++j) {
+                    values[0] = static_cast<std::int32_t>(i);
+                    values[1] = static_cast<std::int32_t>(j);
+                    const bool holds = constraint.holds(values, stack);
+                    const std::size_t fromX = static_cast<std::size_t>(j - window[1].low);
+                    const std::size_t fromY = static_cast<std::size_t>(i - window[0].low);
+                    ASSERT_EQ((table.row(0, values[0])[fromX / 64] >> (fromX % 64) & 1) != 0, holds) << i << " " << j;
+                    ASSERT_EQ((table.row(1, values[1])[fromY / 64] >> (fromY % 64) & 1) != 0, holds) << i << " " << j;
+                }
+            }
+        }
+    }
+}
+
 TEST(SupportTables, BitsAndIntervalsConvertBothWays) {
     const struct {
         std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
