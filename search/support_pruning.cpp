@@ -106,21 +106,6 @@ const TablePruning::GroupTables* TablePruning::considerTables(std::uint32_t grou
     return &tables;
 }
 
-std::uint64_t TablePruning::checksOfPruning(const GroupTables& tables, int side, std::size_t offset, Word before,
-                                            Word kept) const {
-    // Values only go: once the merged row keeps some, every constraint met some.
-    if (tables.linear && kept != 0) return tables.constraints;
-    std::uint64_t checks = 0;
-    const std::vector<Run>& runs = tables.runs[side];
-    const std::uint32_t end = tables.runStart[side][offset + 1];
-    for (std::uint32_t r = tables.runStart[side][offset]; r < end; ++r) {
-        const Word standing = before & runs[r].standing;
-        if (standing == 0) break;  // nothing left to remove, nor to count
-        checks += runs[r].length * check_count::ofTablePruningStep(tables.linear, standing);
-    }
-    return checks;
-}
-
 bool TablePruning::supportsValue(std::uint32_t group, Slot bound, std::int32_t value) {
     const GroupTables* tables = tables_ != nullptr ? tablesOfGroup(group) : nullptr;
     if (tables != nullptr && (tables->linear || tables->exact)) {

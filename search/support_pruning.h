@@ -17,6 +17,7 @@
 #include "search/support_table.h"
 #include "search/support_tester.h"
 #include "search/variable_slots.h"
+#include "search/check_count.h"
 
 class TablePruning {
 public:
@@ -84,3 +85,19 @@ private:
     std::vector<Word> bitsBefore_;
     std::vector<Word> bitsAfter_;
 };
+
+// Inlined into every pruning by a merged row.
+inline std::uint64_t TablePruning::checksOfPruning(const GroupTables& tables, int side, std::size_t offset, Word before,
+                                                   Word kept) const {
+    // Values only go: once the merged row keeps some, every constraint met some.
+    if (tables.linear && kept != 0) return tables.constraints;
+    std::uint64_t checks = 0;
+    const std::vector<Run>& runs = tables.runs[side];
+    const std::uint32_t end = tables.runStart[side][offset + 1];
+    for (std::uint32_t r = tables.runStart[side][offset]; r < end; ++r) {
+        const Word standing = before & runs[r].standing;
+        if (standing == 0) break;  // nothing left to remove, nor to count
+        checks += runs[r].length * check_count::ofTablePruningStep(tables.linear, standing);
+    }
+    return checks;
+}
