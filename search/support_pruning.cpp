@@ -6,8 +6,9 @@
 
 namespace {
 
-// A group is tabled only once it has been revised this often: a search that meets a constraint
-// once or twice (the first solution of a long chain) would spend more on the table than it saves.
+// A group is tabled only once its constraints have been revised this often together: a search
+// that meets a constraint once or twice (the first solution of a long chain) would spend more on
+// the table than it saves, while a pair named by dozens pays for its tables within a few.
 constexpr std::uint8_t kRevisionsBeforeTable = 64;
 constexpr std::uint8_t kTabled = kRevisionsBeforeTable + 1;
 constexpr std::uint8_t kNotTabled = kRevisionsBeforeTable + 2;
@@ -40,9 +41,11 @@ const TablePruning::GroupTables* TablePruning::considerTables(std::uint32_t grou
         groupTables_.resize(groups_.count());
     }
     std::uint8_t& state = groupTabled_[group];
-    if (++state < kRevisionsBeforeTable) return nullptr;
-    state = kNotTabled;
+    // The group's size is looked at every fourth revision only: most groups are never tabled.
+    if (++state < kRevisionsBeforeTable && state % 4 != 0) return nullptr;
     const ConstraintGroups::Group& g = groups_.group(group);
+    if (state * g.constraints.size() < kRevisionsBeforeTable) return nullptr;
+    state = kNotTabled;
     if (g.slots.size() != 2) return nullptr;
     // A pair named by many constraints keeps only the merged rows, and only over windows of one
     // word: a table per constraint would cost more memory than the constraints themselves.
