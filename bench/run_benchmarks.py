@@ -2,7 +2,7 @@
 """Runs the benchmark families with tavi-solve and tavi-gecode and prints a markdown table.
 
 Usually started through scripts/bench, which builds the programs first. Selections name a
-family (queens, colouring, sendmore, chain, growth, propagation) or a problem (queens12, chain2000);
+family (queens, colouring, binary, sendmore, chain, growth, propagation) or a problem (queens12, chain2000);
 without one every case runs. Cases run one after another, never in parallel, so that they
 do not disturb each other's timings.
 """
@@ -64,6 +64,8 @@ def all_cases():
         Case("colouring", "colouring60", "all"),
         Case("colouring", "colouring80", "all"),
         Case("colouring", "colouring150", "1"),
+        Case("binary", "binary30", "all"),
+        Case("binary", "binary40", "all", quick=True),
         Case("sendmore", "sendmore-equation", "1", quick=True),
         Case("sendmore", "sendmore-columns", "1", quick=True),
     ]
