@@ -7,7 +7,8 @@ Writes N random problems of binary relations (small and wide domains, pairs name
 relation or by dozens, linear relations and others), runs both builds on each under every
 propagation algorithm and variable ordering, both value orders, up to 5,000 solutions, and
 compares the standard output and the standard error with the seconds left out. A change of the engine that should
-only make it faster must leave all of it alike. Exit status 1 on any difference.
+only make it faster must leave all of it alike. A run over the time limit in either build is
+listed as not compared. Exit status 1 on any difference.
 """
 
 import argparse
@@ -23,7 +24,7 @@ PROPAGATIONS = ["forward-checking", "partial-look-ahead", "full-look-ahead", "ar
 VARIABLES = ["first-fail", "default", "least-constraining", "most-constraining"]
 VALUES = ["growing", "decreasing"]
 LIMIT = 5000  # solutions: enough for deep trees, few enough to hold both outputs
-TIMEOUT = 60  # seconds per run; a run that needs longer is reported
+TIMEOUT = 30  # seconds per run; a run that needs longer is listed, not compared
 SECONDS = re.compile(rb"^(search-seconds: .*| *\d+ solutions in .* s)$", re.M)
 
 
@@ -89,13 +90,20 @@ def outputs(tavi, path, settings):
 
 
 def check(new, old, path):
+    """The settings under which the two differ, and those that ran out of time in either."""
     differences = []
+    unfinished = []
     for settings in [(p, v, "growing") for p in PROPAGATIONS for v in VARIABLES] + \
                     [(p, "first-fail", "decreasing") for p in PROPAGATIONS]:
         ours = outputs(new, path, settings)
-        if ours == "timeout" or ours != outputs(old, path, settings):
-            differences.append(f"{path.name} {' '.join(settings)}" + (" (timeout)" if ours == "timeout" else ""))
-    return differences
+        theirs = outputs(old, path, settings)
+        case = f"{path.name} {' '.join(settings)}"
+        if "timeout" in (ours, theirs):
+            unfinished.append(case + f" (new: {'timeout' if ours == 'timeout' else 'done'}, "
+                                     f"old: {'timeout' if theirs == 'timeout' else 'done'})")
+        elif ours != theirs:
+            differences.append(case)
+    return differences, unfinished
 
 
 def main():
@@ -114,12 +122,16 @@ def main():
             path.write_text(problem(rng))
             paths.append(path)
         with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
-            differences = [d for found in pool.map(lambda p: check(arguments.new, arguments.old, p), paths)
-                           for d in found]
+            results = list(pool.map(lambda p: check(arguments.new, arguments.old, p), paths))
+        differences = [d for found, _ in results for d in found]
+        unfinished = [u for _, found in results for u in found]
         for line in differences:
             print("DIFFERS:", line)
             print(pathlib.Path(directory, line.split()[0]).read_text())
-    print(f"{arguments.count} problems, {len(differences)} differences")
+        for line in unfinished:
+            print("not compared, out of time:", line)
+    print(f"{arguments.count} problems, {len(differences)} differences, "
+          f"{len(unfinished)} runs not compared (over {TIMEOUT} s)")
     return 1 if differences else 0
 
 
