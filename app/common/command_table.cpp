@@ -86,6 +86,7 @@ const std::vector<Menu>& documentMenu() {
           {ID_COMPARE_ALGORITHMS, "&Confronta algoritmi\tCtrl+Maiusc+R"},
           {ID_APPLY_CONSISTENCY, "&Applica Consistenza\tCtrl+A"},
           {ID_SEARCH_TREE, "Al&bero di ricerca"},
+          {ID_CONSTRAINT_GRAPH, "&Grafo dei vincoli"},
           {0, nullptr},
           {ID_PARALLEL_SEARCH, "Ricerca su &tutti i core"}}},
         {"Fi&nestra",

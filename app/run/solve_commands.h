@@ -7,13 +7,16 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "commands/solve_settings.h"
 #include "language/text_place.h"
 
 class CommandRunner;
 class CompareWindow;
+class CSP;
 class CTaviView;
 class DocumentWindows;
 class Presenter;
@@ -35,6 +38,8 @@ public:
     void applyConsistency();
     void compareAlgorithms();
     void searchTree();
+    // Risoluzione > Grafo dei vincoli and Applica Consistenza passo passo (app/graph/).
+    void constraintGraph();
 
 signals:
     // The status bar's resting text after a command: a solve's summary, an interrupted reduction.
@@ -44,6 +49,11 @@ private:
     // After a failed reading: the message has been shown; the cursor goes to the place, while
     // the window is still there and its text is the one that was read.
     void showReadingPlace(CTaviView* view, quint64 editCount, const std::optional<TextPlace>& place);
+    // The problem of the active document as the commands read it; null after showing a reading
+    // error at its place, or without a document.
+    std::unique_ptr<CSP> readActiveProblem();
+    // The reduction of the document titled sourceTitle as a new document, titled with " ridotto".
+    void openReduced(const QString& sourceTitle, const std::string& problemText);
 
     DocumentWindows& m_windows;
     Presenter& m_presenter;
