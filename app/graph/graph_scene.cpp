@@ -95,11 +95,20 @@ void GraphScene::setNodeHtml(std::uint32_t n) {
     if (m_graph.nodes[n].kind == GraphNode::Kind::Variable) items.box->setToolTip(nodeText(n));
 }
 
+bool GraphScene::ownLine(const GraphEdge& edge) const {
+    return m_graph.nodes[edge.to].kind == GraphNode::Kind::Variable;
+}
+
+bool GraphScene::labelled() const {
+    std::size_t lines = 0;
+    for (const GraphEdge& edge : m_graph.edges) lines += ownLine(edge) ? 1 : 0;
+    return lines <= kLabelledEdges;
+}
+
 LayoutRequest GraphScene::layoutRequest() const {
     LayoutRequest request;
     for (const NodeItems& items : m_nodes) request.sizes.push_back({items.box->rect().width(), items.box->rect().height()});
     // Room between two boxes for the label of the constraint on their line, where labels show.
-    const bool labelled = m_graph.edges.size() <= kLabelledEdges;
     QFont small;
     small.setPointSizeF(kLabelPoints);
     const QFontMetricsF metrics(small);
@@ -107,7 +116,7 @@ LayoutRequest GraphScene::layoutRequest() const {
         request.edges.emplace_back(edge.from, edge.to);
         const QRectF a = m_nodes[edge.from].box->rect();
         const QRectF b = m_nodes[edge.to].box->rect();
-        const double label = labelled ? metrics.horizontalAdvance(m_constraintTexts[edge.constraint]) * 1.4 + 36 : 24;
+        const double label = labelled() && ownLine(edge) ? metrics.horizontalAdvance(m_constraintTexts[edge.constraint]) * 1.4 + 36 : 24;
         request.lengths.push_back((std::max(a.width(), a.height()) + std::max(b.width(), b.height())) / 2 + label);
     }
     return request;
@@ -120,7 +129,6 @@ void GraphScene::place(const GraphPlacement& placement) {
     // Constraints over the same two variables bend apart, symmetrically about the straight line.
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>> parallel;
     for (std::uint32_t e = 0; e < m_graph.edges.size(); ++e) parallel[{m_graph.edges[e].from, m_graph.edges[e].to}].push_back(e);
-    const bool labelled = m_graph.edges.size() <= kLabelledEdges;
     QFont small;
     small.setPointSizeF(kLabelPoints);
     m_edges.assign(m_graph.edges.size(), EdgeItems{});
@@ -141,8 +149,7 @@ void GraphScene::place(const GraphPlacement& placement) {
             const QString text = m_constraintTexts[m_graph.edges[e].constraint];
             line->setToolTip(text);
             m_edges[e].line = line;
-            const bool ownLine = m_graph.nodes[ends.second].kind == GraphNode::Kind::Variable;
-            if (labelled && ownLine) {
+            if (labelled() && ownLine(m_graph.edges[e])) {
                 auto* label = addRect(QRectF());
                 auto* caption = new QGraphicsSimpleTextItem(text, label);
                 caption->setFont(small);

@@ -25,8 +25,9 @@ class QGraphicsTextItem;
 class GraphScene : public QGraphicsScene {
     Q_OBJECT
 public:
-    // Above this many edges their labels would hide the graph: they show on hover alone.
-    static constexpr std::size_t kLabelledEdges = 60;
+    // Above this many constraints over two variables their labels would hide the graph: they
+    // show on hover alone.
+    static constexpr std::size_t kLabelledEdges = 30;
 
     GraphScene(const CSP& problem, ConstraintGraph graph, QObject* parent = nullptr);
 
@@ -49,6 +50,9 @@ public:
     // Whether the constraint's lines, and the variable's box, are marked now.
     bool isMarked(std::uint32_t constraint) const;
     bool isVariableMarked(std::uint32_t variable) const;
+    bool isEmptiedMarked(std::uint32_t variable) const { return m_emptied && isVariableMarked(variable); }
+    // The domain a variable's box shows, as rich text (struck values in <s>).
+    QString nodeHtml(std::uint32_t variable) const { return m_nodes[variable].domain; }
     QString constraintText(std::uint32_t constraint) const { return m_constraintTexts[constraint]; }
     QRectF drawingBounds() const;
 
@@ -64,6 +68,8 @@ private:
         QGraphicsPathItem* line = nullptr;
         QGraphicsRectItem* label = nullptr;  // null when the labels would clutter
     };
+    bool labelled() const;  // whether the lines between two variables carry their constraints
+    bool ownLine(const GraphEdge& edge) const;  // between two variables
     void setNodeHtml(std::uint32_t node);
     void styleNode(std::uint32_t node);
     void styleEdges(std::uint32_t constraint);
