@@ -17,10 +17,10 @@ class GraphPanel : public QStackedWidget {
     Q_OBJECT
 public:
     // The largest graph laid out and drawn: its nodes (variables and constraints over more than
-    // two of them) and its edges. Larger ones take Graphviz more than a few seconds and pan
-    // slowly (bench/graph_bench.cpp).
+    // two of them) and its edges. At this size Graphviz takes about 1.5 s and a frame about
+    // 40 ms; twice as large takes 4 s and 80 ms a frame (bench/graph_bench.cpp).
     static constexpr std::size_t kMaxNodes = 2000;
-    static constexpr std::size_t kMaxEdges = 8000;
+    static constexpr std::size_t kMaxEdges = 5000;
 
     // Starts laying out the graph of problem, which needs not outlive the call.
     explicit GraphPanel(const CSP& problem, QWidget* parent = nullptr);

@@ -55,6 +55,8 @@ GraphScene::GraphScene(const CSP& problem, ConstraintGraph graph, QObject* paren
         items.box->setZValue(2);
         items.text = new QGraphicsTextItem(items.box);
         items.text->document()->setDocumentMargin(0);
+        // Laying out rich text costs more than drawing a picture of it: each frame draws the picture.
+        items.text->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         items.text->setDefaultTextColor(QColor(0x22, 0x22, 0x22));
         if (node.kind == GraphNode::Kind::Variable) {
             const Variable& variable = *(*problem.variables)[node.index];
@@ -143,7 +145,8 @@ void GraphScene::place(const GraphPlacement& placement) {
             const double offset = (static_cast<double>(k) - (edges.size() - 1) / 2.0) * kBend;
             const QPointF middle = (a + b) / 2 + normal * offset;
             QPainterPath path(a);
-            path.quadTo((a + b) / 2 + normal * (2 * offset), b);  // passes through middle
+            if (edges.size() == 1) path.lineTo(b);  // a straight line draws far faster than a curve
+            else path.quadTo((a + b) / 2 + normal * (2 * offset), b);  // passes through middle
             auto* line = addPath(path);
             line->setZValue(1);
             const QString text = m_constraintTexts[m_graph.edges[e].constraint];
