@@ -1,8 +1,9 @@
 #pragma once
 // The problem commands on the active document: Impostazioni, Risolvi, Applica consistenza,
-// Confronta algoritmi and Albero di ricerca. They read the document's text, run the search
-// through the command runner, and show what it found (the solutions dialog, a new reduced
-// document, the comparison window, the search tree window) or the reading error at its place.
+// Confronta algoritmi, Albero di ricerca, Grafo dei vincoli and Applica Consistenza passo passo.
+// They read the document's text, run the search through the command runner, and show what it
+// found (the solutions dialog, a new reduced document, the comparison window, the search tree
+// window, the graph windows) or the reading error at its place.
 // The solve settings live here, for the session only.
 
 #include <QObject>
