@@ -55,8 +55,6 @@ GraphScene::GraphScene(const CSP& problem, ConstraintGraph graph, QObject* paren
         items.box->setZValue(2);
         items.text = new QGraphicsTextItem(items.box);
         items.text->document()->setDocumentMargin(0);
-        // Laying out rich text costs more than drawing a picture of it: each frame draws the picture.
-        items.text->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
         items.text->setDefaultTextColor(QColor(0x22, 0x22, 0x22));
         if (node.kind == GraphNode::Kind::Variable) {
             const Variable& variable = *(*problem.variables)[node.index];
@@ -74,6 +72,8 @@ GraphScene::GraphScene(const CSP& problem, ConstraintGraph graph, QObject* paren
         setNodeHtml(n);
         styleNode(n);
     }
+    // Laying out rich text costs more than drawing a picture of it: each frame draws the picture.
+    setTextCached(true);
 }
 
 void GraphScene::setNodeHtml(std::uint32_t n) {
@@ -170,6 +170,12 @@ void GraphScene::place(const GraphPlacement& placement) {
     }
     for (std::uint32_t c = 0; c < m_constraintTexts.size(); ++c) styleEdges(c);
     setSceneRect(drawingBounds());
+}
+
+void GraphScene::setTextCached(bool cached) {
+    for (NodeItems& items : m_nodes) {
+        items.text->setCacheMode(cached ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
+    }
 }
 
 QRectF GraphScene::drawingBounds() const { return itemsBoundingRect().adjusted(-20, -20, 20, 20); }

@@ -55,6 +55,9 @@ public:
     QString nodeHtml(std::uint32_t variable) const { return m_nodes[variable].domain; }
     QString constraintText(std::uint32_t constraint) const { return m_constraintTexts[constraint]; }
     QRectF drawingBounds() const;
+    // The boxes' texts drawn from pictures of them (on screen), or as text (in an export, so
+    // that an SVG holds text, not pictures).
+    void setTextCached(bool cached);
 
 private:
     struct NodeItems {

@@ -26,11 +26,18 @@ GraphView::GraphView(QWidget* parent) : QGraphicsView(parent) {
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
     setMinimumSize(240, 200);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBackgroundBrush(Qt::white);
 }
 
 void GraphView::setGraph(GraphScene* scene) {
     setScene(scene);
+    // Room around the drawing, so that it can be dragged anywhere in the window, also when it
+    // fits; the scroll bars of so wide a space would say nothing.
+    const QRectF bounds = scene->drawingBounds();
+    const double margin = 4 * std::max(bounds.width(), bounds.height()) + 4000;
+    setSceneRect(bounds.adjusted(-margin, -margin, margin, margin));
     fitToWindow();
 }
 
@@ -82,6 +89,7 @@ bool GraphView::writePicture(const QString& path, bool svg, const QString& title
         return false;
     }
     bool drawn = true;
+    graph()->setTextCached(false);
     if (svg) {
         QSvgGenerator generator;
         generator.setOutputDevice(&file);
@@ -107,6 +115,7 @@ bool GraphView::writePicture(const QString& path, bool svg, const QString& title
         }
         drawn = image.save(&file, "PNG");
     }
+    graph()->setTextCached(true);
     if (!drawn || !file.commit()) {
         *reason = file.errorString();
         return false;

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QGraphicsItem>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QListWidget>
 #include <QSvgRenderer>
 #include <QTextBrowser>
@@ -68,6 +70,18 @@ QStringList domainTexts(const PropagationReplay& replay) {
     QStringList texts;
     for (const CompoundDomain& domain : replay.domains()) texts << QString::fromStdString(domain.toString());
     return texts;
+}
+
+// A press, a move and a release of the left button, as a drag with the mouse sends them.
+void drag(QWidget& widget, QPoint from, QPoint to) {
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
 template <class Window>
@@ -205,6 +219,21 @@ void GraphTest::theCommandDrawsTheActiveProblemOrShowsTheReadingError() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Grafo dei vincoli - Tavi1"));
     QTRY_VERIFY(window->panel()->isLaidOut());
     QCOMPARE(window->panel()->scene()->graph().edges.size(), 2u);
+    // The fitted graph still moves with the mouse: a drag pans it, the wheel zooms it.
+    GraphView& view = *window->panel()->view();
+    QWidget* viewport = view.viewport();
+    const QPointF middle = view.mapToScene(viewport->rect().center());
+    drag(*viewport, viewport->rect().center(), viewport->rect().center() + QPoint(60, 40));
+    const QPointF moved = middle - view.mapToScene(viewport->rect().center());
+    QVERIFY2(std::abs(moved.x() * view.zoom() - 60) < 2 && std::abs(moved.y() * view.zoom() - 40) < 2,
+             qPrintable(QStringLiteral("%1 %2").arg(moved.x()).arg(moved.y())));
+    const double zoom = view.zoom();
+    QWheelEvent wheel(QPointF(viewport->rect().center()), view.mapToGlobal(viewport->rect().center()), {}, {0, 120},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    QCOMPARE(view.zoom(), zoom * 1.2);
+    window->findChild<QAction*>(QStringLiteral("fit"))->trigger();
+    QCOMPARE(view.zoom(), zoom);
     window->close();
 }
 
