@@ -85,6 +85,7 @@ const std::vector<Menu>& documentMenu() {
           {ID_SOLVE, "&Risolvi\tCtrl+R"},
           {ID_COMPARE_ALGORITHMS, "&Confronta algoritmi\tCtrl+Maiusc+R"},
           {ID_APPLY_CONSISTENCY, "&Applica Consistenza\tCtrl+A"},
+          {ID_CONSISTENCY_STEPS, "Applica Consistenza &passo passo"},
           {ID_SEARCH_TREE, "Al&bero di ricerca"},
           {ID_CONSTRAINT_GRAPH, "&Grafo dei vincoli"},
           {0, nullptr},

@@ -11,6 +11,7 @@
 #include <QPen>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -188,17 +189,18 @@ void GraphScene::setDomain(std::uint32_t variable, const CompoundDomain& domain,
     setNodeHtml(variable);
 }
 
-void GraphScene::mark(std::optional<std::uint32_t> constraint, std::optional<std::uint32_t> variable, bool emptied) {
-    const std::optional<std::uint32_t> oldConstraint = m_markedConstraint;
+void GraphScene::mark(const std::vector<std::uint32_t>& constraints, std::optional<std::uint32_t> variable,
+                      bool emptied) {
+    std::vector<std::uint32_t> restyled = m_markedConstraints;
+    restyled.insert(restyled.end(), constraints.begin(), constraints.end());
     const std::optional<std::uint32_t> oldVariable = m_markedVariable;
-    m_markedConstraint = constraint;
+    m_markedConstraints = constraints;
     m_markedVariable = variable;
     m_emptied = emptied;
-    for (const auto& c : {oldConstraint, constraint}) {
-        if (c && *c < m_constraintTexts.size()) {
-            styleEdges(*c);
-            if (m_graph.constraintNode[*c] != ConstraintGraph::kNone) styleNode(m_graph.constraintNode[*c]);
-        }
+    for (const std::uint32_t c : restyled) {
+        if (c >= m_constraintTexts.size()) continue;
+        styleEdges(c);
+        if (m_graph.constraintNode[c] != ConstraintGraph::kNone) styleNode(m_graph.constraintNode[c]);
     }
     for (const auto& v : {oldVariable, variable}) {
         if (v && *v < m_graph.variableCount) styleNode(*v);
@@ -220,10 +222,11 @@ void GraphScene::styleNode(std::uint32_t n) {
     NodeItems& items = m_nodes[n];
     const GraphNode& node = m_graph.nodes[n];
     const bool variable = node.kind == GraphNode::Kind::Variable;
-    const bool marked = variable ? m_markedVariable == node.index : m_markedConstraint == node.index;
+    const bool marked = variable ? m_markedVariable == node.index : isMarked(node.index);
     // A constraint over one variable is marked on its variable's box.
-    const bool unaryMarked = variable && m_markedConstraint &&
-                             m_graph.constraintNode[*m_markedConstraint] == n && !m_markedVariable;
+    const bool unaryMarked = variable && !m_markedVariable &&
+                             std::any_of(m_markedConstraints.begin(), m_markedConstraints.end(),
+                                         [&](std::uint32_t c) { return m_graph.constraintNode[c] == n; });
     if (marked && m_emptied) {
         items.box->setPen(QPen(kEmptied, 3));
         items.box->setBrush(kEmptiedFill);
@@ -238,7 +241,7 @@ void GraphScene::styleNode(std::uint32_t n) {
 
 void GraphScene::styleEdges(std::uint32_t constraint) {
     if (constraint >= m_graph.constraintEdges.size()) return;
-    const bool marked = m_markedConstraint == constraint;
+    const bool marked = isMarked(constraint);
     QPen pen(kEdge, 1.2);
     if (marked) {
         pen = QPen(kMarked, 3.5);
@@ -265,5 +268,7 @@ QString GraphScene::nodeText(std::uint32_t n) const {
     return text;
 }
 
-bool GraphScene::isMarked(std::uint32_t constraint) const { return m_markedConstraint == constraint; }
+bool GraphScene::isMarked(std::uint32_t constraint) const {
+    return std::find(m_markedConstraints.begin(), m_markedConstraints.end(), constraint) != m_markedConstraints.end();
+}
 bool GraphScene::isVariableMarked(std::uint32_t variable) const { return m_markedVariable == variable; }

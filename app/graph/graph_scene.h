@@ -39,9 +39,9 @@ public:
 
     // Shows variable's domain, with struck (a part of it) struck through.
     void setDomain(std::uint32_t variable, const CompoundDomain& domain, const std::vector<Interval>& struck = {});
-    // Marks the revision of variable against constraint (either may be absent); emptied marks the
-    // variable's box as the domain that became empty.
-    void mark(std::optional<std::uint32_t> constraint, std::optional<std::uint32_t> variable, bool emptied = false);
+    // Marks the revision of variable against the constraints (either may be absent); emptied
+    // marks the variable's box as the domain that became empty.
+    void mark(const std::vector<std::uint32_t>& constraints, std::optional<std::uint32_t> variable, bool emptied = false);
     // Constraints whose lines are drawn as waiting in the queue.
     void markQueued(const std::vector<std::uint32_t>& constraints);
 
@@ -81,7 +81,7 @@ private:
     std::vector<QString> m_constraintTexts;
     std::vector<NodeItems> m_nodes;
     std::vector<EdgeItems> m_edges;
-    std::optional<std::uint32_t> m_markedConstraint;
+    std::vector<std::uint32_t> m_markedConstraints;
     std::optional<std::uint32_t> m_markedVariable;
     bool m_emptied = false;
     std::vector<bool> m_queued;  // by constraint

@@ -104,4 +104,8 @@ QString finishedEmpty(const QString& variables) {
         .arg(variables.toHtmlEscaped());
 }
 
+QString truncated(std::size_t steps) {
+    return QStringLiteral("Registrati solo i primi %1 passi: i domini mostrati qui sono quelli finali.").arg(count(steps));
+}
+
 }  // namespace graph_strings

@@ -51,5 +51,6 @@ QString checkFailed(const QString& constraint);
 QString removedWithoutRevision(const QString& variable, const QString& values);
 QString finished(std::size_t revisions, std::size_t removed);
 QString finishedEmpty(const QString& variables);
+QString truncated(std::size_t steps);
 
 }  // namespace graph_strings

@@ -23,7 +23,8 @@ std::vector<Interval> canonical(std::vector<Interval> ranges) {
 }  // namespace
 
 PropagationReplay::PropagationReplay(const CSP& problem, const PropagationTrace& trace)
-    : m_problem(std::make_unique<CSP>(problem)) {
+    : m_problem(std::make_unique<CSP>(problem)), m_truncated(trace.truncated) {
+    if (trace.domains.size() == problem.variables->size()) m_finalDomains = trace.domains;
     ReplayStep* open = nullptr;  // the step the removals and queued constraints belong to
     for (const PropagationStep& step : trace.steps) {
         switch (step.kind) {
@@ -32,14 +33,18 @@ PropagationReplay::PropagationReplay(const CSP& problem, const PropagationTrace&
                 else if (m_steps.empty()) m_initialQueue.push_back(step.constraint);
                 break;
             case PropagationStep::Kind::Revision:
-                m_steps.push_back({ReplayStep::Kind::Revision, step.constraint, step.position, {}, {}, false});
+                if (step.joined && open && open->kind == ReplayStep::Kind::Revision && open->variable == step.position) {
+                    open->joined.push_back(step.constraint);
+                    break;
+                }
+                m_steps.push_back({ReplayStep::Kind::Revision, step.constraint, {step.constraint}, step.position, {}, {}, false});
                 open = &m_steps.back();
                 break;
             case PropagationStep::Kind::Removal:
                 // A removal no revision made (the assignment's own) is a step of its own.
                 if (!open || (open->kind != ReplayStep::Kind::Revision &&
                               (open->kind != ReplayStep::Kind::Removal || open->variable != step.position))) {
-                    m_steps.push_back({ReplayStep::Kind::Removal, ReplayStep::kNone, step.position, {}, {}, false});
+                    m_steps.push_back({ReplayStep::Kind::Removal, ReplayStep::kNone, {}, step.position, {}, {}, false});
                     open = &m_steps.back();
                 }
                 open->removed.push_back({step.low, step.high});
@@ -48,7 +53,7 @@ PropagationReplay::PropagationReplay(const CSP& problem, const PropagationTrace&
                 if (open) open->emptied = true;
                 break;
             case PropagationStep::Kind::CheckFailed:
-                m_steps.push_back({ReplayStep::Kind::CheckFailed, step.constraint, ReplayStep::kNone, {}, {}, false});
+                m_steps.push_back({ReplayStep::Kind::CheckFailed, step.constraint, {step.constraint}, ReplayStep::kNone, {}, {}, false});
                 open = &m_steps.back();
                 break;
         }
@@ -82,6 +87,13 @@ bool PropagationReplay::advance() {
     } else {
         m_queue.clear();  // the end: every constraint has left the queue
         m_underRevision = ReplayStep::kNone;
+        // A trace cut short left removals out: the propagation's own domains stand at its end.
+        if (!m_finalDomains.empty() && m_finalDomains != m_domains) {
+            for (std::uint32_t v = 0; v < m_domains.size(); ++v) {
+                if (!(m_domains[v] == m_finalDomains[v])) m_changed.push_back(v);
+            }
+            m_domains = m_finalDomains;
+        }
     }
     return true;
 }
@@ -123,6 +135,10 @@ std::uint64_t PropagationReplay::removedValueCount() const {
 
 std::unique_ptr<CSP> PropagationReplay::reducedProblem() const {
     auto reduced = std::make_unique<CSP>(*m_problem);
+    if (!m_finalDomains.empty()) {
+        for (std::size_t v = 0; v < m_finalDomains.size(); ++v) (*reduced->variables)[v]->domain() = m_finalDomains[v];
+        return reduced;
+    }
     for (const ReplayStep& step : m_steps) {
         if (step.variable != ReplayStep::kNone && step.variable < reduced->variables->size()) {
             (*reduced->variables)[step.variable]->domain().removeRanges(step.removed);

@@ -23,6 +23,9 @@ struct ReplayStep {
 
     Kind kind = Kind::Revision;
     std::uint32_t constraint = kNone;  // Revision, CheckFailed
+    // Revision: the constraints revised together with the first (forward checking and the
+    // look-aheads test those on a pair at once), the first among them.
+    std::vector<std::uint32_t> joined;
     std::uint32_t variable = kNone;    // Revision, Removal: its position
     std::vector<Interval> removed;     // ascending and disjoint
     std::vector<std::uint32_t> requeued;  // in the order they went back on the queue
@@ -38,6 +41,8 @@ public:
     std::size_t stepCount() const { return m_steps.size(); }
     const std::vector<ReplayStep>& steps() const { return m_steps; }
     const std::vector<std::uint32_t>& initialQueue() const { return m_initialQueue; }
+    // The trace kept only its first steps: the end's domains are still the propagation's.
+    bool isTruncated() const { return m_truncated; }
 
     // ---- Walking: 0 is the start, 1..stepCount() a step shown, stepCount() + 1 the end ----
     std::size_t position() const { return m_position; }
@@ -67,6 +72,8 @@ private:
     std::unique_ptr<CSP> m_problem;  // as the trace found it
     std::vector<ReplayStep> m_steps;
     std::vector<std::uint32_t> m_initialQueue;
+    std::vector<CompoundDomain> m_finalDomains;  // as the trace gives them; empty if it does not
+    bool m_truncated = false;
     std::size_t m_position = 0;
     std::vector<CompoundDomain> m_domains;
     std::deque<std::uint32_t> m_queue;

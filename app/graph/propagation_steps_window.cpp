@@ -220,8 +220,11 @@ void PropagationStepsWindow::showStep() {
             if (m_replay->domains()[v].isEmpty()) empty << latin1(variables[v]->getName());
         }
         if (!empty.isEmpty()) lines << graph_strings::finishedEmpty(empty.join(QStringLiteral(", ")));
+        if (m_replay->isTruncated()) lines << graph_strings::truncated(m_replay->stepCount());
     } else if (step->kind == ReplayStep::Kind::Revision) {
-        lines << graph_strings::revision(variableName(step->variable), constraintText(step->constraint));
+        QStringList together;
+        for (const std::uint32_t c : step->joined) together << constraintText(c);
+        lines << graph_strings::revision(variableName(step->variable), together.join(QStringLiteral(", ")));
         lines << (step->removed.empty() ? graph_strings::removesNothing() : graph_strings::removes(valuesText(step->removed)));
         if (!step->requeued.empty()) {
             QStringList back;
@@ -276,11 +279,10 @@ void PropagationStepsWindow::markGraph() {
         m_struck = UINT32_MAX;
     }
     if (!step) {
-        scene->mark(std::nullopt, std::nullopt);
+        scene->mark({}, std::nullopt);
     } else {
-        const auto constraint = step->constraint == ReplayStep::kNone ? std::nullopt : std::optional(step->constraint);
         const auto variable = step->variable == ReplayStep::kNone ? std::nullopt : std::optional(step->variable);
-        scene->mark(constraint, variable, step->emptied);
+        scene->mark(step->joined, variable, step->emptied);
         if (variable && !step->removed.empty()) {
             scene->setDomain(*variable, m_replay->domains()[*variable], step->removed);
             m_struck = *variable;

@@ -18,11 +18,15 @@
 #include "app/run/freed_memory.h"
 #include "app/run/search_texts.h"
 #include "app/run/sol_dialog.h"
+#include "app/graph/graph_strings.h"
 #include "app/graph/graph_window.h"
+#include "app/graph/propagation_steps_window.h"
 #include "app/search_tree/search_tree_window.h"
 #include "commands/problem_commands.h"
 #include "commands/problem_reading.h"
 #include "model/csp.h"
+#include "model/csp_exception.h"
+#include "search/propagation_trace.h"
 #include "search/search_tree_recorder.h"
 
 namespace {
@@ -210,5 +214,46 @@ void SolveCommands::constraintGraph() {
     const std::unique_ptr<CSP> problem = readActiveProblem();
     if (!problem) return;
     auto* window = new GraphWindow(m_presenter, title, *problem, &m_windows.mainWindow());
+    window->show();
+}
+
+void SolveCommands::consistencySteps() {
+    CChildFrame* child = m_windows.activeChild();
+    if (!child || m_runner.isRunning()) return;
+    const QString title = child->GetDocument().title();
+    const std::unique_ptr<CSP> problem = readActiveProblem();
+    if (!problem) return;
+    // The pass is the reduction's, run as Applica Consistenza runs it, with its progress and stop.
+    PropagationTrace trace;
+    std::optional<std::string> error;
+    bool stopped = false;
+    SearchProgress progress;
+    const CommandControl control = runnerControl(m_runner, progress);
+    const CommandRunner::End end = m_runner.run(
+        [&] {
+            SearchControl search(control);
+            search.sink = nullptr;
+            search.observer = nullptr;
+            try {
+                trace = traceArcConsistency(*problem, search);
+            } catch (const VarException& e) {
+                error = e.message();
+            } catch (const SearchStopped&) {
+                stopped = true;
+            }
+        },
+        &progress, search_texts::reduction());
+    if (end == CommandRunner::End::Dropped) return;
+    if (error) {
+        m_presenter.message(&m_windows.mainWindow(), latin1(kSolvingErrorHeading + *error));
+        return;
+    }
+    if (stopped) {
+        emit idleTextChanged(search_texts::reductionInterrupted());
+        return;
+    }
+    auto* window = new PropagationStepsWindow(
+        m_presenter, graph_strings::stepsWindowTitle(title), title, *problem, trace,
+        [this, title](const std::string& text) { openReduced(title, text); }, &m_windows.mainWindow());
     window->show();
 }

@@ -41,6 +41,7 @@ public:
     void searchTree();
     // Risoluzione > Grafo dei vincoli and Applica Consistenza passo passo (app/graph/).
     void constraintGraph();
+    void consistencySteps();
 
 signals:
     // The status bar's resting text after a command: a solve's summary, an interrupted reduction.

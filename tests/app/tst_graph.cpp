@@ -30,6 +30,7 @@
 #include "app/shell/main_frame.h"
 #include "commands/problem_commands.h"
 #include "commands/problem_reading.h"
+#include "search/search_control.h"
 #include "model/csp.h"
 #include "tests/app/test_support.h"
 
@@ -43,10 +44,12 @@ std::unique_ptr<CSP> read(const QString& text) {
 }
 
 using Kind = PropagationStep::Kind;
-PropagationStep queued(std::uint32_t c) { return {Kind::Queued, c, 0, 0, 0}; }
-PropagationStep revision(std::uint32_t c, std::uint32_t x) { return {Kind::Revision, c, x, 0, 0}; }
-PropagationStep removal(std::uint32_t x, std::int32_t low, std::int32_t high) { return {Kind::Removal, 0, x, low, high}; }
-PropagationStep wipeOut() { return {Kind::WipeOut, 0, 0, 0, 0}; }
+PropagationStep queued(std::uint32_t c) { return {.kind = Kind::Queued, .constraint = c}; }
+PropagationStep revision(std::uint32_t c, std::uint32_t x) { return {.kind = Kind::Revision, .constraint = c, .position = x}; }
+PropagationStep removal(std::uint32_t x, std::int32_t low, std::int32_t high) {
+    return {.kind = Kind::Removal, .position = x, .low = low, .high = high};
+}
+PropagationStep wipeOut(std::uint32_t x) { return {.kind = Kind::WipeOut, .position = x}; }
 
 // x<y, y<z over [1..3], revised as arc consistency revises it: x<y's first revision leaves x
 // over [1..2] and y over [2..3]; y<z then takes 3 from y and puts x<y back, whose second
@@ -84,6 +87,10 @@ void drag(QWidget& widget, QPoint from, QPoint to) {
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
+QString example(const char* name) {
+    return QString::fromLatin1(readFile(QStringLiteral(TAVI_EXAMPLES_DIR "/") + QString::fromLatin1(name)));
+}
+
 template <class Window>
 Window* lastWindow(QObject& parent) {
     const QList<Window*> windows = parent.findChildren<Window*>();
@@ -102,6 +109,9 @@ private slots:
     void stepsFollowTheTraceWithItsQueueAndMarks();
     void dallInizioGoesBackAndEseguiPlaysToTheEnd();
     void aWipeOutSaysWhichDomainAndWhichConstraint();
+    void theEnginesTraceEndsWithTheReductionsDomains();
+    void theCommandStepsThroughTheActiveProblemAndOpensItsReduction();
+    void aNodesPropagationOpensInAWindowOfItsOwn();
 
 private:
     ProfileFolder m_profile;
@@ -324,7 +334,7 @@ void GraphTest::aWipeOutSaysWhichDomainAndWhichConstraint() {
     TestPresenter presenter;
     const auto problem = read(QStringLiteral("Variables:\nx::[5..6] y::[1..3]\nConstraints:\nx<y\n"));
     PropagationTrace trace;
-    trace.steps = {queued(0), revision(0, 0), removal(0, 5, 6), wipeOut(), revision(0, 1), removal(1, 1, 3)};
+    trace.steps = {queued(0), revision(0, 0), removal(0, 5, 6), wipeOut(0), revision(0, 1), removal(1, 1, 3)};
     PropagationStepsWindow window(presenter, QStringLiteral("passi"), QStringLiteral("vuoto"), *problem, trace);
     window.show();
     QTRY_VERIFY(window.panel()->isLaidOut());
@@ -336,6 +346,99 @@ void GraphTest::aWipeOutSaysWhichDomainAndWhichConstraint() {
     QVERIFY(!window.panel()->scene()->isEmptiedMarked(0));
     window.step();
     QVERIFY(window.stepPanel()->toPlainText().contains(QStringLiteral("Domini vuoti: x, y.")));
+}
+
+void GraphTest::theEnginesTraceEndsWithTheReductionsDomains() {
+    const QString problems[] = {
+        kChain,
+        QStringLiteral("Variables:\nx::[5..6] y::[1..3]\nConstraints:\nx<y\n"),
+        QStringLiteral("Variables:\nx::[0..1] y::[0..1] z::[5..9]\nConstraints:\nx+y=z\n"),
+        QStringLiteral("Variables:\nx::[1..5]\nConstraints:\nx>3 1<2\n"),
+        example("australia.tavi"), example("magic3.tavi"), example("queens8.tavi"), example("sendmore.tavi"),
+        example("schedule.tavi"),
+    };
+    for (const QString& text : problems) {
+        const auto problem = read(text);
+        SearchControl control;
+        PropagationTrace trace = traceArcConsistency(*problem, control);
+        const std::string reduction = runApplyConsistencyCommand(text.toStdString()).problemText;
+        // The removals alone, replayed, give the reduction; so do the domains the trace ends with.
+        PropagationTrace removalsOnly = trace;
+        removalsOnly.domains.clear();
+        for (const PropagationTrace* walked : {&removalsOnly, &trace}) {
+            PropagationReplay replay(*problem, *walked);
+            std::vector<std::uint32_t> everyConstraint(problem->constraints->size());
+            for (std::uint32_t c = 0; c < everyConstraint.size(); ++c) everyConstraint[c] = c;
+            QVERIFY(replay.initialQueue() == everyConstraint);  // the pass begins with all of them
+            while (replay.advance()) {
+                if (const ReplayStep* step = replay.current(); step && step->kind == ReplayStep::Kind::Revision) {
+                    // The constraint under revision heads the queue.
+                    QVERIFY(!replay.queue().empty() && replay.queue().front() == step->constraint);
+                }
+            }
+            QCOMPARE(replay.reducedProblem()->toString(), reduction);
+            auto reduced = std::make_unique<CSP>(*problem);
+            for (std::size_t v = 0; v < replay.domains().size(); ++v) (*reduced->variables)[v]->domain() = replay.domains()[v];
+            QCOMPARE(reduced->toString(), reduction);
+        }
+    }
+}
+
+void GraphTest::theCommandStepsThroughTheActiveProblemAndOpensItsReduction() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    frame.show();
+    CChildFrame* source = frame.OnFileNew();
+    source->view()->setPlainText(example("australia.tavi").replace(QStringLiteral("T::[1..3]"), QStringLiteral("T::[1]")) +
+                                 QStringLiteral("WA=1 NT<3\n"));
+    frame.OnApplyConsistency();
+    const QString reduction = frame.activeChild()->view()->toPlainText();
+    frame.activate(source);
+    QAction* steps = frame.action(32841);
+    QVERIFY(steps->isEnabled());
+    steps->trigger();
+    auto* window = lastWindow<PropagationStepsWindow>(frame);
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Consistenza passo passo - Tavi1"));
+    QVERIFY(window->replay().stepCount() > 0);
+    window->setPace(0);
+    window->runAction()->trigger();
+    QTRY_VERIFY(window->replay().atEnd());
+    const std::size_t documents = frame.childFrames().size();
+    window->openReducedAction()->trigger();
+    QCOMPARE(frame.childFrames().size(), documents + 1);
+    QCOMPARE(frame.activeChild()->title(), QStringLiteral("Tavi1 ridotto"));
+    QCOMPARE(frame.activeChild()->view()->toPlainText(), reduction);
+    QVERIFY(frame.activeChild()->GetDocument().isModified());
+    window->close();
+
+    // Errors as Applica Consistenza shows them: of reading, and of the pass.
+    frame.activate(source);
+    source->view()->setPlainText(QStringLiteral("Variables:\nx::[0..1] y::[1]\nConstraints:\ny/x>0\n"));
+    steps->trigger();
+    source->view()->setPlainText(QStringLiteral("Variables:\nx::[1..3\n"));
+    steps->trigger();
+    QCOMPARE(presenter.messages, (QStringList{QStringLiteral("Errore durante la risoluzione del programma:\nDivision by zero error."),
+                                              QStringLiteral("Errore durante la lettura del programma:\nMissing closing ].")}));
+    settle();
+    QCOMPARE(frame.findChildren<PropagationStepsWindow*>().size(), 0);
+}
+
+void GraphTest::aNodesPropagationOpensInAWindowOfItsOwn() {
+    TestPresenter presenter;
+    QWidget parent;
+    const auto problem = read(queens(4));
+    SearchControl control;
+    PropagationTrace trace = traceAssignment(*problem, 0, 1, 0, control);  // q1=1 under forward checking
+    const std::vector<CompoundDomain> after = trace.domains;
+    openPropagationSteps(presenter, &parent, *problem, std::move(trace), QStringLiteral("Propagazione di q1=1"));
+    auto* window = lastWindow<PropagationStepsWindow>(parent);
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Propagazione di q1=1"));
+    QVERIFY(window->openReducedAction() == nullptr);
+    while (!window->replay().atEnd()) window->step();
+    QVERIFY(window->replay().domains() == after);
+    window->close();
 }
 
 QTEST_MAIN(GraphTest)
