@@ -104,6 +104,10 @@ QString finishedEmpty(const QString& variables) {
         .arg(variables.toHtmlEscaped());
 }
 
+QString openedAs(const QString& documentTitle) {
+    return QStringLiteral("Il problema ridotto è aperto nel documento <b>%1</b>.").arg(documentTitle.toHtmlEscaped());
+}
+
 QString truncated(std::size_t steps) {
     return QStringLiteral("Registrati solo i primi %1 passi: i domini mostrati qui sono quelli finali.").arg(count(steps));
 }

@@ -52,5 +52,6 @@ QString removedWithoutRevision(const QString& variable, const QString& values);
 QString finished(std::size_t revisions, std::size_t removed);
 QString finishedEmpty(const QString& variables);
 QString truncated(std::size_t steps);
+QString openedAs(const QString& documentTitle);
 
 }  // namespace graph_strings

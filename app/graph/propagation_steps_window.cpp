@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/common/reader_numbers.h"
@@ -93,9 +94,11 @@ PropagationStepsWindow::PropagationStepsWindow(Presenter& presenter, const QStri
     bar->addSeparator();
     addGraphCommands(*bar, *this, *m_panel, presenter, documentTitle);
     if (m_openReduced) {
-        bar->addSeparator();
-        m_openReducedAction = command(graph_strings::openReducedText(), graph_strings::openReducedTip(), QKeySequence(),
-                                      "openReduced", &PropagationStepsWindow::openReduced);
+        // Beside the step it ends with, where the toolbar's overflow cannot hide it.
+        m_openReducedAction = new QAction(graph_strings::openReducedText(), this);
+        m_openReducedAction->setObjectName(QStringLiteral("openReduced"));
+        m_openReducedAction->setToolTip(graph_strings::openReducedTip());
+        connect(m_openReducedAction, &QAction::triggered, this, &PropagationStepsWindow::openReduced);
     }
 
     m_position->setObjectName(QStringLiteral("stepPosition"));
@@ -113,6 +116,12 @@ PropagationStepsWindow::PropagationStepsWindow(Presenter& presenter, const QStri
     auto* stepHeading = new QLabel(QStringLiteral("<b>%1</b>").arg(graph_strings::stepHeading()));
     column->addWidget(stepHeading);
     column->addWidget(m_step, 2);
+    if (m_openReducedAction) {
+        auto* open = new QToolButton;
+        open->setDefaultAction(m_openReducedAction);
+        open->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        column->addWidget(open, 0, Qt::AlignLeft);
+    }
     auto* queueHeading = new QLabel(QStringLiteral("<b>%1</b>").arg(graph_strings::queueHeading()));
     column->addWidget(queueHeading);
     column->addWidget(m_queue, 3);
@@ -182,7 +191,9 @@ void PropagationStepsWindow::run() {
 
 void PropagationStepsWindow::openReduced() {
     if (!m_openReduced || !m_replay->atEnd()) return;
-    m_openReduced(m_replay->reducedProblem()->toString());
+    const QString opened = m_openReduced(m_replay->reducedProblem()->toString());
+    // The new document opens in the main window, which may well be behind this one.
+    if (!opened.isEmpty()) m_step->append(graph_strings::openedAs(opened));
 }
 
 void PropagationStepsWindow::showState() {
@@ -229,7 +240,7 @@ void PropagationStepsWindow::showStep() {
         if (!step->requeued.empty()) {
             QStringList back;
             for (const std::uint32_t c : step->requeued) back << constraintText(c);
-            lines << graph_strings::requeues(back.join(QStringLiteral("  ")));
+            lines << graph_strings::requeues(back.join(QStringLiteral(", ")));
         }
         if (step->emptied) lines << graph_strings::emptied(variableName(step->variable), constraintText(step->constraint));
     } else if (step->kind == ReplayStep::Kind::CheckFailed) {

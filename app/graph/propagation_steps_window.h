@@ -29,8 +29,9 @@ class QTimer;
 class PropagationStepsWindow : public QWidget {
     Q_OBJECT
 public:
-    // Receives the reduced problem as problem text, lines ended by "\n".
-    using OpenReduced = std::function<void(const std::string& problemText)>;
+    // Receives the reduced problem as problem text, lines ended by "\n", and opens it; returns
+    // the title of the document it opened.
+    using OpenReduced = std::function<QString(const std::string& problemText)>;
     // The most constraints the queue's list shows; it says how many more wait.
     static constexpr int kShownQueue = 200;
 

@@ -137,12 +137,14 @@ void SolveCommands::applyConsistency() {
     }
 }
 
-void SolveCommands::openReduced(const QString& sourceTitle, const std::string& problemText) {
+QString SolveCommands::openReduced(const QString& sourceTitle, const std::string& problemText) {
     auto reduced = std::make_shared<CTaviDoc>();
-    reduced->setTitle(sourceTitle + QStringLiteral(" ridotto"));
+    const QString title = sourceTitle + QStringLiteral(" ridotto");
+    reduced->setTitle(title);
     reduced->setText(latin1(toEditorLineEnds(problemText)));
     reduced->setModified(true);
     m_windows.createChildFrame(std::move(reduced));
+    return title;
 }
 
 void SolveCommands::compareAlgorithms() {
@@ -254,6 +256,10 @@ void SolveCommands::consistencySteps() {
     }
     auto* window = new PropagationStepsWindow(
         m_presenter, graph_strings::stepsWindowTitle(title), title, *problem, trace,
-        [this, title](const std::string& text) { openReduced(title, text); }, &m_windows.mainWindow());
+        [this, title](const std::string& text) {
+            m_windows.mainWindow().activateWindow();
+            return openReduced(title, text);
+        },
+        &m_windows.mainWindow());
     window->show();
 }

@@ -55,7 +55,8 @@ private:
     // error at its place, or without a document.
     std::unique_ptr<CSP> readActiveProblem();
     // The reduction of the document titled sourceTitle as a new document, titled with " ridotto".
-    void openReduced(const QString& sourceTitle, const std::string& problemText);
+    // Returns the new document's title.
+    QString openReduced(const QString& sourceTitle, const std::string& problemText);
 
     DocumentWindows& m_windows;
     Presenter& m_presenter;

@@ -252,7 +252,10 @@ void GraphTest::stepsFollowTheTraceWithItsQueueAndMarks() {
     const auto problem = read(kChain);
     std::string opened;
     PropagationStepsWindow window(presenter, QStringLiteral("passi"), QStringLiteral("catena"), *problem, chainTrace(),
-                                  [&](const std::string& text) { opened = text; });
+                                  [&](const std::string& text) {
+                                      opened = text;
+                                      return QStringLiteral("catena ridotto");
+                                  });
     window.show();
     QTRY_VERIFY(window.panel()->isLaidOut());
     GraphScene& scene = *window.panel()->scene();
@@ -296,6 +299,7 @@ void GraphTest::stepsFollowTheTraceWithItsQueueAndMarks() {
     // The end's problem is the reduction's, as Applica Consistenza writes it.
     window.openReducedAction()->trigger();
     QCOMPARE(opened, runApplyConsistencyCommand(kChain.toStdString()).problemText);
+    QVERIFY(window.stepPanel()->toPlainText().contains(QStringLiteral("aperto nel documento catena ridotto")));
 }
 
 void GraphTest::dallInizioGoesBackAndEseguiPlaysToTheEnd() {
