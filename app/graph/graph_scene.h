@@ -27,7 +27,7 @@ class GraphScene : public QGraphicsScene {
 public:
     // Above this many constraints over two variables their labels would hide the graph: they
     // show on hover alone.
-    static constexpr std::size_t kLabelledEdges = 30;
+    static constexpr std::size_t kLabelledEdges = 20;
 
     GraphScene(const CSP& problem, ConstraintGraph graph, QObject* parent = nullptr);
 
