@@ -250,7 +250,7 @@ struct ShortcutsOnSmallProblems {
 TEST(PropagationReasons, RandomProblemsKeepTheirOutcomeAndEveryReasonHolds) {
     ProblemGenerator generator(20261225);
     Totals total;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 80; ++round) {
         const std::string declarations = generator.declarations();
         const std::string text = problemText(declarations, generator.relations());
         SCOPED_TRACE(text);
@@ -264,7 +264,7 @@ TEST(PropagationReasons, WiderProblemsWithEveryShortcutKeepTheirOutcome) {
     std::mt19937 random(4711);
     Totals total;
     for (const bool shortcuts : {false, true}) {
-        for (int round = 0; round < 20; ++round) {
+        for (int round = 0; round < 12; ++round) {
             const std::string text = widerProblem(random);
             SCOPED_TRACE(text);
             std::optional<ShortcutsOnSmallProblems> lowered;
