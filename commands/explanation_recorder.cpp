@@ -31,6 +31,7 @@ void ExplanationRecorder::onBegin(const CSP& problem) {
 }
 
 void ExplanationRecorder::onNode(std::uint32_t position, std::int32_t value, std::size_t depth) {
+    nodeSeen_ = true;
     if (depth > 0 && depth - 1 < path_.size()) path_.resize(depth - 1);
     path_.push_back(Assignment{position, value});
     revision_.clear();
@@ -78,7 +79,7 @@ void ExplanationRecorder::onRemoval(const Variable& variable, std::int32_t low, 
         inForce_.push_back(Removal{position, by, values, path_.size()});
     }
     revisionRemoved_ = ofRevision;
-    if (path_.empty() && ofRevision) {
+    if (ofRevision && !nodeSeen_) {
         // The passes before the first node: what a reduction reports.
         if (revisionEntry_ == kNone) {
             revisionEntry_ = revisions_.size();
@@ -90,6 +91,8 @@ void ExplanationRecorder::onRemoval(const Variable& variable, std::int32_t low, 
     if (variable.domain().isEmpty() && emptied_ == UINT32_MAX) {
         emptied_ = position;
         emptiedBy_ = by;
+        // The search ends before any node, without a failure of its own to tell: this is it.
+        if (ofRevision && !nodeSeen_) onWipeOut();
     }
 }
 

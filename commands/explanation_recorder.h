@@ -2,7 +2,9 @@
 // Why values went, as a user reads it: each revision of a reduction that removed something, and
 // for each failure of a search, the assignments that led there and either the constraint whose
 // check failed, or the revision that emptied a domain with the removals of that domain before
-// it. Recorded from a search observer that asks for reasons, on one thread.
+// it. A domain that the passes before the first node empty is a failure before the search
+// (the search then ends without a node). Recorded from a search observer that asks for
+// reasons, on one thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -74,6 +76,7 @@ private:
     std::vector<std::string> constraintTexts_;  // made as first needed; empty until then
     std::vector<bool> constraintTextMade_;
     std::vector<Assignment> path_;
+    bool nodeSeen_ = false;  // the passes before the first node are over
     // The revision under way and the revised domain, less the removals told since.
     std::vector<std::uint32_t> revision_;
     std::uint32_t revisedPosition_ = UINT32_MAX;

@@ -57,6 +57,10 @@ TEST(ExplainOption, SaysWhyEachValueWent) {
          "  before the search: z>1 removes [1] from z\n"
          "  after x=3: x!=z removes [3] from z\n"
          "  after y=2: y!=z removes [2] from z\n"},
+        {"a domain emptied before the search", {"--propagation", "ac"},
+         "Variables:\nx::[5..6]\ny::[1..3]\nConstraints:\nx<y\n",
+         "failure before the search: x<y empties x\n"
+         "  before the search: x<y removes [5..6] from x\n"},
         {"records for the reduction", {"--reduce", "--json"}, "Variables:\nx::[1..3]\nConstraints:\nx>2\n",
          "{\"revision\":{\"variable\":\"x\",\"constraints\":[\"x>2\"],\"removed\":\"[1..2]\"}}\n"
          "{\"reduced\":\"Variables:\\nx::[3]\\nConstraints:\\nx>2\\n\\n\"}\n"},
