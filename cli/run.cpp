@@ -198,11 +198,15 @@ int reduceProblem(const std::string& text, const std::string& source, const Opti
         printTimeLimitNote(streams);
         return kExitTimeLimit;
     }
+    LineWriter out(streams.out, &stopRequest());
     if (outcome.status != CommandStatus::Done) {
+        // The revisions made before an error of the pass stand, as a search's failures do.
+        if (explanations && outcome.status == CommandStatus::SolvingError) {
+            writeExplanations(*explanations, true, options, out, streams);
+        }
         return problemFailed(options, problemErrorOf(outcome), source, streams);
     }
 
-    LineWriter out(streams.out, &stopRequest());
     if (explanations) writeExplanations(*explanations, true, options, out, streams);
     if (options.json) {
         out.writeLine(jsonReduction(outcome.problemText));

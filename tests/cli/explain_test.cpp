@@ -77,6 +77,16 @@ TEST(ExplainOption, SaysWhyEachValueWent) {
     }
 }
 
+TEST(ExplainOption, TheRevisionsBeforeAnErrorStand) {
+    const ProcessResult run = runTaviSolve({"--reduce", "--explain", "-"},
+                                           "Variables:\nx::[1..2]\ny::[0..1]\nz::[0..3]\nConstraints:\nz>1\nx/y>0\n");
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "z>1 removes [0..1] from z\n");
+    EXPECT_NE(run.err.find("Division by zero error."), std::string::npos) << run.err;
+}
+
 TEST(ExplainOption, FailureRecordsCarryTheChainAndComeBeforeTheSummary) {
     const ProcessResult run =
         runTaviSolve({"--json", "--explain", "--variables", "default-order", "-a", "-"}, kLongChain);
