@@ -23,6 +23,7 @@
 #include "model/csp.h"
 #include "model/csp_exception.h"
 #include "search/depth_first_search.h"
+#include "search/kept_solutions.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_branch.h"
 #include "search/search_control.h"
@@ -38,6 +39,10 @@ constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 // The bytes the branches handed over and not yet passed on may take together: their paths
 // grow with the depth, and a thread far ahead may end many of them before their turn.
 constexpr std::size_t kBranchBudget = std::size_t{16} << 20;
+// The room a branch draws from the kept solutions' budget at a time: drawing for every solution
+// made every thread that ran ahead write the same counter, and a block of rows allocated once
+// never outgrows what the budget counts.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 // How often a thread that waits for room looks at the stop request and the time limit, which
 // nothing signals.
 constexpr std::chrono::milliseconds kWaitPoll{5};
@@ -110,9 +115,9 @@ struct Branch {
     // without the mutex by a thread deciding what to run or whether to go on waiting.
     std::atomic<bool> due{false};
     bool ended = false;
-    std::vector<std::int32_t> rows;           // solutions kept until due, row after row
-    std::size_t kept = 0;                     // how many
-    std::vector<SearchStatistics> rowCounts;  // under a limit: the branch's counts at each of them
+    // Full blocks of solutions kept until due, in order; the block being filled is its thread's
+    // own, so that keeping a solution takes no lock.
+    std::vector<KeptBlock> blocks;
     BranchResult result;
 };
 
@@ -129,6 +134,22 @@ public:
         return std::thread(std::move(body));
     }
 };
+
+// The packing of the search's solutions: each name's values lie within what its variables
+// could take once the pre-pass is done, as domains only shrink.
+SolutionPacking packingOf(const SearchEngine& engine) {
+    const std::vector<std::string> names = engine.slotNames();
+    std::vector<std::int32_t> lows(names.size(), std::numeric_limits<std::int32_t>::max());
+    std::vector<std::int32_t> highs(names.size(), std::numeric_limits<std::int32_t>::min());
+    for (std::uint32_t p = 0; p < engine.variableCount(); ++p) {
+        const CompoundDomain& domain = engine.variableAt(p).domain();
+        if (domain.isEmpty()) continue;
+        const Slot slot = engine.slotOf(p);
+        lows[slot] = std::min(lows[slot], domain.minValue());
+        highs[slot] = std::max(highs[slot], domain.maxValue());
+    }
+    return SolutionPacking(lows, highs);
+}
 
 }  // namespace
 
@@ -163,14 +184,24 @@ private:
     // Hands the values over as a branch right after from; false, with nothing done, when the
     // branches' budget has no room for it.
     bool handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values);
-    // Keeps a solution of a branch whose turn has not come, waiting for room when the budget is
-    // spent; false when the branch is due (the solution is then to be passed on). Throws
+    // Keeps a solution of a branch whose turn has not come in block, the branch's thread's own,
+    // handing full blocks to the branch and waiting for room when the budget is spent; false
+    // when the branch is due (block's rows, then the solution, are then to be passed on). Throws
     // SearchStopped when the search ends or is stopped while it waits.
-    bool keep(Branch& branch, std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
+    bool keep(Branch& branch, KeptBlock& block, std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
+    // Hands a full block to the branch; false, with the block left as it was, once it is due.
+    bool publish(Branch& branch, KeptBlock& block);
+    // Takes up to rows rows of room from the budget; how many it took.
+    std::size_t drawRows(std::size_t rows);
+    // Gives the block's room back to the budget.
+    void giveBack(KeptBlock& block);
     // Passes one solution on; only the thread whose branch is due calls it.
     void deliver(std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
-    // The branch has ended: it is marked so and, when it was due, the solutions now due are passed on.
-    void ended(Branch& branch, BranchResult result);
+    // Passes a block's rows on, then gives its room back.
+    void deliverBlock(KeptBlock& block);
+    // The branch has ended, with block the rows its thread still held: it is marked so and,
+    // when it was due, the solutions now due are passed on.
+    void ended(Branch& branch, KeptBlock& block, BranchResult result);
 
     // ---- Threads ----
     void start();
@@ -204,8 +235,10 @@ private:
     const std::int64_t limit_;
     const std::size_t keptBudget_;
     const Clock::time_point startedAt_;
-    std::size_t slotCount_ = 0;  // values in a solution
-    std::size_t rowBytes_ = 0;   // what keeping one takes from the budget
+    SolutionPacking packing_;       // of the kept solutions: fixed once the pre-pass is done
+    std::size_t rowBytes_ = 1;      // what keeping one takes from the budget
+    std::size_t budgetRows_ = 0;    // the solutions the budget holds
+    std::size_t rowsPerBlock_ = 1;  // the room drawn at a time
     const Clock::time_point splitFrom_;
     const bool splitsAtOnce_;
     const bool eager_;  // branches hand work over as soon as they can, threads ready or not
@@ -231,8 +264,8 @@ private:
     std::condition_variable branchWaiting_;  // a branch is waiting, or every branch has ended
     std::deque<Branch*> waiting_;
 
-    // Solutions kept ahead of their turn.
-    std::atomic<std::size_t> keptBytes_{0};
+    // Solutions kept ahead of their turn: the room drawn, in rows.
+    std::atomic<std::size_t> keptRows_{0};
     std::atomic<std::uint64_t> mostKept_{0};
     std::atomic<std::size_t> branchBytes_{0};
     std::mutex roomMutex_;
@@ -241,6 +274,7 @@ private:
     // Delivery: touched only by the thread whose branch is due, handed on under the branches' mutexes.
     SearchStatistics totals_;  // of the branches passed on entirely
     std::atomic<std::uint64_t> delivered_{0};
+    std::vector<std::int32_t> unpacked_;  // a kept row as it is passed on
     bool concluded_ = false;
     Outcome outcome_ = Outcome::Open;
     SearchStatistics finalCounts_;
@@ -308,7 +342,7 @@ public:
         // The only change left below the first level: the values of the root's variable, when
         // the branch started there.
         if (!branch.whole && branch.path.empty()) restoreFromBase(branch.position);
-        search_.ended(branch, std::move(result));
+        search_.ended(branch, kept_, std::move(result));
     }
 
     // ---- BranchSplitter ----
@@ -344,7 +378,10 @@ public:
     // ---- SolutionSink ----
     void begin(const std::vector<std::string>&, bool) override {}
     void accept(std::span<const std::int32_t> values) override {
-        if (!due_ && !search_.keep(*branch_, values, control_.statistics)) due_ = true;
+        if (!due_ && !search_.keep(*branch_, kept_, values, control_.statistics)) {
+            due_ = true;
+            search_.deliverBlock(kept_);  // the rows kept before the turn came
+        }
         if (due_) search_.deliver(values, control_.statistics);
     }
 
@@ -403,6 +440,7 @@ private:
     std::unique_ptr<SearchRun> run_;
     Branch* branch_ = nullptr;
     bool due_ = false;  // a cache of branch_->due, which never goes back
+    KeptBlock kept_;    // the branch's solutions being kept, not yet handed to it
     SearchBranch part_;
     std::uint32_t calls_ = 0;
     Clock::time_point ranFrom_;  // when the branch began, or last handed work over
@@ -533,33 +571,68 @@ Branch* ParallelSearch::nextBranch() {
     return branch;
 }
 
-bool ParallelSearch::keep(Branch& branch, std::span<const std::int32_t> values, const SearchStatistics& branchCounts) {
+bool ParallelSearch::keep(Branch& branch, KeptBlock& block, std::span<const std::int32_t> values,
+                          const SearchStatistics& branchCounts) {
     while (true) {
-        {
-            std::lock_guard<std::mutex> lock(branch.mutex);
-            if (branch.due.load(std::memory_order_relaxed)) return false;
-            if (draw(keptBytes_, rowBytes_, keptBudget_)) {
-                branch.rows.insert(branch.rows.end(), values.begin(), values.end());
-                ++branch.kept;
-                if (limit_ > 0) branch.rowCounts.push_back(branchCounts);
-                const std::uint64_t rows = keptBytes_.load(std::memory_order_relaxed) / rowBytes_;
-                std::uint64_t most = mostKept_.load(std::memory_order_relaxed);
-                while (rows > most && !mostKept_.compare_exchange_weak(most, rows, std::memory_order_relaxed)) {
-                }
-                return true;
-            }
+        if (branch.due.load(std::memory_order_acquire)) return false;
+        if (!block.full()) {
+            block.add(packing_, values, branchCounts);
+            return true;
+        }
+        if (!block.empty() && !publish(branch, block)) return false;
+        if (const std::size_t rows = drawRows(rowsPerBlock_); rows > 0) {
+            block.reset(packing_, rows, limit_ > 0);
+            continue;
         }
         // The budget is spent: wait for the branches before to be passed on, or this one's turn.
         {
             std::unique_lock<std::mutex> lock(roomMutex_);
             room_.wait_for(lock, kWaitPoll, [&] {
-                return branch.due.load() || cancel_.load() || keptBytes_.load() + rowBytes_ <= keptBudget_;
+                return branch.due.load() || cancel_.load() || keptRows_.load() < budgetRows_;
             });
         }
         if (cancel_.load()) throw SearchStopped(StopCause::Request);
         if (stopRequested()) throw SearchStopped(StopCause::Request);
         if (timeIsUp()) throw SearchStopped(StopCause::TimeLimit);
     }
+}
+
+bool ParallelSearch::publish(Branch& branch, KeptBlock& block) {
+    std::lock_guard<std::mutex> lock(branch.mutex);
+    if (branch.due.load(std::memory_order_relaxed)) return false;
+    branch.blocks.push_back(std::move(block));
+    block = KeptBlock{};
+    return true;
+}
+
+std::size_t ParallelSearch::drawRows(std::size_t rows) {
+    std::size_t used = keptRows_.load(std::memory_order_relaxed);
+    std::size_t taken = 0;
+    do {
+        if (used >= budgetRows_) return 0;
+        taken = std::min(rows, budgetRows_ - used);
+    } while (!keptRows_.compare_exchange_weak(used, used + taken, std::memory_order_relaxed));
+    const std::uint64_t now = used + taken;
+    std::uint64_t most = mostKept_.load(std::memory_order_relaxed);
+    while (now > most && !mostKept_.compare_exchange_weak(most, now, std::memory_order_relaxed)) {
+    }
+    return taken;
+}
+
+void ParallelSearch::giveBack(KeptBlock& block) {
+    if (block.room() == 0) return;
+    keptRows_.fetch_sub(block.room(), std::memory_order_relaxed);
+    block.release();
+    wakeKeepers();
+}
+
+void ParallelSearch::deliverBlock(KeptBlock& block) {
+    unpacked_.resize(packing_.names());
+    for (std::size_t i = 0; i < block.rows() && !concluded_; ++i) {
+        block.row(packing_, i, unpacked_);
+        deliver(unpacked_, block.countsAt(i));
+    }
+    giveBack(block);
 }
 
 void ParallelSearch::wakeKeepers() {
@@ -590,7 +663,7 @@ void ParallelSearch::stopDelivery(StopCause cause) {
     conclude(Outcome::Stopped, totals_, &stop);
 }
 
-void ParallelSearch::ended(Branch& branch, BranchResult result) {
+void ParallelSearch::ended(Branch& branch, KeptBlock& block, BranchResult result) {
     {
         std::lock_guard<std::mutex> lock(progressMutex_);
         addCounts(endedCounts_, result.counts);
@@ -601,9 +674,15 @@ void ParallelSearch::ended(Branch& branch, BranchResult result) {
         branch.result = std::move(result);
         branch.ended = true;
         due = branch.due.load(std::memory_order_relaxed);
+        if (!due && !block.empty()) {
+            branch.blocks.push_back(std::move(block));
+            block = KeptBlock{};
+        }
     }
+    if (!due) giveBack(block);  // room drawn and left unused
     if (due) {
         try {
+            deliverBlock(block);
             passOnFrom(branch);
         } catch (...) {
             // The sink failed: the search ends with its error, as it would on one thread.
@@ -645,28 +724,33 @@ void ParallelSearch::passOnFrom(Branch& branch) {
             conclude(Outcome::AllDone, totals_);
             return;
         }
-        std::unique_lock<std::mutex> lock(next->mutex);
         branchBytes_.fetch_sub(current->bytes, std::memory_order_relaxed);
         first_ = std::move(current->next);  // frees current
-        const SearchStatistics none;
-        std::size_t passed = 0;
-        for (; passed < next->kept && !concluded_; ++passed) {
-            deliver(std::span<const std::int32_t>(next->rows).subspan(passed * slotCount_, slotCount_),
-                    next->rowCounts.empty() ? none : next->rowCounts[passed]);
+        // The blocks are taken out and passed on outside the lock, while the branch's thread
+        // goes on keeping; once none is left, a branch still running is due.
+        bool madeDue = false;
+        while (!madeDue) {
+            std::vector<KeptBlock> taken;
+            {
+                std::lock_guard<std::mutex> lock(next->mutex);
+                taken.swap(next->blocks);
+                if (taken.empty() && !next->ended) {
+                    next->due.store(true, std::memory_order_release);
+                    madeDue = true;
+                    continue;
+                }
+            }
+            if (taken.empty()) break;  // ended, and all its solutions passed on
+            for (KeptBlock& block : taken) {
+                deliverBlock(block);
+                if (concluded_) return;
+            }
         }
-        std::vector<std::int32_t>().swap(next->rows);
-        std::vector<SearchStatistics>().swap(next->rowCounts);
-        keptBytes_.fetch_sub(next->kept * rowBytes_, std::memory_order_relaxed);
-        next->kept = 0;
-        if (concluded_) return;
-        if (!next->ended) {
-            next->due.store(true);
-            lock.unlock();
+        // next may be gone already: its thread passes on from the moment it is due.
+        if (madeDue) {
             wakeKeepers();
             return;
         }
-        lock.unlock();
-        wakeKeepers();
         current = next;
     }
 }
@@ -703,8 +787,6 @@ void ParallelSearch::run() {
     master_->control().progress = control_.progress;  // live, as on one thread, until others join
     SearchEngine& engine = master_->run().engine();
     const std::vector<std::string> names = engine.slotNames();
-    slotCount_ = names.size();
-    rowBytes_ = keptSolutionBytes(slotCount_, limit_ > 0);
     if (control_.sink != nullptr) control_.sink->begin(names, engine.evaluationCanFail());
     try {
         if (prePass_ != nullptr) prePass_(engine);
@@ -714,6 +796,10 @@ void ParallelSearch::run() {
         throw;
     }
     base_.take(*problem_.variables);
+    packing_ = packingOf(engine);
+    rowBytes_ = keptSolutionBytes(packing_, limit_ > 0);
+    budgetRows_ = keptBudget_ / rowBytes_;
+    rowsPerBlock_ = std::max<std::size_t>(1, kBlockBytes / rowBytes_);
 
     first_ = std::make_unique<Branch>();
     first_->whole = true;
@@ -750,7 +836,6 @@ void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation
 
 unsigned availableThreads() { return static_cast<unsigned>(std::max(1, tbb::info::default_concurrency())); }
 
-std::size_t keptSolutionBytes(std::size_t names, bool limited) {
-    // Never nothing: a problem without names still has its solutions counted against the budget.
-    return std::max<std::size_t>(1, names * sizeof(std::int32_t) + (limited ? sizeof(SearchStatistics) : 0));
+std::size_t keptSolutionBytes(const SolutionPacking& packing, bool limited) {
+    return packing.words() * sizeof(std::uint64_t) + (limited ? sizeof(SearchStatistics) : 0);
 }

@@ -22,6 +22,7 @@
 #include "search/strategy_catalog.h"
 
 class CSP;
+class SolutionPacking;
 struct SearchControl;
 
 // Searches problem (with its propagation algorithm, or by backtracking) under control, on up to
@@ -33,9 +34,9 @@ void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation
 // The threads the machine offers this process.
 unsigned availableThreads();
 
-// What keeping one solution over `names` names ahead of its turn takes of the control's
-// keptBudget; limited: under a solution limit, where the counts at each are kept too.
-std::size_t keptSolutionBytes(std::size_t names, bool limited);
+// What keeping one solution packed so ahead of its turn takes of the control's keptBudget;
+// limited: under a solution limit, where the counts at each are kept too.
+std::size_t keptSolutionBytes(const SolutionPacking& packing, bool limited);
 
 // How long a search runs on one thread before others join it, when the caller leaves it to the
 // search. Starting the threads and giving each its copy of the problem takes a few
