@@ -23,6 +23,8 @@ COLOURINGS = {
     "colouring40": (40, 0.2, 4, 1),    # 2,592 colourings
     "colouring60": (60, 0.15, 4, 1),   # none: the whole tree is the proof
     "colouring150": (150, 0.05, 4, 4),
+    "colouring80": (80, 0.105, 4, 2),  # 189,216 colourings in 1.9 M nodes
+    "colouring30": (30, 0.2, 4, 1),    # 2,030,544 colourings: the output outgrows the search
 }
 
 

@@ -180,7 +180,8 @@ private:
     // ---- For the workers ----
     std::unique_ptr<CSP> copyOfProblem() const;
     // Whether a branch that has run since ranFrom should hand work over now.
-    bool shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom);
+    // due: the branch's solutions go straight out, as the earliest unfinished part of the tree.
+    bool shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom, bool due);
     // Hands the values over as a branch right after from; false, with nothing done, when the
     // branches' budget has no room for it.
     bool handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values);
@@ -351,7 +352,7 @@ public:
             reportProgress();
             search_.publishProgress();
         }
-        return search_.shortOfWork(calls_, ranFrom_);
+        return search_.shortOfWork(calls_, ranFrom_, due_ || branch_->due.load(std::memory_order_relaxed));
     }
 
     void split(SearchBranch& part) override {
@@ -474,7 +475,7 @@ std::unique_ptr<CSP> ParallelSearch::copyOfProblem() const {
     return copy;
 }
 
-bool ParallelSearch::shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom) {
+bool ParallelSearch::shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom, bool due) {
     if (cancel_.load(std::memory_order_relaxed)) return false;
     if (!started_) {
         // Only the calling thread's branch runs before; the clock is read now and then.
@@ -489,7 +490,11 @@ bool ParallelSearch::shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom
     const unsigned threads = eager_ ? threads_ : ready;
     if (outstanding_.load(std::memory_order_relaxed) > threads) return false;
     if (branchBytes_.load(std::memory_order_relaxed) >= kBranchBudget) return false;
-    return eager_ || (++calls % 16 == 0 && Clock::now() - ranFrom >= control_.handOverAfter);
+    if (eager_) return true;
+    // The due branch looks at every node: what it hands over comes right after it in order, so
+    // the threads go where the output waits, and the branch itself ends sooner.
+    if (!due && ++calls % 16 != 0) return false;
+    return Clock::now() - ranFrom >= control_.handOverAfter;
 }
 
 void ParallelSearch::start() {

@@ -108,6 +108,22 @@ TEST(ParallelResources, KeepsNoMoreSolutionsAheadThanItsBudget) {
     EXPECT_GT(full, 0u);
 }
 
+TEST(ParallelResources, HoldsSolutionsPackedInTheirRangesBits) {
+    const Settings all{SearchMethod::Propagation, PropagationChoice::ForwardChecking, VariableOrdering::DefaultOrder,
+                       ValueOrdering::Growing, -1};
+    // Room for 100 rows of ten 32-bit values: packed in two bits each, far more fit.
+    constexpr std::size_t kPlainRows = 100;
+    const Outcome many = solveText(
+        kTenFree, all, 4, [&](SearchControl& control) { control.keptBudget = kPlainRows * 10 * sizeof(std::int32_t); },
+        [](std::size_t received) {
+            // Long enough for the threads ahead to fill what room there is.
+            if (received == 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        });
+    EXPECT_EQ(many, solveText(kTenFree, all, 1));
+    EXPECT_GT(many.mostKept, kPlainRows);
+    EXPECT_LE(many.mostKept, kPlainRows * 10 * sizeof(std::int32_t) / tenFreeRowBytes(false));
+}
+
 TEST(ParallelResources, PassesKeptSolutionsOnOnlyUntilTheStop) {
     const Settings all{SearchMethod::Propagation, PropagationChoice::ForwardChecking, VariableOrdering::DefaultOrder,
                        ValueOrdering::Growing, -1};
