@@ -104,6 +104,14 @@ struct Branch {
     std::uint32_t position = 0;
     CompoundDomain values;
     std::size_t bytes = 0;  // drawn from the branches' budget
+    // Handed over by the due branch, so right after it: before every branch not due that was
+    // there already. Its solutions may take the whole budget, the others' only half of it.
+    bool inTurn = false;
+    // Where the branch stands in search order, compared as words are: the key of the branch
+    // that handed it over, then minus the number of that branch's hand-overs so far, as each
+    // goes right after it, before those handed earlier. The whole tree's is empty.
+    std::vector<std::int64_t> order;
+    std::int64_t handedOver = 0;  // written by the thread running the branch
 
     // The branch right after this one in search order, which this one owns. Written only by the
     // thread running this branch (each hand-over goes right after it); read by others once it
@@ -189,11 +197,18 @@ private:
     // handing full blocks to the branch and waiting for room when the budget is spent; false
     // when the branch is due (block's rows, then the solution, are then to be passed on). Throws
     // SearchStopped when the search ends or is stopped while it waits.
-    bool keep(Branch& branch, KeptBlock& block, std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
+    // A thread far ahead that finds no room runs earlier branches meanwhile, on the helper of
+    // host, the worker whose branch this is (null for a helper, which only waits).
+    bool keep(Branch& branch, KeptBlock& block, std::span<const std::int32_t> values, const SearchStatistics& branchCounts,
+              Worker* host);
+    // The waiting branch earliest in search order, taken from the queue if it comes before
+    // `before` (null: whatever it is); null if none.
+    Branch* takeEarliest(const Branch* before);
     // Hands a full block to the branch; false, with the block left as it was, once it is due.
     bool publish(Branch& branch, KeptBlock& block);
-    // Takes up to rows rows of room from the budget; how many it took.
-    std::size_t drawRows(std::size_t rows);
+    // Takes up to rows rows of room from the budget, up to limit rows drawn in all; how many it took.
+    std::size_t drawRows(std::size_t rows, std::size_t limit);
+    std::size_t roomLimit(const Branch& branch) const { return branch.inTurn ? budgetRows_ : budgetRows_ / 2; }
     // Gives the block's room back to the budget.
     void giveBack(KeptBlock& block);
     // Passes one solution on; only the thread whose branch is due calls it.
@@ -264,6 +279,8 @@ private:
     std::mutex queueMutex_;
     std::condition_variable branchWaiting_;  // a branch is waiting, or every branch has ended
     std::deque<Branch*> waiting_;
+    std::atomic<std::uint64_t> handOvers_{0};  // changes with every branch handed over
+    std::atomic<unsigned> helpersWaiting_{0};  // threads far ahead waiting for earlier work
 
     // Solutions kept ahead of their turn: the room drawn, in rows.
     std::atomic<std::size_t> keptRows_{0};
@@ -292,10 +309,24 @@ class ParallelSearch::Worker final : public BranchSplitter, public SolutionSink 
 public:
     // The calling thread's, over the problem as given.
     Worker(ParallelSearch& search, CSP& problem) : search_(search), problem_(problem) { makeRun(); }
-    // Another thread's, over a copy built as the problem was read, then brought to the base state.
-    explicit Worker(ParallelSearch& search) : search_(search), copy_(search.copyOfProblem()), problem_(*copy_) {
+    // Another thread's, over a copy built as the problem was read, then brought to the base state;
+    // helps: a thread's second, for branches in turn while its own branch waits for room.
+    explicit Worker(ParallelSearch& search, bool helps = false)
+        : search_(search), copy_(search.copyOfProblem()), problem_(*copy_), helps_(helps) {
         makeRun();
         loadBase();
+    }
+
+    // This thread's helper, made the first time; null when there is no memory for it.
+    Worker* helper() {
+        if (helper_ == nullptr) {
+            try {
+                helper_ = std::make_unique<Worker>(search_, true);
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+        }
+        return helper_.get();
     }
 
     SearchRun& run() { return *run_; }
@@ -379,7 +410,7 @@ public:
     // ---- SolutionSink ----
     void begin(const std::vector<std::string>&, bool) override {}
     void accept(std::span<const std::int32_t> values) override {
-        if (!due_ && !search_.keep(*branch_, kept_, values, control_.statistics)) {
+        if (!due_ && !search_.keep(*branch_, kept_, values, control_.statistics, helps_ ? nullptr : this)) {
             due_ = true;
             search_.deliverBlock(kept_);  // the rows kept before the turn came
         }
@@ -437,6 +468,8 @@ private:
     ParallelSearch& search_;
     std::unique_ptr<CSP> copy_;
     CSP& problem_;
+    const bool helps_ = false;
+    std::unique_ptr<Worker> helper_;
     SearchControl control_;
     std::unique_ptr<SearchRun> run_;
     Branch* branch_ = nullptr;
@@ -488,7 +521,9 @@ bool ParallelSearch::shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom
     const unsigned ready = readyThreads_.load(std::memory_order_relaxed);
     if (!eager_ && ready < 2) return false;
     const unsigned threads = eager_ ? threads_ : ready;
-    if (outstanding_.load(std::memory_order_relaxed) > threads) return false;
+    // Threads far ahead that wait for room count as short of work, but only for the due branch's.
+    const unsigned helping = due ? helpersWaiting_.load(std::memory_order_relaxed) : 0;
+    if (outstanding_.load(std::memory_order_relaxed) > threads + helping) return false;
     if (branchBytes_.load(std::memory_order_relaxed) >= kBranchBudget) return false;
     if (eager_) return true;
     // The due branch looks at every node: what it hands over comes right after it in order, so
@@ -538,14 +573,18 @@ void ParallelSearch::searchOnAThreadOfItsOwn() {
 }
 
 bool ParallelSearch::handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values) {
-    const std::size_t bytes =
-        sizeof(Branch) + path.capacity() * sizeof(Decision) + values.intervals().size() * sizeof(Interval);
+    const std::size_t bytes = sizeof(Branch) + path.capacity() * sizeof(Decision) +
+                              values.intervals().size() * sizeof(Interval) + (from.order.size() + 1) * sizeof(std::int64_t);
     if (!draw(branchBytes_, bytes, kBranchBudget)) return false;
     auto branch = std::make_unique<Branch>();
     branch->path = std::move(path);
     branch->position = position;
     branch->values = std::move(values);
     branch->bytes = bytes;
+    branch->inTurn = from.due.load(std::memory_order_relaxed);
+    branch->order.reserve(from.order.size() + 1);
+    branch->order = from.order;
+    branch->order.push_back(-++from.handedOver);
     Branch* handed = branch.get();
     branch->next = std::move(from.next);
     {
@@ -556,6 +595,8 @@ bool ParallelSearch::handOver(Branch& from, std::vector<Decision> path, std::uin
         ++branchCount_;
     }
     branchWaiting_.notify_one();
+    handOvers_.fetch_add(1, std::memory_order_relaxed);
+    if (helpersWaiting_.load(std::memory_order_relaxed) > 0) wakeKeepers();
     return true;
 }
 
@@ -567,17 +608,28 @@ Branch* ParallelSearch::nextBranch() {
     std::unique_lock<std::mutex> lock(queueMutex_);
     branchWaiting_.wait(lock, [this] { return !waiting_.empty() || outstanding_.load(std::memory_order_relaxed) == 0; });
     if (waiting_.empty()) return nullptr;
-    // The due branch first: the threads far ahead may all be waiting for its solutions to be
-    // passed on, and only a thread free now can run it.
-    auto chosen = std::find_if(waiting_.begin(), waiting_.end(), [](const Branch* b) { return b->due.load(); });
-    if (chosen == waiting_.end()) chosen = waiting_.begin();
+    // The earliest first (the due branch, when it waits): the threads far ahead may all be
+    // waiting for the solutions before theirs, and the output for them.
+    auto chosen = std::min_element(waiting_.begin(), waiting_.end(),
+                                   [](const Branch* a, const Branch* b) { return a->order < b->order; });
+    Branch* branch = *chosen;
+    waiting_.erase(chosen);
+    return branch;
+}
+
+Branch* ParallelSearch::takeEarliest(const Branch* before) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (waiting_.empty()) return nullptr;
+    auto chosen = std::min_element(waiting_.begin(), waiting_.end(),
+                                   [](const Branch* a, const Branch* b) { return a->order < b->order; });
+    if (before != nullptr && !((*chosen)->order < before->order)) return nullptr;
     Branch* branch = *chosen;
     waiting_.erase(chosen);
     return branch;
 }
 
 bool ParallelSearch::keep(Branch& branch, KeptBlock& block, std::span<const std::int32_t> values,
-                          const SearchStatistics& branchCounts) {
+                          const SearchStatistics& branchCounts, Worker* host) {
     while (true) {
         if (branch.due.load(std::memory_order_acquire)) return false;
         if (!block.full()) {
@@ -585,17 +637,31 @@ bool ParallelSearch::keep(Branch& branch, KeptBlock& block, std::span<const std:
             return true;
         }
         if (!block.empty() && !publish(branch, block)) return false;
-        if (const std::size_t rows = drawRows(rowsPerBlock_); rows > 0) {
+        const std::size_t limit = roomLimit(branch);
+        if (const std::size_t rows = drawRows(rowsPerBlock_, limit); rows > 0) {
             block.reset(packing_, rows, limit_ > 0);
             continue;
         }
-        // The budget is spent: wait for the branches before to be passed on, or this one's turn.
+        // No room: rather than wait idle, the thread explores on its helper waiting branches
+        // that come before this one (so they end before its turn can come); then waits for
+        // the branches before to be passed on, this one's turn, or earlier work.
+        const std::uint64_t handOvers = handOvers_.load(std::memory_order_relaxed);
+        Worker* const helper = host != nullptr ? host->helper() : nullptr;
+        if (helper != nullptr) {
+            if (Branch* earlier = takeEarliest(&branch)) {
+                helper->runBranch(*earlier);
+                continue;
+            }
+            helpersWaiting_.fetch_add(1, std::memory_order_relaxed);
+        }
         {
             std::unique_lock<std::mutex> lock(roomMutex_);
             room_.wait_for(lock, kWaitPoll, [&] {
-                return branch.due.load() || cancel_.load() || keptRows_.load() < budgetRows_;
+                return branch.due.load() || cancel_.load() || keptRows_.load() < limit ||
+                       (helper != nullptr && handOvers_.load() != handOvers);
             });
         }
+        if (helper != nullptr) helpersWaiting_.fetch_sub(1, std::memory_order_relaxed);
         if (cancel_.load()) throw SearchStopped(StopCause::Request);
         if (stopRequested()) throw SearchStopped(StopCause::Request);
         if (timeIsUp()) throw SearchStopped(StopCause::TimeLimit);
@@ -610,12 +676,12 @@ bool ParallelSearch::publish(Branch& branch, KeptBlock& block) {
     return true;
 }
 
-std::size_t ParallelSearch::drawRows(std::size_t rows) {
+std::size_t ParallelSearch::drawRows(std::size_t rows, std::size_t limit) {
     std::size_t used = keptRows_.load(std::memory_order_relaxed);
     std::size_t taken = 0;
     do {
-        if (used >= budgetRows_) return 0;
-        taken = std::min(rows, budgetRows_ - used);
+        if (used >= limit) return 0;
+        taken = std::min(rows, limit - used);
     } while (!keptRows_.compare_exchange_weak(used, used + taken, std::memory_order_relaxed));
     const std::uint64_t now = used + taken;
     std::uint64_t most = mostKept_.load(std::memory_order_relaxed);
