@@ -17,35 +17,52 @@ SolutionPacking::SolutionPacking(std::span<const std::int32_t> lows, std::span<c
     words_ = std::max<std::size_t>(1, (bits + 63) / 64);
 }
 
+// Both run for every solution kept: the offsets gather in one word, written out when it fills.
 void SolutionPacking::pack(std::span<const std::int32_t> values, std::uint64_t* row) const {
-    std::fill(row, row + words_, std::uint64_t{0});
-    std::size_t bit = 0;
+    std::uint64_t* const end = row + words_;
+    std::uint64_t word = 0;
+    unsigned used = 0;  // bits of word taken
     for (std::size_t i = 0; i < widths_.size(); ++i) {
         const unsigned width = widths_[i];
         if (width == 0) continue;
         // Unsigned: the offset of a value from a low far below wraps as the 32-bit range does.
         const std::uint64_t offset = static_cast<std::uint32_t>(values[i]) - static_cast<std::uint32_t>(lows_[i]);
         assert(width == 32 || offset < (std::uint64_t{1} << width));
-        const std::size_t word = bit / 64;
-        const unsigned shift = bit % 64;
-        row[word] |= offset << shift;
-        if (shift + width > 64) row[word + 1] |= offset >> (64 - shift);
-        bit += width;
+        word |= offset << used;
+        used += width;
+        if (used >= 64) {
+            *row++ = word;
+            used -= 64;
+            // The bits that did not fit (none when the offset ended the word exactly).
+            word = used == 0 ? 0 : offset >> (width - used);
+        }
+    }
+    while (row != end) {
+        *row++ = word;
+        word = 0;
     }
 }
 
 void SolutionPacking::unpack(const std::uint64_t* row, std::span<std::int32_t> values) const {
-    std::size_t bit = 0;
+    std::uint64_t word = 0;
+    unsigned used = 64;  // bits of word read: a word is read only when an offset needs it
     for (std::size_t i = 0; i < widths_.size(); ++i) {
         const unsigned width = widths_[i];
         std::uint64_t offset = 0;
         if (width != 0) {
-            const std::size_t word = bit / 64;
-            const unsigned shift = bit % 64;
-            offset = row[word] >> shift;
-            if (shift + width > 64) offset |= row[word + 1] << (64 - shift);
+            if (used == 64) {
+                word = *row++;
+                used = 0;
+            }
+            offset = word >> used;
+            if (used + width > 64) {
+                word = *row++;
+                offset |= word << (64 - used);
+                used = used + width - 64;
+            } else {
+                used += width;
+            }
             offset &= (std::uint64_t{1} << width) - 1;
-            bit += width;
         }
         values[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(lows_[i]) + static_cast<std::uint32_t>(offset));
     }

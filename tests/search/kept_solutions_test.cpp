@@ -41,6 +41,7 @@ TEST(SolutionPacking, GivesBackEveryValueInTheWordsItsRangesNeed) {
         {"the whole range", {kMin, kMin, kMin}, {kMax, kMax, kMax}, 2},
         {"offsets across a word's end", {0, -5, 100, kMin}, {(1 << 30) - 1, (1 << 30) - 6, 100 + (1 << 29), kMin + 9}, 2},
         {"the top of the range", {kMax - 2, kMax}, {kMax, kMax}, 1},
+        {"a word filled exactly, then a name of one value", {kMin, kMin, 4}, {kMax, kMax, 4}, 1},
         {"a name without values", {5, 1}, {4, 3}, 1},
         {"no names", {}, {}, 1},
     };
