@@ -22,8 +22,10 @@ LONG_SUM_SIZES = (250, 500, 1000, 2000)
 COLOURINGS = {
     "colouring40": (40, 0.2, 4, 1),    # 2,592 colourings
     "colouring60": (60, 0.15, 4, 1),   # none: the whole tree is the proof
-    "colouring80": (80, 0.1, 4, 4),    # none either, 2.8 million nodes
+    "colouring80-none": (80, 0.1, 4, 4),  # none either, 2.8 million nodes
     "colouring150": (150, 0.05, 4, 4),
+    "colouring80": (80, 0.105, 4, 2),  # 189,216 colourings in 1.9 M nodes
+    "colouring30": (30, 0.2, 4, 1),    # 2,030,544 colourings: the output outgrows the search
 }
 # Random binary problems: variables, values, share of the pairs constrained, share of a
 # constrained pair's value pairs forbidden, seed

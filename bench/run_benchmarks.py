@@ -62,7 +62,7 @@ def all_cases():
         Case("colouring", "colouring40", "1", quick=True),
         Case("colouring", "colouring40", "all", quick=True),
         Case("colouring", "colouring60", "all"),
-        Case("colouring", "colouring80", "all"),
+        Case("colouring", "colouring80-none", "all"),
         Case("colouring", "colouring150", "1"),
         Case("binary", "binary30", "all"),
         Case("binary", "binary40", "all", quick=True),
@@ -81,7 +81,8 @@ def all_cases():
     for n in generate_problems.LONG_SUM_SIZES:
         cases.append(Case("growth", f"sum{n}", "1", "fc", quick=n <= 1000, size=n))
     # The same enumerations on more threads: the output must be the one-thread output.
-    for problem, quick in (("queens12", True), ("queens14", False), ("colouring60", False)):
+    for problem, quick in (("queens12", True), ("queens14", False), ("colouring60", False),
+                           ("colouring80", False), ("colouring30", False)):
         for threads in (1, 2, 4, 8, 0):
             cases.append(Case("threads", problem, "all", threads=threads, quick=quick))
     return cases

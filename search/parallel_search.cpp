@@ -23,6 +23,7 @@
 #include "model/csp.h"
 #include "model/csp_exception.h"
 #include "search/depth_first_search.h"
+#include "search/kept_solutions.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_branch.h"
 #include "search/search_control.h"
@@ -38,6 +39,10 @@ constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 // The bytes the branches handed over and not yet passed on may take together: their paths
 // grow with the depth, and a thread far ahead may end many of them before their turn.
 constexpr std::size_t kBranchBudget = std::size_t{16} << 20;
+// The room a branch draws from the kept solutions' budget at a time: drawing for every solution
+// made every thread that ran ahead write the same counter, and a block of rows allocated once
+// never outgrows what the budget counts.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 // How often a thread that waits for room looks at the stop request and the time limit, which
 // nothing signals.
 constexpr std::chrono::milliseconds kWaitPoll{5};
@@ -99,6 +104,14 @@ struct Branch {
     std::uint32_t position = 0;
     CompoundDomain values;
     std::size_t bytes = 0;  // drawn from the branches' budget
+    // Handed over by the due branch, so right after it: before every branch not due that was
+    // there already. Its solutions may take the whole budget, the others' only half of it.
+    bool inTurn = false;
+    // Where the branch stands in search order, compared as words are: the key of the branch
+    // that handed it over, then minus the number of that branch's hand-overs so far, as each
+    // goes right after it, before those handed earlier. The whole tree's is empty.
+    std::vector<std::int64_t> order;
+    std::int64_t handedOver = 0;  // written by the thread running the branch
 
     // The branch right after this one in search order, which this one owns. Written only by the
     // thread running this branch (each hand-over goes right after it); read by others once it
@@ -110,9 +123,9 @@ struct Branch {
     // without the mutex by a thread deciding what to run or whether to go on waiting.
     std::atomic<bool> due{false};
     bool ended = false;
-    std::vector<std::int32_t> rows;           // solutions kept until due, row after row
-    std::size_t kept = 0;                     // how many
-    std::vector<SearchStatistics> rowCounts;  // under a limit: the branch's counts at each of them
+    // Full blocks of solutions kept until due, in order; the block being filled is its thread's
+    // own, so that keeping a solution takes no lock.
+    std::vector<KeptBlock> blocks;
     BranchResult result;
 };
 
@@ -129,6 +142,22 @@ public:
         return std::thread(std::move(body));
     }
 };
+
+// The packing of the search's solutions: each name's values lie within what its variables
+// could take once the pre-pass is done, as domains only shrink.
+SolutionPacking packingOf(const SearchEngine& engine) {
+    const std::vector<std::string> names = engine.slotNames();
+    std::vector<std::int32_t> lows(names.size(), std::numeric_limits<std::int32_t>::max());
+    std::vector<std::int32_t> highs(names.size(), std::numeric_limits<std::int32_t>::min());
+    for (std::uint32_t p = 0; p < engine.variableCount(); ++p) {
+        const CompoundDomain& domain = engine.variableAt(p).domain();
+        if (domain.isEmpty()) continue;
+        const Slot slot = engine.slotOf(p);
+        lows[slot] = std::min(lows[slot], domain.minValue());
+        highs[slot] = std::max(highs[slot], domain.maxValue());
+    }
+    return SolutionPacking(lows, highs);
+}
 
 }  // namespace
 
@@ -159,18 +188,36 @@ private:
     // ---- For the workers ----
     std::unique_ptr<CSP> copyOfProblem() const;
     // Whether a branch that has run since ranFrom should hand work over now.
-    bool shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom);
+    // due: the branch's solutions go straight out, as the earliest unfinished part of the tree.
+    bool shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom, bool due);
     // Hands the values over as a branch right after from; false, with nothing done, when the
     // branches' budget has no room for it.
     bool handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values);
-    // Keeps a solution of a branch whose turn has not come, waiting for room when the budget is
-    // spent; false when the branch is due (the solution is then to be passed on). Throws
+    // Keeps a solution of a branch whose turn has not come in block, the branch's thread's own,
+    // handing full blocks to the branch and waiting for room when the budget is spent; false
+    // when the branch is due (block's rows, then the solution, are then to be passed on). Throws
     // SearchStopped when the search ends or is stopped while it waits.
-    bool keep(Branch& branch, std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
+    // A thread far ahead that finds no room runs earlier branches meanwhile, on the helper of
+    // host, the worker whose branch this is (null for a helper, which only waits).
+    bool keep(Branch& branch, KeptBlock& block, std::span<const std::int32_t> values, const SearchStatistics& branchCounts,
+              Worker* host);
+    // The waiting branch earliest in search order, taken from the queue if it comes before
+    // `before` (null: whatever it is); null if none.
+    Branch* takeEarliest(const Branch* before);
+    // Hands a full block to the branch; false, with the block left as it was, once it is due.
+    bool publish(Branch& branch, KeptBlock& block);
+    // Takes up to rows rows of room from the budget, up to limit rows drawn in all; how many it took.
+    std::size_t drawRows(std::size_t rows, std::size_t limit);
+    std::size_t roomLimit(const Branch& branch) const { return branch.inTurn ? budgetRows_ : budgetRows_ / 2; }
+    // Gives the block's room back to the budget.
+    void giveBack(KeptBlock& block);
     // Passes one solution on; only the thread whose branch is due calls it.
     void deliver(std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
-    // The branch has ended: it is marked so and, when it was due, the solutions now due are passed on.
-    void ended(Branch& branch, BranchResult result);
+    // Passes a block's rows on, then gives its room back.
+    void deliverBlock(KeptBlock& block);
+    // The branch has ended, with block the rows its thread still held: it is marked so and,
+    // when it was due, the solutions now due are passed on.
+    void ended(Branch& branch, KeptBlock& block, BranchResult result);
 
     // ---- Threads ----
     void start();
@@ -204,8 +251,10 @@ private:
     const std::int64_t limit_;
     const std::size_t keptBudget_;
     const Clock::time_point startedAt_;
-    std::size_t slotCount_ = 0;  // values in a solution
-    std::size_t rowBytes_ = 0;   // what keeping one takes from the budget
+    SolutionPacking packing_;       // of the kept solutions: fixed once the pre-pass is done
+    std::size_t rowBytes_ = 1;      // what keeping one takes from the budget
+    std::size_t budgetRows_ = 0;    // the solutions the budget holds
+    std::size_t rowsPerBlock_ = 1;  // the room drawn at a time
     const Clock::time_point splitFrom_;
     const bool splitsAtOnce_;
     const bool eager_;  // branches hand work over as soon as they can, threads ready or not
@@ -230,9 +279,11 @@ private:
     std::mutex queueMutex_;
     std::condition_variable branchWaiting_;  // a branch is waiting, or every branch has ended
     std::deque<Branch*> waiting_;
+    std::atomic<std::uint64_t> handOvers_{0};  // changes with every branch handed over
+    std::atomic<unsigned> helpersWaiting_{0};  // threads far ahead waiting for earlier work
 
-    // Solutions kept ahead of their turn.
-    std::atomic<std::size_t> keptBytes_{0};
+    // Solutions kept ahead of their turn: the room drawn, in rows.
+    std::atomic<std::size_t> keptRows_{0};
     std::atomic<std::uint64_t> mostKept_{0};
     std::atomic<std::size_t> branchBytes_{0};
     std::mutex roomMutex_;
@@ -241,6 +292,7 @@ private:
     // Delivery: touched only by the thread whose branch is due, handed on under the branches' mutexes.
     SearchStatistics totals_;  // of the branches passed on entirely
     std::atomic<std::uint64_t> delivered_{0};
+    std::vector<std::int32_t> unpacked_;  // a kept row as it is passed on
     bool concluded_ = false;
     Outcome outcome_ = Outcome::Open;
     SearchStatistics finalCounts_;
@@ -257,10 +309,24 @@ class ParallelSearch::Worker final : public BranchSplitter, public SolutionSink 
 public:
     // The calling thread's, over the problem as given.
     Worker(ParallelSearch& search, CSP& problem) : search_(search), problem_(problem) { makeRun(); }
-    // Another thread's, over a copy built as the problem was read, then brought to the base state.
-    explicit Worker(ParallelSearch& search) : search_(search), copy_(search.copyOfProblem()), problem_(*copy_) {
+    // Another thread's, over a copy built as the problem was read, then brought to the base state;
+    // helps: a thread's second, for branches in turn while its own branch waits for room.
+    explicit Worker(ParallelSearch& search, bool helps = false)
+        : search_(search), copy_(search.copyOfProblem()), problem_(*copy_), helps_(helps) {
         makeRun();
         loadBase();
+    }
+
+    // This thread's helper, made the first time; null when there is no memory for it.
+    Worker* helper() {
+        if (helper_ == nullptr) {
+            try {
+                helper_ = std::make_unique<Worker>(search_, true);
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+        }
+        return helper_.get();
     }
 
     SearchRun& run() { return *run_; }
@@ -308,7 +374,7 @@ public:
         // The only change left below the first level: the values of the root's variable, when
         // the branch started there.
         if (!branch.whole && branch.path.empty()) restoreFromBase(branch.position);
-        search_.ended(branch, std::move(result));
+        search_.ended(branch, kept_, std::move(result));
     }
 
     // ---- BranchSplitter ----
@@ -317,7 +383,7 @@ public:
             reportProgress();
             search_.publishProgress();
         }
-        return search_.shortOfWork(calls_, ranFrom_);
+        return search_.shortOfWork(calls_, ranFrom_, due_ || branch_->due.load(std::memory_order_relaxed));
     }
 
     void split(SearchBranch& part) override {
@@ -344,7 +410,10 @@ public:
     // ---- SolutionSink ----
     void begin(const std::vector<std::string>&, bool) override {}
     void accept(std::span<const std::int32_t> values) override {
-        if (!due_ && !search_.keep(*branch_, values, control_.statistics)) due_ = true;
+        if (!due_ && !search_.keep(*branch_, kept_, values, control_.statistics, helps_ ? nullptr : this)) {
+            due_ = true;
+            search_.deliverBlock(kept_);  // the rows kept before the turn came
+        }
         if (due_) search_.deliver(values, control_.statistics);
     }
 
@@ -399,10 +468,13 @@ private:
     ParallelSearch& search_;
     std::unique_ptr<CSP> copy_;
     CSP& problem_;
+    const bool helps_ = false;
+    std::unique_ptr<Worker> helper_;
     SearchControl control_;
     std::unique_ptr<SearchRun> run_;
     Branch* branch_ = nullptr;
     bool due_ = false;  // a cache of branch_->due, which never goes back
+    KeptBlock kept_;    // the branch's solutions being kept, not yet handed to it
     SearchBranch part_;
     std::uint32_t calls_ = 0;
     Clock::time_point ranFrom_;  // when the branch began, or last handed work over
@@ -436,7 +508,7 @@ std::unique_ptr<CSP> ParallelSearch::copyOfProblem() const {
     return copy;
 }
 
-bool ParallelSearch::shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom) {
+bool ParallelSearch::shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom, bool due) {
     if (cancel_.load(std::memory_order_relaxed)) return false;
     if (!started_) {
         // Only the calling thread's branch runs before; the clock is read now and then.
@@ -449,9 +521,15 @@ bool ParallelSearch::shortOfWork(std::uint32_t& calls, Clock::time_point ranFrom
     const unsigned ready = readyThreads_.load(std::memory_order_relaxed);
     if (!eager_ && ready < 2) return false;
     const unsigned threads = eager_ ? threads_ : ready;
-    if (outstanding_.load(std::memory_order_relaxed) > threads) return false;
+    // Threads far ahead that wait for room count as short of work, but only for the due branch's.
+    const unsigned helping = due ? helpersWaiting_.load(std::memory_order_relaxed) : 0;
+    if (outstanding_.load(std::memory_order_relaxed) > threads + helping) return false;
     if (branchBytes_.load(std::memory_order_relaxed) >= kBranchBudget) return false;
-    return eager_ || (++calls % 16 == 0 && Clock::now() - ranFrom >= control_.handOverAfter);
+    if (eager_) return true;
+    // The due branch looks at every node: what it hands over comes right after it in order, so
+    // the threads go where the output waits, and the branch itself ends sooner.
+    if (!due && ++calls % 16 != 0) return false;
+    return Clock::now() - ranFrom >= control_.handOverAfter;
 }
 
 void ParallelSearch::start() {
@@ -495,14 +573,18 @@ void ParallelSearch::searchOnAThreadOfItsOwn() {
 }
 
 bool ParallelSearch::handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values) {
-    const std::size_t bytes =
-        sizeof(Branch) + path.capacity() * sizeof(Decision) + values.intervals().size() * sizeof(Interval);
+    const std::size_t bytes = sizeof(Branch) + path.capacity() * sizeof(Decision) +
+                              values.intervals().size() * sizeof(Interval) + (from.order.size() + 1) * sizeof(std::int64_t);
     if (!draw(branchBytes_, bytes, kBranchBudget)) return false;
     auto branch = std::make_unique<Branch>();
     branch->path = std::move(path);
     branch->position = position;
     branch->values = std::move(values);
     branch->bytes = bytes;
+    branch->inTurn = from.due.load(std::memory_order_relaxed);
+    branch->order.reserve(from.order.size() + 1);
+    branch->order = from.order;
+    branch->order.push_back(-++from.handedOver);
     Branch* handed = branch.get();
     branch->next = std::move(from.next);
     {
@@ -513,6 +595,8 @@ bool ParallelSearch::handOver(Branch& from, std::vector<Decision> path, std::uin
         ++branchCount_;
     }
     branchWaiting_.notify_one();
+    handOvers_.fetch_add(1, std::memory_order_relaxed);
+    if (helpersWaiting_.load(std::memory_order_relaxed) > 0) wakeKeepers();
     return true;
 }
 
@@ -524,42 +608,102 @@ Branch* ParallelSearch::nextBranch() {
     std::unique_lock<std::mutex> lock(queueMutex_);
     branchWaiting_.wait(lock, [this] { return !waiting_.empty() || outstanding_.load(std::memory_order_relaxed) == 0; });
     if (waiting_.empty()) return nullptr;
-    // The due branch first: the threads far ahead may all be waiting for its solutions to be
-    // passed on, and only a thread free now can run it.
-    auto chosen = std::find_if(waiting_.begin(), waiting_.end(), [](const Branch* b) { return b->due.load(); });
-    if (chosen == waiting_.end()) chosen = waiting_.begin();
+    // The earliest first (the due branch, when it waits): the threads far ahead may all be
+    // waiting for the solutions before theirs, and the output for them.
+    auto chosen = std::min_element(waiting_.begin(), waiting_.end(),
+                                   [](const Branch* a, const Branch* b) { return a->order < b->order; });
     Branch* branch = *chosen;
     waiting_.erase(chosen);
     return branch;
 }
 
-bool ParallelSearch::keep(Branch& branch, std::span<const std::int32_t> values, const SearchStatistics& branchCounts) {
+Branch* ParallelSearch::takeEarliest(const Branch* before) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (waiting_.empty()) return nullptr;
+    auto chosen = std::min_element(waiting_.begin(), waiting_.end(),
+                                   [](const Branch* a, const Branch* b) { return a->order < b->order; });
+    if (before != nullptr && !((*chosen)->order < before->order)) return nullptr;
+    Branch* branch = *chosen;
+    waiting_.erase(chosen);
+    return branch;
+}
+
+bool ParallelSearch::keep(Branch& branch, KeptBlock& block, std::span<const std::int32_t> values,
+                          const SearchStatistics& branchCounts, Worker* host) {
     while (true) {
-        {
-            std::lock_guard<std::mutex> lock(branch.mutex);
-            if (branch.due.load(std::memory_order_relaxed)) return false;
-            if (draw(keptBytes_, rowBytes_, keptBudget_)) {
-                branch.rows.insert(branch.rows.end(), values.begin(), values.end());
-                ++branch.kept;
-                if (limit_ > 0) branch.rowCounts.push_back(branchCounts);
-                const std::uint64_t rows = keptBytes_.load(std::memory_order_relaxed) / rowBytes_;
-                std::uint64_t most = mostKept_.load(std::memory_order_relaxed);
-                while (rows > most && !mostKept_.compare_exchange_weak(most, rows, std::memory_order_relaxed)) {
-                }
-                return true;
-            }
+        if (branch.due.load(std::memory_order_acquire)) return false;
+        if (!block.full()) {
+            block.add(packing_, values, branchCounts);
+            return true;
         }
-        // The budget is spent: wait for the branches before to be passed on, or this one's turn.
+        if (!block.empty() && !publish(branch, block)) return false;
+        const std::size_t limit = roomLimit(branch);
+        if (const std::size_t rows = drawRows(rowsPerBlock_, limit); rows > 0) {
+            block.reset(packing_, rows, limit_ > 0);
+            continue;
+        }
+        // No room: rather than wait idle, the thread explores on its helper waiting branches
+        // that come before this one (so they end before its turn can come); then waits for
+        // the branches before to be passed on, this one's turn, or earlier work.
+        const std::uint64_t handOvers = handOvers_.load(std::memory_order_relaxed);
+        Worker* const helper = host != nullptr ? host->helper() : nullptr;
+        if (helper != nullptr) {
+            if (Branch* earlier = takeEarliest(&branch)) {
+                helper->runBranch(*earlier);
+                continue;
+            }
+            helpersWaiting_.fetch_add(1, std::memory_order_relaxed);
+        }
         {
             std::unique_lock<std::mutex> lock(roomMutex_);
             room_.wait_for(lock, kWaitPoll, [&] {
-                return branch.due.load() || cancel_.load() || keptBytes_.load() + rowBytes_ <= keptBudget_;
+                return branch.due.load() || cancel_.load() || keptRows_.load() < limit ||
+                       (helper != nullptr && handOvers_.load() != handOvers);
             });
         }
+        if (helper != nullptr) helpersWaiting_.fetch_sub(1, std::memory_order_relaxed);
         if (cancel_.load()) throw SearchStopped(StopCause::Request);
         if (stopRequested()) throw SearchStopped(StopCause::Request);
         if (timeIsUp()) throw SearchStopped(StopCause::TimeLimit);
     }
+}
+
+bool ParallelSearch::publish(Branch& branch, KeptBlock& block) {
+    std::lock_guard<std::mutex> lock(branch.mutex);
+    if (branch.due.load(std::memory_order_relaxed)) return false;
+    branch.blocks.push_back(std::move(block));
+    block = KeptBlock{};
+    return true;
+}
+
+std::size_t ParallelSearch::drawRows(std::size_t rows, std::size_t limit) {
+    std::size_t used = keptRows_.load(std::memory_order_relaxed);
+    std::size_t taken = 0;
+    do {
+        if (used >= limit) return 0;
+        taken = std::min(rows, limit - used);
+    } while (!keptRows_.compare_exchange_weak(used, used + taken, std::memory_order_relaxed));
+    const std::uint64_t now = used + taken;
+    std::uint64_t most = mostKept_.load(std::memory_order_relaxed);
+    while (now > most && !mostKept_.compare_exchange_weak(most, now, std::memory_order_relaxed)) {
+    }
+    return taken;
+}
+
+void ParallelSearch::giveBack(KeptBlock& block) {
+    if (block.room() == 0) return;
+    keptRows_.fetch_sub(block.room(), std::memory_order_relaxed);
+    block.release();
+    wakeKeepers();
+}
+
+void ParallelSearch::deliverBlock(KeptBlock& block) {
+    unpacked_.resize(packing_.names());
+    for (std::size_t i = 0; i < block.rows() && !concluded_; ++i) {
+        block.row(packing_, i, unpacked_);
+        deliver(unpacked_, block.countsAt(i));
+    }
+    giveBack(block);
 }
 
 void ParallelSearch::wakeKeepers() {
@@ -590,7 +734,7 @@ void ParallelSearch::stopDelivery(StopCause cause) {
     conclude(Outcome::Stopped, totals_, &stop);
 }
 
-void ParallelSearch::ended(Branch& branch, BranchResult result) {
+void ParallelSearch::ended(Branch& branch, KeptBlock& block, BranchResult result) {
     {
         std::lock_guard<std::mutex> lock(progressMutex_);
         addCounts(endedCounts_, result.counts);
@@ -601,9 +745,15 @@ void ParallelSearch::ended(Branch& branch, BranchResult result) {
         branch.result = std::move(result);
         branch.ended = true;
         due = branch.due.load(std::memory_order_relaxed);
+        if (!due && !block.empty()) {
+            branch.blocks.push_back(std::move(block));
+            block = KeptBlock{};
+        }
     }
+    if (!due) giveBack(block);  // room drawn and left unused
     if (due) {
         try {
+            deliverBlock(block);
             passOnFrom(branch);
         } catch (...) {
             // The sink failed: the search ends with its error, as it would on one thread.
@@ -645,28 +795,33 @@ void ParallelSearch::passOnFrom(Branch& branch) {
             conclude(Outcome::AllDone, totals_);
             return;
         }
-        std::unique_lock<std::mutex> lock(next->mutex);
         branchBytes_.fetch_sub(current->bytes, std::memory_order_relaxed);
         first_ = std::move(current->next);  // frees current
-        const SearchStatistics none;
-        std::size_t passed = 0;
-        for (; passed < next->kept && !concluded_; ++passed) {
-            deliver(std::span<const std::int32_t>(next->rows).subspan(passed * slotCount_, slotCount_),
-                    next->rowCounts.empty() ? none : next->rowCounts[passed]);
+        // The blocks are taken out and passed on outside the lock, while the branch's thread
+        // goes on keeping; once none is left, a branch still running is due.
+        bool madeDue = false;
+        while (!madeDue) {
+            std::vector<KeptBlock> taken;
+            {
+                std::lock_guard<std::mutex> lock(next->mutex);
+                taken.swap(next->blocks);
+                if (taken.empty() && !next->ended) {
+                    next->due.store(true, std::memory_order_release);
+                    madeDue = true;
+                    continue;
+                }
+            }
+            if (taken.empty()) break;  // ended, and all its solutions passed on
+            for (KeptBlock& block : taken) {
+                deliverBlock(block);
+                if (concluded_) return;
+            }
         }
-        std::vector<std::int32_t>().swap(next->rows);
-        std::vector<SearchStatistics>().swap(next->rowCounts);
-        keptBytes_.fetch_sub(next->kept * rowBytes_, std::memory_order_relaxed);
-        next->kept = 0;
-        if (concluded_) return;
-        if (!next->ended) {
-            next->due.store(true);
-            lock.unlock();
+        // next may be gone already: its thread passes on from the moment it is due.
+        if (madeDue) {
             wakeKeepers();
             return;
         }
-        lock.unlock();
-        wakeKeepers();
         current = next;
     }
 }
@@ -703,8 +858,6 @@ void ParallelSearch::run() {
     master_->control().progress = control_.progress;  // live, as on one thread, until others join
     SearchEngine& engine = master_->run().engine();
     const std::vector<std::string> names = engine.slotNames();
-    slotCount_ = names.size();
-    rowBytes_ = keptSolutionBytes(slotCount_, limit_ > 0);
     if (control_.sink != nullptr) control_.sink->begin(names, engine.evaluationCanFail());
     try {
         if (prePass_ != nullptr) prePass_(engine);
@@ -714,6 +867,10 @@ void ParallelSearch::run() {
         throw;
     }
     base_.take(*problem_.variables);
+    packing_ = packingOf(engine);
+    rowBytes_ = keptSolutionBytes(packing_, limit_ > 0);
+    budgetRows_ = keptBudget_ / rowBytes_;
+    rowsPerBlock_ = std::max<std::size_t>(1, kBlockBytes / rowBytes_);
 
     first_ = std::make_unique<Branch>();
     first_->whole = true;
@@ -750,7 +907,6 @@ void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation
 
 unsigned availableThreads() { return static_cast<unsigned>(std::max(1, tbb::info::default_concurrency())); }
 
-std::size_t keptSolutionBytes(std::size_t names, bool limited) {
-    // Never nothing: a problem without names still has its solutions counted against the budget.
-    return std::max<std::size_t>(1, names * sizeof(std::int32_t) + (limited ? sizeof(SearchStatistics) : 0));
+std::size_t keptSolutionBytes(const SolutionPacking& packing, bool limited) {
+    return packing.words() * sizeof(std::uint64_t) + (limited ? sizeof(SearchStatistics) : 0);
 }

@@ -10,8 +10,12 @@
 // the search's own, as many as the system starts (the calling one at least). The thread that
 // ends the branch whose solutions are due passes them on in order, then those that later
 // branches have kept, and so on; a stop or the time limit cuts that short as it cuts the
-// search. What later branches keep stays within the control's budget: a thread that would
-// keep more waits for its turn, which always comes, since the due branch never waits. Counts
+// search. What later branches keep is packed (each value in the bits its name's range needs)
+// and stays within the control's budget, of which the branches handed over by the due one,
+// right after it, may take all and the others half: a thread that finds no room explores the
+// waiting branches that come before its own, on a second engine of its own, and otherwise
+// waits for its turn, which always comes, since the due branch never waits. Free threads take
+// the earliest waiting branch, and the due branch hands work over first. Counts
 // are kept per branch and added in search order, up to the solution that reached the limit or
 // the error, so they are the one-thread counts; a stop by request or time limit sums whatever
 // every branch counted.
@@ -22,6 +26,7 @@
 #include "search/strategy_catalog.h"
 
 class CSP;
+class SolutionPacking;
 struct SearchControl;
 
 // Searches problem (with its propagation algorithm, or by backtracking) under control, on up to
@@ -33,9 +38,9 @@ void searchInParallel(CSP& problem, SearchControl& control, bool withPropagation
 // The threads the machine offers this process.
 unsigned availableThreads();
 
-// What keeping one solution over `names` names ahead of its turn takes of the control's
-// keptBudget; limited: under a solution limit, where the counts at each are kept too.
-std::size_t keptSolutionBytes(std::size_t names, bool limited);
+// What keeping one solution packed so ahead of its turn takes of the control's keptBudget;
+// limited: under a solution limit, where the counts at each are kept too.
+std::size_t keptSolutionBytes(const SolutionPacking& packing, bool limited);
 
 // How long a search runs on one thread before others join it, when the caller leaves it to the
 // search. Starting the threads and giving each its copy of the problem takes a few

@@ -98,8 +98,8 @@ struct SearchRequest {
     // whenever a thread could take more, ready or not (every search splits, small ones too).
     std::chrono::steady_clock::duration handOverAfter = std::chrono::microseconds(200);
     // The solutions of branches whose turn has not come are kept, within this many bytes (their
-    // values, and under a limit the counts at each); a thread that would keep more waits for
-    // its turn or for room.
+    // values packed, and under a limit the counts at each); a thread that would keep more
+    // explores earlier branches meanwhile, or waits for its turn or for room.
     std::size_t keptBudget = kDefaultKeptBudget;
     ThreadStarter* threadStarter = nullptr;  // null: std::thread
     const SearchClock* clock = nullptr;      // what the deadline is read against; null: the steady clock
@@ -122,5 +122,5 @@ struct SearchControl : SearchRequest {
     std::uint64_t solutions = 0;
     std::uint64_t branches = 1;  // the parts a parallel search split the tree into
     unsigned threadsStarted = 1;  // the threads that searched, the calling one included
-    std::uint64_t mostKept = 0;   // the most solutions a parallel search held at once for their turn
+    std::uint64_t mostKept = 0;   // the most room, in solutions, a parallel search held at once for their turn
 };

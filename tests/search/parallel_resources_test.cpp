@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "search/kept_solutions.h"
 #include "search/parallel_search.h"
 #include "tests/search/parallel_fixture.h"
 
@@ -48,6 +49,13 @@ const std::string kTenFree = problemText(
     "x0::[0..2] x1::[0..2] x2::[0..2] x3::[0..2] x4::[0..2] x5::[0..2] x6::[0..2] x7::[0..2] x8::[0..2] x9::[0..2]",
     "x0>=0");
 constexpr std::size_t kTenFreeSolutions = 59049;
+
+// What keeping one of its solutions takes of the budget: ten names over [0..2], packed.
+std::size_t tenFreeRowBytes(bool limited) {
+    const std::vector<std::int32_t> lows(10, 0);
+    const std::vector<std::int32_t> highs(10, 2);
+    return keptSolutionBytes(SolutionPacking(lows, highs), limited);
+}
 
 // The first solution waits a little, so that the other threads run ahead of it.
 void pauseAtTheFirst(std::size_t received) {
@@ -88,7 +96,7 @@ TEST(ParallelResources, KeepsNoMoreSolutionsAheadThanItsBudget) {
         for (std::size_t rows : {0u, 1u, 7u, 100u}) {
             const Outcome many = solveText(
                 kTenFree, settings, 4,
-                [&](SearchControl& control) { control.keptBudget = rows * keptSolutionBytes(10, limit > 0); },
+                [&](SearchControl& control) { control.keptBudget = rows * tenFreeRowBytes(limit > 0); },
                 pauseAtTheFirst);
             SCOPED_TRACE("limit " + std::to_string(limit) + ", room for " + std::to_string(rows));
             EXPECT_EQ(many, one);
@@ -98,6 +106,22 @@ TEST(ParallelResources, KeepsNoMoreSolutionsAheadThanItsBudget) {
     }
     // The threads ahead must have filled the budget, or the bound was never put to the test.
     EXPECT_GT(full, 0u);
+}
+
+TEST(ParallelResources, HoldsSolutionsPackedInTheirRangesBits) {
+    const Settings all{SearchMethod::Propagation, PropagationChoice::ForwardChecking, VariableOrdering::DefaultOrder,
+                       ValueOrdering::Growing, -1};
+    // Room for 100 rows of ten 32-bit values: packed in two bits each, far more fit.
+    constexpr std::size_t kPlainRows = 100;
+    const Outcome many = solveText(
+        kTenFree, all, 4, [&](SearchControl& control) { control.keptBudget = kPlainRows * 10 * sizeof(std::int32_t); },
+        [](std::size_t received) {
+            // Long enough for the threads ahead to fill what room there is.
+            if (received == 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        });
+    EXPECT_EQ(many, solveText(kTenFree, all, 1));
+    EXPECT_GT(many.mostKept, kPlainRows);
+    EXPECT_LE(many.mostKept, kPlainRows * 10 * sizeof(std::int32_t) / tenFreeRowBytes(false));
 }
 
 TEST(ParallelResources, PassesKeptSolutionsOnOnlyUntilTheStop) {
@@ -116,7 +140,7 @@ TEST(ParallelResources, PassesKeptSolutionsOnOnlyUntilTheStop) {
                 const Outcome many = solveText(
                     kTenFree, settings, 4,
                     [&](SearchControl& control) {
-                        control.keptBudget = rows * keptSolutionBytes(10, stop == Stop::Limit);
+                        control.keptBudget = rows * tenFreeRowBytes(stop == Stop::Limit);
                         control.stopRequest = &stopRequest;
                         control.clock = &clock;
                         control.deadline = clock.now() + std::chrono::hours(1);

@@ -1,0 +1,160 @@
+// The parallel search in-process, without the printing of tavi-solve around it:
+//   tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R]
+// solves FILE by forward checking, first fail and growing order (the benchmark table's settings)
+// for all solutions (or the first N) on THREADS threads, with at most MB megabytes of solutions
+// held ahead of their turn (default: the search's own budget). --format builds the text of each
+// solution as tavi-solve does (and throws it away), so that the thread passing the solutions
+// on pays what printing costs. It prints, for the fastest of R runs: the wall time, the CPU
+// time over the wall time (how many cores were busy), the counts, the branches, the most
+// solutions held at once and the process's peak resident memory; and a digest of the
+// solutions in order, to compare the thread counts by.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "model/csp.h"
+#include "model/csp_exception.h"
+#include "search/propagation_algorithm.h"
+#include "search/search.h"
+#include "search/solution_table.h"
+#include "search/strategy_catalog.h"
+#include "search/value_heuristic.h"
+#include "search/variable_heuristic.h"
+
+namespace {
+
+// Folds every solution, in order, into one number (FNV-1a over the values), and formats them
+// when asked.
+class DigestSink final : public SolutionSink {
+public:
+    explicit DigestSink(bool format) : format_(format) {}
+    void begin(const std::vector<std::string>& names, bool) override {
+        names_ = names;
+        digest = 14695981039346656037ull;
+        count = 0;
+    }
+    void accept(std::span<const std::int32_t> values) override {
+        for (std::int32_t value : values) digest = (digest ^ static_cast<std::uint32_t>(value)) * 1099511628211ull;
+        ++count;
+        if (format_) {
+            line_.clear();
+            appendSolutionText(line_, names_, values);
+            bytes += line_.size() + 1;
+        }
+    }
+    std::uint64_t digest = 0;
+    std::uint64_t count = 0;
+    std::uint64_t bytes = 0;
+
+private:
+    bool format_;
+    std::vector<std::string> names_;
+    std::string line_;
+};
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    std::ifstream file(argv[1], std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "tavi-parallel-bench: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    const unsigned threads = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
+    std::size_t kept = kDefaultKeptBudget;
+    std::int32_t limit = -1;
+    bool format = false;
+    int repeat = 1;
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--format") {
+            format = true;
+        } else if (i + 1 < argc && option == "--kept") {
+            kept = static_cast<std::size_t>(std::strtod(argv[++i], nullptr) * (1 << 20));
+        } else if (i + 1 < argc && option == "--solutions") {
+            limit = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
+        } else if (i + 1 < argc && option == "--repeat") {
+            repeat = std::max(1, std::atoi(argv[++i]));
+        } else {
+            return usage();
+        }
+    }
+
+    double bestWall = 0;
+    double bestCpu = 0;
+    SearchControl best;
+    DigestSink bestSink(false);
+    for (int run = 0; run < repeat; ++run) {
+        CSP problem;
+        try {
+            problem.parse(text.str());
+        } catch (const VarException& error) {
+            std::fprintf(stderr, "tavi-parallel-bench: %s\n", error.message().c_str());
+            return 1;
+        }
+        const auto propagation = rowOf(propagationAlgorithms(), PropagationChoice::ForwardChecking).make();
+        const auto variables = rowOf(variableOrderings(), VariableOrdering::FirstFail).make();
+        const auto values = rowOf(valueOrderings(), ValueOrdering::Growing).make();
+        problem.propagation = propagation.get();
+        problem.variableHeuristic = variables.get();
+        problem.valueHeuristic = values.get();
+        problem.solutionLimit = limit;
+        DigestSink sink(format);
+        SearchControl control;
+        control.sink = &sink;
+        control.threads = threads;
+        control.keptBudget = kept;
+        const double cpuBefore = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        searchByPropagation(problem, control);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = cpuSeconds() - cpuBefore;
+        if (run == 0 || wall < bestWall) {
+            bestWall = wall;
+            bestCpu = cpu;
+            best = control;
+            bestSink = sink;
+        }
+    }
+    const SearchStatistics& s = best.statistics;
+    std::printf("threads %u  wall %.4f s  cpu %.3f s  busy %.2f cores  solutions %llu  digest %016llx\n", threads, bestWall,
+                bestCpu, bestCpu / bestWall, static_cast<unsigned long long>(best.solutions),
+                static_cast<unsigned long long>(bestSink.digest));
+    std::printf("nodes %llu  failures %llu  checks %llu  removals %llu  depth %llu\n",
+                static_cast<unsigned long long>(s.nodes), static_cast<unsigned long long>(s.failures),
+                static_cast<unsigned long long>(s.checks), static_cast<unsigned long long>(s.removals),
+                static_cast<unsigned long long>(s.depth));
+    std::printf("branches %llu  threads started %u  most kept %llu  peak %.1f MB\n",
+                static_cast<unsigned long long>(best.branches), best.threadsStarted,
+                static_cast<unsigned long long>(best.mostKept), peakMegabytes());
+    return 0;
+}
