@@ -81,7 +81,7 @@ void CompiledConstraint::compileFlat(const Constraint& constraint, const SlotTab
                                      std::vector<Instruction>& program, std::vector<Slot>& slotOfName) {
     // The flat steps are already in evaluation order; names become the slots they have here.
     slotOfName.clear();
-    for (std::string_view name : constraint.variableNames()) slotOfName.push_back(slots.at(std::string(name)));
+    for (std::string_view name : constraint.variableNames()) slotOfName.push_back(slots.at(name));
     using Kind = RelationStep::Kind;
     for (const RelationStep& step : constraint.flat()->steps) {
         switch (step.kind) {

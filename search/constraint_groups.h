@@ -95,7 +95,7 @@ void ConstraintGroups::forEachLink(std::uint32_t position, Visit&& visit) {
         std::pop_heap(heap.begin(), heap.end(), later);
         const auto [partner, k] = heap.back();
         heap.pop_back();
-        const std::vector<std::uint32_t>& positions = slots.positionsOf(links.list[k].partner);
+        const std::span<const std::uint32_t> positions = slots.positionsOf(links.list[k].partner);
         if (++next[k] < positions.size()) {
             heap.emplace_back(positions[next[k]], k);
             std::push_heap(heap.begin(), heap.end(), later);

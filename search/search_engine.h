@@ -121,7 +121,7 @@ public:
     bool evaluationCanFail() const { return constraints_.anyCanFail(); }
     std::size_t constraintCount() const { return constraints_.count(); }
     // The constraints naming a slot, in constraint order.
-    const std::vector<std::uint32_t>& constraintsOnSlot(Slot slot) const { return constraints_.onSlot(slot); }
+    std::span<const std::uint32_t> constraintsOnSlot(Slot slot) const { return constraints_.onSlot(slot); }
     const Group& group(std::uint32_t id) const { return groups_.group(id); }
     const Group& singleton(std::uint32_t constraint) const { return groups_.singleton(constraint); }
     // The group of the given constraints (indexes in constraint order), made once.
