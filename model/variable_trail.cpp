@@ -5,12 +5,12 @@ void VariableTrail::push() { marks_.push_back(entries_.size()); }
 void VariableTrail::save(Variable& variable) {
     const CompoundDomain& domain = variable.domain();
     if (domain.isCompact()) {
-        entries_.push_back(Entry{domain.bits(), variable.position(), variable.savedAtLevel(), domain.base(), 0,
+        entries_.push_back(Entry{domain.bits(), variable.position(), variable.savedAtLevel(), domain.base(),
                                  variable.isAssigned(), true});
     } else {
         const auto& intervals = domain.intervals();
-        entries_.push_back(Entry{0, variable.position(), variable.savedAtLevel(), static_cast<std::int32_t>(intervals_.size()),
-                                 static_cast<std::uint32_t>(intervals.size()), variable.isAssigned(), false});
+        const std::uint64_t state = static_cast<std::uint32_t>(intervals_.size()) | std::uint64_t{intervals.size()} << 32;
+        entries_.push_back(Entry{state, variable.position(), variable.savedAtLevel(), 0, variable.isAssigned(), false});
         intervals_.insert(intervals_.end(), intervals.begin(), intervals.end());
     }
     variable.setSavedAtLevel(static_cast<std::uint32_t>(marks_.size()));
@@ -24,9 +24,9 @@ void VariableTrail::clear() {
 
 void VariableTrail::restoreDomain(const Entry& entry, const std::vector<Interval>& intervals, CompoundDomain& domain) {
     if (entry.compact) {
-        domain.restoreBits(entry.baseOrOffset, entry.bits);
+        domain.restoreBits(entry.base, entry.state);
     } else {
-        domain.restoreIntervals(intervals.data() + static_cast<std::uint32_t>(entry.baseOrOffset), entry.count);
+        domain.restoreIntervals(intervals.data() + entry.offset(), entry.count());
     }
 }
 

@@ -38,13 +38,16 @@ public:
 
 private:
     struct Entry {
-        std::uint64_t bits;           // a compact domain's bits
+        // A compact domain's bits; otherwise where its intervals start in intervals_ (the low
+        // half) and how many there are (the high half).
+        std::uint64_t state;
         std::uint32_t position;
         std::uint32_t previousLevel;  // the variable's savedAtLevel_ before this entry
-        std::int32_t baseOrOffset;    // a compact domain's base, or where its intervals start in intervals_
-        std::uint32_t count;          // the number of those intervals
+        std::int32_t base;            // a compact domain's base
         bool assigned;
         bool compact;
+        std::uint32_t offset() const { return static_cast<std::uint32_t>(state); }
+        std::uint32_t count() const { return static_cast<std::uint32_t>(state >> 32); }
     };
     void save(Variable& variable);
     static void restoreDomain(const Entry& entry, const std::vector<Interval>& intervals, CompoundDomain& domain);
@@ -62,7 +65,7 @@ void VariableTrail::pop(std::vector<Variable*>& byPosition, Restored restored) {
         const Entry& entry = entries_.back();
         Variable& variable = *byPosition[entry.position];
         restoreDomain(entry, intervals_, variable.domain());
-        if (!entry.compact) intervals_.resize(static_cast<std::uint32_t>(entry.baseOrOffset));
+        if (!entry.compact) intervals_.resize(entry.offset());
         variable.restoreAssigned(entry.assigned);
         variable.setSavedAtLevel(entry.previousLevel);
         const std::uint32_t position = entry.position;
