@@ -29,7 +29,7 @@ CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotT
     program.clear();
     terms.clear();
     named.clear();
-    if (constraint.flat() != nullptr) {
+    if (constraint.flat()) {
         compileFlat(constraint, slots, program, scratch.slotOfName);
     } else {
         compileTree(constraint.relation(), slots, program);
@@ -83,7 +83,8 @@ void CompiledConstraint::compileFlat(const Constraint& constraint, const SlotTab
     slotOfName.clear();
     for (std::string_view name : constraint.variableNames()) slotOfName.push_back(slots.at(name));
     using Kind = RelationStep::Kind;
-    for (const RelationStep& step : constraint.flat()->steps) {
+    const std::span<const RelationStep> steps = constraint.flat()->steps;  // into the constraint's own block
+    for (const RelationStep& step : steps) {
         switch (step.kind) {
         case Kind::Number:
         case Kind::Truth: program.push_back({Code::Constant, step.operand}); break;
