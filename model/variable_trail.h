@@ -7,9 +7,9 @@
 // state inside its entry.
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
+#include "model/chunked_stack.h"
 #include "model/compound_domain.h"
 #include "model/variable.h"
 
@@ -52,8 +52,8 @@ private:
     void save(Variable& variable);
     static void restoreDomain(const Entry& entry, const std::vector<Interval>& intervals, CompoundDomain& domain);
 
-    std::deque<std::size_t> marks_;  // entries_.size() when each level opened
-    std::deque<Entry> entries_;
+    ChunkedStack<std::size_t> marks_;  // entries_.size() when each level opened
+    ChunkedStack<Entry> entries_;
     std::vector<Interval> intervals_;
 };
 

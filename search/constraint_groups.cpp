@@ -37,11 +37,7 @@ std::uint32_t ConstraintGroups::intern(std::vector<std::uint32_t> constraints) {
     return id;
 }
 
-ConstraintGroups::SlotLinks ConstraintGroups::slotLinks(Slot slot) {
-    if ((linksCount_[slot] & kMade) != 0) {
-        const std::uint32_t count = linksCount_[slot] & ~(kMade | kRepeated);
-        return SlotLinks{std::span<const SlotLink>(links_[slot], count), (linksCount_[slot] & kRepeated) != 0};
-    }
+ConstraintGroups::SlotLinks ConstraintGroups::makeSlotLinks(Slot slot) {
     std::vector<SlotLink>& made = madeLinks_;
     made.clear();
     bool repeated = false;

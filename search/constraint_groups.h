@@ -69,7 +69,12 @@ private:
         std::span<const SlotLink> list;  // ascending by the first position of each partner name
         bool repeated = false;           // some partner name is declared more than once
     };
-    SlotLinks slotLinks(Slot slot);
+    SlotLinks slotLinks(Slot slot) {
+        const std::uint32_t count = linksCount_[slot];
+        if ((count & kMade) == 0) return makeSlotLinks(slot);
+        return SlotLinks{std::span<const SlotLink>(links_[slot], count & ~(kMade | kRepeated)), (count & kRepeated) != 0};
+    }
+    SlotLinks makeSlotLinks(Slot slot);
 
     // Where a list of n partners is kept: in the newest chunk, or a new one. Lists never move,
     // so a walk over one stays valid while its visitor makes others.
