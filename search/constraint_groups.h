@@ -5,7 +5,7 @@
 //
 // A problem can have millions of constraints: the group of each one alone is not stored but
 // made when asked for (its id is the constraint's index), and the partners of every name are
-// kept one list after the other in one array.
+// kept one list after the other in chunks that never move.
 
 #include <algorithm>
 #include <cstdint>
