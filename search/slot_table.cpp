@@ -3,7 +3,14 @@
 #include <functional>
 #include <stdexcept>
 
-SlotTable::SlotTable(std::vector<std::string_view> names) : names_(std::move(names)) {
+SlotTable::SlotTable(std::vector<std::string_view> names) : names_(std::move(names)) { fillTable(); }
+
+SlotTable::SlotTable(std::initializer_list<std::pair<std::string_view, Slot>> slots) : names_(slots.size()) {
+    for (const auto& [name, slot] : slots) names_.at(slot) = name;
+    fillTable();
+}
+
+void SlotTable::fillTable() {
     std::size_t capacity = 2;
     while (capacity < 2 * names_.size()) capacity *= 2;
     table_.assign(capacity, kFree);

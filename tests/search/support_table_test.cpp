@@ -160,7 +160,7 @@ TEST(SupportTables, RowsHoldTheValuesThatSatisfyTheConstraint) {
     // x=-3 allows nothing; y=6 allows x=1, y=1 nothing in x's window beyond... x=6 is outside.
     CSP problem;
     problem.parse(problemText("x::[-3..4] y::[1..70]", "x*y=6"));
-    const SlotTable slots({"x", "y"});
+    SlotTable slots{{"x", 0}, {"y", 1}};
     const CompiledConstraint constraint(*problem.constraints->front(), slots);
     const SupportTable table(constraint, 0, Bounds{-3, 4}, 1, Bounds{1, 70});
     auto values = [](std::span<const Word> row, std::int32_t base) {
