@@ -61,6 +61,8 @@ Input readInput(const std::string& path, int stdinDescriptor, const std::atomic<
     if (S_ISDIR(status.st_mode)) return failed(name, EISDIR);
 
     Input result;
+    // A file's size is known: one allocation of it, not a doubling string's twice as much.
+    if (S_ISREG(status.st_mode) && status.st_size > 0) result.text.reserve(static_cast<std::size_t>(status.st_size));
     std::array<char, 1 << 16> chunk{};
     for (;;) {
         if (stop.load()) return stopped();

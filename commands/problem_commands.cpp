@@ -137,9 +137,10 @@ ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const
     // Only an observer that asks why values go has something to learn from the pass.
     if (search.observer != nullptr && !search.observer->wantsReasons()) search.observer = nullptr;
     try {
-        const std::unique_ptr<CSP> reduced = arcConsistentCopy(problem, search);
-        outcome.problemText = reduced->toString();
-        for (const auto& variable : *reduced->variables) {
+        // The problem as read is needed no more: it is reduced itself.
+        reduceToArcConsistency(problem, search);
+        outcome.problemText = problem.toString();
+        for (const auto& variable : *problem.variables) {
             if (variable->domain().isEmpty()) outcome.emptiedDomains.push_back(variable->getName());
         }
     } catch (const VarException& e) {

@@ -5,7 +5,11 @@
 #include "model/csp_exception.h"
 
 std::optional<ReadingError> readProblemText(CSP& problem, const std::string& editorText) {
-    const std::string text = commandText(editorText);
+    // The text ends at its first NUL byte; copied only when it has one (a problem can be
+    // hundreds of megabytes).
+    const bool hasNul = editorText.find('\0') != std::string::npos;
+    const std::string cut = hasNul ? commandText(editorText) : std::string();
+    const std::string& text = hasNul ? cut : editorText;
     try {
         problem.parse(text);
         return std::nullopt;

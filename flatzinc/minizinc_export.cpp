@@ -180,10 +180,10 @@ MiniZincExport exportToMiniZinc(const CSP& problem) {
     }
     RelationWriter writer(variables);
     for (const auto& constraint : *problem.constraints) {
-        const FlatRelation* flat = constraint->flat();
+        const std::optional<FlatRelation> flat = constraint->flat();
         std::string text;
         std::optional<std::string> problemWith;
-        if (flat == nullptr) {
+        if (!flat) {
             problemWith = "it is not a relation of the problem language";
         } else {
             problemWith = writer.write(*flat, text);

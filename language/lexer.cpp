@@ -96,7 +96,7 @@ std::unique_ptr<Token> Lexer::readNumber() {
         for (std::size_t k = first; k < position_; ++k) value = value * 10 + (text_[k] - '0');
         if (value <= kMax) return std::make_unique<IntToken>(static_cast<std::int32_t>(value));
     }
-    std::string digits = text_.substr(first, std::min(length, kMaxQuotedDigits));
+    std::string digits(text_.substr(first, std::min(length, kMaxQuotedDigits)));
     if (length > kMaxQuotedDigits) digits += "...";
     return std::make_unique<IntToken>(IntToken::outOfRange(std::move(digits)));
 }
@@ -107,7 +107,7 @@ std::unique_ptr<Token> Lexer::readIdentifier() {
     const std::size_t start = position_;
     ++position_;
     while (isLetter(byteAt(position_)) || isDigit(byteAt(position_))) ++position_;
-    std::string word = text_.substr(start, position_ - start);
+    std::string word(text_.substr(start, position_ - start));
     std::string keyword = keywordOf(word);
     if (!keyword.empty()) return std::make_unique<KeywordToken>(std::move(keyword));
     return std::make_unique<VariableToken>(std::move(word));

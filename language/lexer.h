@@ -11,7 +11,14 @@
 
 class Lexer {
 public:
-    explicit Lexer(std::string text) : text_(std::move(text)) {}
+    // Keeps its own copy of the text.
+    explicit Lexer(std::string text) : owned_(std::move(text)), text_(owned_) {}
+    // Reads a text the caller keeps alive meanwhile: a problem of millions of lines is then
+    // held once, not once more for reading it.
+    explicit Lexer(std::string_view text) : text_(text) {}
+    explicit Lexer(const char* text) : Lexer(std::string(text)) {}
+    Lexer(const Lexer&) = delete;
+    Lexer& operator=(const Lexer&) = delete;
 
     // The next token (an EmptyToken at the end, every time); throws LexException, whose span
     // is the refused byte.
@@ -24,7 +31,7 @@ public:
         if (position_ < text_.size()) ++position_;
     }
     // The bytes of a span of the text.
-    std::string_view slice(TextSpan span) const { return std::string_view(text_).substr(span.offset, span.length); }
+    std::string_view slice(TextSpan span) const { return text_.substr(span.offset, span.length); }
 
     // "Variables" or "Constraints" for a keyword in any letter case, else empty.
     static std::string keywordOf(std::string_view word);
@@ -34,7 +41,8 @@ private:
     std::unique_ptr<Token> readNumber();
     std::unique_ptr<Token> readIdentifier();
 
-    std::string text_;
+    std::string owned_;
+    std::string_view text_;
     std::size_t position_ = 0;
     std::size_t tokenStart_ = 0;
 };

@@ -17,7 +17,7 @@ void CSP::parse(const std::string& text) {
     parser.parseProgram(*this);
 }
 
-Parser::Parser(std::string text) : lexer_(std::make_unique<Lexer>(std::move(text))) {
+Parser::Parser(std::string_view text) : lexer_(std::make_unique<Lexer>(text)) {
     try {
         current_ = lexer_->nextToken();
         currentSpan_ = lexer_->tokenSpan();

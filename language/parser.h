@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/lexer.h"
@@ -23,7 +24,8 @@ public:
 
 class Parser {
 public:
-    explicit Parser(std::string text);
+    // The text must outlive the parser.
+    explicit Parser(std::string_view text);
     // Reads the whole text into problem; throws ParserException at the first error, its span
     // the token at which reading stopped.
     void parseProgram(CSP& problem);

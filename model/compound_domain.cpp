@@ -121,7 +121,7 @@ void CompoundDomain::removeRanges(const std::vector<Interval>& ranges) {
         for (const Interval& range : ranges) removeRange(range.low, range.high);
         return;
     }
-    std::vector<Interval> kept;
+    IntervalList kept;
     kept.reserve(intervals_.size() + ranges.size());
     auto range = ranges.begin();
     for (Interval piece : intervals_) {
@@ -150,7 +150,8 @@ void CompoundDomain::reduceTo(std::int32_t value) {
         compact_ = false;
         stale_ = false;
     }
-    intervals_.assign(1, Interval{value, value});
+    intervals_.clear();
+    intervals_.push_back(Interval{value, value});
 }
 
 std::unique_ptr<DomainIterator> CompoundDomain::createIterator() const {
@@ -189,7 +190,7 @@ void CompoundDomain::print(std::ostream& out) const {
 }
 
 std::string CompoundDomain::toString() const {
-    const std::vector<Interval>& list = intervals();
+    const IntervalList& list = intervals();
     std::string text = "[";
     for (std::size_t k = 0; k < list.size(); ++k) {
         if (k != 0) text += ", ";

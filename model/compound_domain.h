@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/domain.h"
+#include "model/interval_list.h"
 
 namespace bit_count_detail {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__POPCNT__)
@@ -44,12 +45,6 @@ inline int bitCount(std::uint64_t word) {
     return bitCountByArithmetic(word);
 #endif
 }
-
-struct Interval {
-    std::int32_t low;
-    std::int32_t high;  // low <= high
-    bool operator==(const Interval&) const = default;
-};
 
 class CompoundDomain final : public Domain {
 public:
@@ -89,7 +84,7 @@ public:
     std::string toString() const override;
 
     // The canonical interval list, for walks and tests.
-    const std::vector<Interval>& intervals() const {
+    const IntervalList& intervals() const {
         if (stale_) rebuildIntervals();
         return intervals_;
     }
@@ -131,7 +126,7 @@ private:
     void rebuildIntervals() const;
     void leaveCompact();
 
-    mutable std::vector<Interval> intervals_;  // stale while compact and changed since rebuilt
+    mutable IntervalList intervals_;  // stale while compact and changed since rebuilt
     mutable bool stale_ = false;
     bool compact_ = false;
     std::int32_t base_ = 0;

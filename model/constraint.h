@@ -1,13 +1,14 @@
 #pragma once
 // One relation of a problem with the set of variable names it mentions.
 //
-// A relation of the language's own nodes is kept flat (eight bytes a node) and its names
-// packed into one string; copies of a constraint share that immutable body, so a copy of a
+// A relation of the language's own nodes is kept flat (eight bytes a node), its names packed
+// after it in the same block; copies of a constraint share that immutable body, so a copy of a
 // problem with millions of constraints costs little more than their pointers. The expression
 // tree is rebuilt only for a caller that asks for it.
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "model/expression.h"
@@ -29,15 +30,18 @@ public:
 
     // The relation as a tree (built on the first call when the relation is kept flat).
     const Exp& relation() const;
-    // The flat form; null for a relation with nodes of other kinds, kept as the tree it came as.
-    const FlatRelation* flat() const { return body_->isFlat ? &body_->relation : nullptr; }
+    // The flat form, valid as long as the constraint; nothing for a relation with nodes of
+    // other kinds, kept as the tree it came as.
+    std::optional<FlatRelation> flat() const;
     // Ascending byte order.
-    const NameList& variableNames() const { return body_->relation.names; }
+    const NameList& variableNames() const { return body_->names; }
 
 private:
+    // Millions of constraints each have one: kept to a heap block of 64 bytes besides its storage.
     struct Body {
-        FlatRelation relation;  // without steps when the relation is kept as a tree
-        bool isFlat = false;
+        std::unique_ptr<std::byte[]> storage;  // the steps, then the packed names
+        NameList names;
+        std::uint32_t stepCount = 0;  // 0: the relation is kept as the tree
         mutable std::once_flag treeBuilt;
         mutable std::unique_ptr<Exp> tree;  // the relation as given when it is not flat
     };

@@ -37,9 +37,9 @@ void CSP::addVariable(std::unique_ptr<Variable> variable) {
 }
 
 void CSP::addConstraint(std::unique_ptr<Constraint>&& constraint) {
-    for (const std::string& name : constraint->variableNames()) {
-        if (declaredNames_.count(name) == 0) {
-            throw VarException("Variable " + name + " not declared in constraint " + constraint->toString() + ".");
+    for (std::string_view name : constraint->variableNames()) {
+        if (!declaredNames_.contains(name)) {
+            throw VarException("Variable " + std::string(name) + " not declared in constraint " + constraint->toString() + ".");
         }
     }
     constraints->push_back(std::move(constraint));

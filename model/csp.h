@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "model/constraint.h"
+#include "model/name_set.h"
 #include "model/variable.h"
 #include "model/variable_trail.h"
 
@@ -79,5 +79,5 @@ public:
     ConstraintRefs constraintsOnAll(const VariableRefs& variables) const;
 
 private:
-    std::unordered_set<std::string> declaredNames_;  // every name addVariable has seen
+    NameSet declaredNames_;  // every name addVariable has seen
 };

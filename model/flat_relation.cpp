@@ -11,7 +11,7 @@ using Kind = RelationStep::Kind;
 
 // For each step, the position of the first step of the subtree it closes: an operator's right
 // operand ends just before it, its left operand just before the right one begins.
-std::vector<std::uint32_t> subtreeStarts(const std::vector<RelationStep>& steps) {
+std::vector<std::uint32_t> subtreeStarts(std::span<const RelationStep> steps) {
     std::vector<std::uint32_t> starts(steps.size());
     for (std::uint32_t k = 0; k < steps.size(); ++k) {
         starts[k] = steps[k].kind == Kind::Operator ? starts[starts[k - 1] - 1] : k;
@@ -21,7 +21,7 @@ std::vector<std::uint32_t> subtreeStarts(const std::vector<RelationStep>& steps)
 
 }  // namespace
 
-std::optional<FlatRelation> flatten(const Exp& root) {
+std::optional<FlatForm> flatten(const Exp& root) {
     // Post-order, left operand first; names are numbered once all of them are known.
     struct Step {
         const Exp* node;
@@ -59,14 +59,12 @@ std::optional<FlatRelation> flatten(const Exp& root) {
             return std::nullopt;  // a node of some other kind evaluates itself
         }
     }
-    FlatRelation relation{std::move(steps), NameList(names)};
+    FlatForm form{std::move(steps), NameList::pack(names)};
+    const NameList list(form.packedNames);
     for (std::size_t k = 0; k < namesOfSteps.size(); ++k) {
-        if (namesOfSteps[k] != nullptr) {
-            relation.steps[k].operand = static_cast<std::int32_t>(relation.names.indexOf(*namesOfSteps[k]));
-        }
+        if (namesOfSteps[k] != nullptr) form.steps[k].operand = static_cast<std::int32_t>(list.indexOf(*namesOfSteps[k]));
     }
-    relation.steps.shrink_to_fit();
-    return relation;
+    return form;
 }
 
 ExpValue evaluateFlat(const FlatRelation& relation, const Environment& env) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,21 @@ struct RelationStep {
     std::int32_t operand;  // the number, the truth (1 or 0), or the name's position
 };
 
+// A relation in flat form as views of the storage that keeps it (a constraint's).
 struct FlatRelation {
-    std::vector<RelationStep> steps;
+    std::span<const RelationStep> steps;
     NameList names;
+};
+
+// The flat form as flatten makes it, owned: the steps and the packed name list (NameList::pack).
+struct FlatForm {
+    std::vector<RelationStep> steps;
+    std::string packedNames;
 };
 
 // The flat form of a tree made only of the nodes the language builds, with known operators;
 // nothing for any other tree.
-std::optional<FlatRelation> flatten(const Exp& root);
+std::optional<FlatForm> flatten(const Exp& root);
 
 // The value, exactly as evaluating the tree it came from: left before right, the same errors.
 ExpValue evaluateFlat(const FlatRelation& relation, const Environment& env);

@@ -26,12 +26,13 @@ std::string_view readName(const char* at, const char** next) {
 
 }  // namespace
 
-NameList::NameList(const std::set<std::string>& names) {
+std::string NameList::pack(const std::set<std::string>& names) {
+    std::string packed;
     for (const std::string& name : names) {
-        appendLength(packed_, name.size());
-        packed_ += name;
+        appendLength(packed, name.size());
+        packed += name;
     }
-    packed_.shrink_to_fit();
+    return packed;
 }
 
 std::size_t NameList::size() const {

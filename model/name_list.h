@@ -1,8 +1,7 @@
 #pragma once
-// The distinct variable names of a relation in ascending byte order, packed into one string:
-// each name is preceded by its length. Most constraints name a few short variables, and then
-// the whole list fits inside the string object: no allocation of its own, where a set of
-// strings costs a tree node per name.
+// The distinct variable names of a relation in ascending byte order, packed one after the
+// other, each preceded by its length: a view of bytes its owner keeps (a constraint keeps them
+// in the block that holds its relation), where a set of strings costs a tree node per name.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,19 +51,25 @@ public:
     };
 
     NameList() = default;
-    explicit NameList(const std::set<std::string>& names);
+    // packed: as pack makes it; must outlive the list.
+    explicit NameList(std::string_view packed) : begin_(packed.data()), end_(packed.data() + packed.size()) {}
+    // The bytes of a list of names (distinct, ascending).
+    static std::string pack(const std::set<std::string>& names);
 
-    Iterator begin() const { return Iterator(packed_.data()); }
-    Iterator end() const { return Iterator(packed_.data() + packed_.size()); }
+    Iterator begin() const { return Iterator(begin_); }
+    Iterator end() const { return Iterator(end_); }
     std::size_t size() const;  // counted: lists are short, and a count would cost eight bytes each
-    bool empty() const { return packed_.empty(); }
+    bool empty() const { return begin_ == end_; }
     bool contains(std::string_view name) const;
     std::size_t count(std::string_view name) const { return contains(name) ? 1 : 0; }
     // The position of name in the list; size() when absent.
     std::size_t indexOf(std::string_view name) const;
-    bool operator==(const NameList& other) const { return packed_ == other.packed_; }
+    bool operator==(const NameList& other) const { return packed() == other.packed(); }
     bool operator==(const std::set<std::string>& names) const;
 
 private:
-    std::string packed_;
+    std::string_view packed() const { return std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)); }
+
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
 };

@@ -7,5 +7,5 @@ void Variable::assign(std::int32_t value) {
         throw VarException("Value " + std::to_string(value) + " not present in domain of " + name_ + ".");
     }
     domain_.reduceTo(value);
-    assigned_ = true;
+    savedAndAssigned_ |= kAssigned;
 }

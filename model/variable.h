@@ -18,7 +18,7 @@ public:
     void assign(std::int32_t value);
     // The smallest member: for an assigned variable, its value.
     std::int32_t getValue() const { return domain_.minValue(); }
-    bool isAssigned() const { return assigned_; }
+    bool isAssigned() const { return (savedAndAssigned_ & kAssigned) != 0; }
     // Declaration form, e.g. x::[1..3, 5].
     std::string toString() const { return name_ + "::" + domain_.toString(); }
 
@@ -30,20 +30,23 @@ public:
     // Numbers the variable as the one at position of its list, with no state saved by a trail.
     void placeAt(std::uint32_t position) {
         position_ = position;
-        savedAtLevel_ = 0;
+        savedAndAssigned_ &= kAssigned;
     }
 
     // ---- A trail's bookkeeping (model/variable_trail.h) ----
     // The trail level that last saved the variable; 0 when none has.
-    std::uint32_t savedAtLevel() const { return savedAtLevel_; }
-    void setSavedAtLevel(std::uint32_t level) { savedAtLevel_ = level; }
+    std::uint32_t savedAtLevel() const { return savedAndAssigned_ & ~kAssigned; }
+    void setSavedAtLevel(std::uint32_t level) { savedAndAssigned_ = (savedAndAssigned_ & kAssigned) | level; }
     // Puts back the assigned flag a saved state had, together with its domain.
-    void restoreAssigned(bool assigned) { assigned_ = assigned; }
+    void restoreAssigned(bool assigned) { savedAndAssigned_ = (savedAndAssigned_ & ~kAssigned) | (assigned ? kAssigned : 0); }
 
 private:
-    bool assigned_ = false;
+    // The assigned flag shares a word with the trail level that last saved the variable (no
+    // search is 2^31 levels deep): millions of variables are each a heap block, and this keeps
+    // it a size class smaller.
+    static constexpr std::uint32_t kAssigned = std::uint32_t{1} << 31;
     std::string name_;
     CompoundDomain domain_;
     std::uint32_t position_ = 0;
-    std::uint32_t savedAtLevel_ = 0;  // the trail level that last saved this variable
+    std::uint32_t savedAndAssigned_ = 0;
 };

@@ -2,11 +2,14 @@
 // The saved states of a search: a stack of levels, each remembering the variables changed
 // while it was the top one, as they stood before their first change at that level.
 // Restoring a level puts back exactly those variables, so memory grows with the changes
-// made, not with depth times problem size.
+// made, not with depth times problem size. A search millions of levels deep saves millions of
+// states: they are kept in chunks (no doubling copy of the whole list), a compact domain's
+// state inside its entry.
 
 #include <cstdint>
 #include <vector>
 
+#include "model/chunked_stack.h"
 #include "model/compound_domain.h"
 #include "model/variable.h"
 
@@ -35,19 +38,23 @@ public:
 
 private:
     struct Entry {
+        // A compact domain's bits; otherwise where its intervals start in intervals_ (the low
+        // half) and how many there are (the high half).
+        std::uint64_t state;
         std::uint32_t position;
         std::uint32_t previousLevel;  // the variable's savedAtLevel_ before this entry
-        std::uint32_t offset;         // its intervals in intervals_, or its base and bits in words_
-        std::uint32_t count;
+        std::int32_t base;            // a compact domain's base
         bool assigned;
         bool compact;
+        std::uint32_t offset() const { return static_cast<std::uint32_t>(state); }
+        std::uint32_t count() const { return static_cast<std::uint32_t>(state >> 32); }
     };
     void save(Variable& variable);
+    static void restoreDomain(const Entry& entry, const std::vector<Interval>& intervals, CompoundDomain& domain);
 
-    std::vector<std::size_t> marks_;  // entries_.size() when each level opened
-    std::vector<Entry> entries_;
+    ChunkedStack<std::size_t> marks_;  // entries_.size() when each level opened
+    ChunkedStack<Entry> entries_;
     std::vector<Interval> intervals_;
-    std::vector<std::uint64_t> words_;
 };
 
 template <class Restored>
@@ -57,13 +64,8 @@ void VariableTrail::pop(std::vector<Variable*>& byPosition, Restored restored) {
     while (entries_.size() > mark) {
         const Entry& entry = entries_.back();
         Variable& variable = *byPosition[entry.position];
-        if (entry.compact) {
-            variable.domain().restoreBits(static_cast<std::int32_t>(words_[entry.offset]), words_[entry.offset + 1]);
-            words_.resize(entry.offset);
-        } else {
-            variable.domain().restoreIntervals(intervals_.data() + entry.offset, entry.count);
-            intervals_.resize(entry.offset);
-        }
+        restoreDomain(entry, intervals_, variable.domain());
+        if (!entry.compact) intervals_.resize(entry.offset());
         variable.restoreAssigned(entry.assigned);
         variable.setSavedAtLevel(entry.previousLevel);
         const std::uint32_t position = entry.position;

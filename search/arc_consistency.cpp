@@ -355,9 +355,11 @@ void ArcConsistency::prune(SearchEngine& engine, const Variable*) const { enforc
 
 std::unique_ptr<CSP> arcConsistentCopy(const CSP& problem, SearchControl& control) {
     auto reduced = std::make_unique<CSP>(problem);
-    {
-        SearchRun run(*reduced, control);
-        enforceArcConsistency(run.engine());
-    }
+    reduceToArcConsistency(*reduced, control);
     return reduced;
+}
+
+void reduceToArcConsistency(CSP& problem, SearchControl& control) {
+    SearchRun run(problem, control);
+    enforceArcConsistency(run.engine());
 }

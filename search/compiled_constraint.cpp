@@ -29,7 +29,7 @@ CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotT
     program.clear();
     terms.clear();
     named.clear();
-    if (constraint.flat() != nullptr) {
+    if (constraint.flat()) {
         compileFlat(constraint, slots, program, scratch.slotOfName);
     } else {
         compileTree(constraint.relation(), slots, program);
@@ -81,9 +81,10 @@ void CompiledConstraint::compileFlat(const Constraint& constraint, const SlotTab
                                      std::vector<Instruction>& program, std::vector<Slot>& slotOfName) {
     // The flat steps are already in evaluation order; names become the slots they have here.
     slotOfName.clear();
-    for (std::string_view name : constraint.variableNames()) slotOfName.push_back(slots.at(std::string(name)));
+    for (std::string_view name : constraint.variableNames()) slotOfName.push_back(slots.at(name));
     using Kind = RelationStep::Kind;
-    for (const RelationStep& step : constraint.flat()->steps) {
+    const std::span<const RelationStep> steps = constraint.flat()->steps;  // into the constraint's own block
+    for (const RelationStep& step : steps) {
         switch (step.kind) {
         case Kind::Number:
         case Kind::Truth: program.push_back({Code::Constant, step.operand}); break;

@@ -11,14 +11,13 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "search/slot_table.h"
 
 class Constraint;
 class Exp;
 
-using Slot = std::uint32_t;
-using SlotTable = std::unordered_map<std::string, Slot>;
 
 // A closed range of 64-bit values, for reasoning over domains' bounds.
 struct Bounds {

@@ -4,14 +4,16 @@
 
 ConstraintGroups::ConstraintGroups(const VariableSlots& slots, const ConstraintIndex& constraints)
     : slots_(slots), constraints_(constraints) {
-    for (std::uint32_t c = 0; c < constraints_.count(); ++c) singletons_.push_back(intern({c}));
-    slotLinks_.resize(slots_.slotCount());
+    constraintNumbers_.resize(constraints_.count());
+    for (std::uint32_t c = 0; c < constraints_.count(); ++c) constraintNumbers_[c] = c;
+    links_.assign(slots_.slotCount(), nullptr);
+    linksCount_.assign(slots_.slotCount(), 0);
 }
 
 std::uint32_t ConstraintGroups::intern(std::vector<std::uint32_t> constraints) {
     // A group of one constraint is its singleton, made once and kept out of the map: its lists
     // are the constraint's own slots and its entry in a list of all the constraint numbers.
-    if (constraints.size() == 1 && constraints.front() < singletons_.size()) return singletons_[constraints.front()];
+    if (constraints.size() == 1 && constraints.front() < constraintNumbers_.size()) return constraints.front();
     auto found = groupIds_.find(constraints);
     if (found != groupIds_.end()) return found->second;
     Group group;
@@ -21,15 +23,8 @@ std::uint32_t ConstraintGroups::intern(std::vector<std::uint32_t> constraints) {
         group.canFail = group.canFail || compiled.canFail();
         group.allLinear = group.allLinear && compiled.isLinear() && compiled.exact();
     }
-    const auto id = static_cast<std::uint32_t>(groups_.size());
-    if (constraints.size() == 1) {
-        if (constraintNumbers_.empty()) {
-            constraintNumbers_.resize(constraints_.count());
-            for (std::uint32_t c = 0; c < constraints_.count(); ++c) constraintNumbers_[c] = c;
-        }
-        group.constraints = std::span<const std::uint32_t>(&constraintNumbers_[constraints.front()], 1);
-        group.slots = constraints_.compiled(constraints.front()).slots();
-    } else {
+    const auto id = static_cast<std::uint32_t>(count());
+    {
         std::set<Slot> slots;
         for (std::uint32_t c : constraints) {
             const std::span<const Slot> named = constraints_.compiled(c).slots();
@@ -42,9 +37,10 @@ std::uint32_t ConstraintGroups::intern(std::vector<std::uint32_t> constraints) {
     return id;
 }
 
-const ConstraintGroups::SlotLinks& ConstraintGroups::slotLinks(Slot slot) {
-    SlotLinks& links = slotLinks_[slot];
-    if (links.ready) return links;
+ConstraintGroups::SlotLinks ConstraintGroups::makeSlotLinks(Slot slot) {
+    std::vector<SlotLink>& made = madeLinks_;
+    made.clear();
+    bool repeated = false;
     // Every constraint on this name, filed under each name it mentions: the constraints shared
     // with a partner name are those filed under it.
     std::vector<std::pair<Slot, std::uint32_t>> filed;
@@ -59,13 +55,27 @@ const ConstraintGroups::SlotLinks& ConstraintGroups::slotLinks(Slot slot) {
         // A name's own entry links it only to other variables bearing it: with none, the group
         // of all its constraints would be made for nothing, once per name.
         if (partner == slot && slots_.positionsOf(slot).size() == 1) continue;
-        links.list.push_back(SlotLink{partner, intern(std::move(shared))});
-        links.repeated = links.repeated || slots_.positionsOf(partner).size() > 1;
+        made.push_back(SlotLink{partner, intern(std::move(shared))});
+        repeated = repeated || slots_.positionsOf(partner).size() > 1;
     }
-    std::sort(links.list.begin(), links.list.end(),
+    std::sort(made.begin(), made.end(),
               [&](const SlotLink& a, const SlotLink& b) { return slots_.firstOf(a.partner) < slots_.firstOf(b.partner); });
-    links.ready = true;
-    return links;
+    SlotLink* placed = placeLinks(made.size());
+    std::copy(made.begin(), made.end(), placed);
+    links_[slot] = placed;
+    linksCount_[slot] = static_cast<std::uint32_t>(made.size()) | kMade | (repeated ? kRepeated : 0);
+    return slotLinks(slot);
+}
+
+ConstraintGroups::SlotLink* ConstraintGroups::placeLinks(std::size_t n) {
+    if (linkChunks_.empty() || chunkUsed_ + n > chunkSize_) {
+        chunkSize_ = std::max(kChunkLinks, n);
+        linkChunks_.push_back(std::make_unique<SlotLink[]>(chunkSize_));
+        chunkUsed_ = 0;
+    }
+    SlotLink* placed = linkChunks_.back().get() + chunkUsed_;
+    chunkUsed_ += n;
+    return placed;
 }
 
 const std::vector<std::uint32_t>& ConstraintGroups::linkedPositions() {

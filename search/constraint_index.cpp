@@ -4,15 +4,19 @@
 
 ConstraintIndex::ConstraintIndex(const CSP& problem, const SlotTable& names, const std::vector<Bounds>& windows) {
     // Checked for wrap-around on the domains as they are now: they only shrink from here.
-    onSlot_.resize(names.size());
+    std::vector<std::uint32_t> naming(names.size(), 0);
     compiled_.reserve(problem.constraints->size());
     CompiledConstraint::Scratch scratch;
     std::vector<Bounds> stack;
     for (const auto& constraint : *problem.constraints) {
-        const auto index = static_cast<std::uint32_t>(compiled_.size());
         compiled_.emplace_back(*constraint, names, scratch);
         compiled_.back().checkWrapAround(windows.data(), stack);
         anyCanFail_ = anyCanFail_ || compiled_.back().canFail();
-        for (Slot s : compiled_.back().slots()) onSlot_[s].push_back(index);
+        for (Slot s : compiled_.back().slots()) ++naming[s];
     }
+    onSlot_ = FlatLists(naming);
+    for (std::uint32_t c = 0; c < compiled_.size(); ++c) {
+        for (Slot s : compiled_[c].slots()) onSlot_.append(s, c);
+    }
+    onSlot_.finish();
 }

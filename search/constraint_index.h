@@ -3,9 +3,11 @@
 // over the domains the search starts from, and the constraints on each slot.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "search/compiled_constraint.h"
+#include "search/flat_lists.h"
 
 class CSP;
 
@@ -20,10 +22,10 @@ public:
     // Some constraint's evaluation may raise an error (a division by zero) on these domains.
     bool anyCanFail() const { return anyCanFail_; }
     // The constraints naming a slot, in constraint order.
-    const std::vector<std::uint32_t>& onSlot(Slot slot) const { return onSlot_[slot]; }
+    std::span<const std::uint32_t> onSlot(Slot slot) const { return onSlot_[slot]; }
 
 private:
     std::vector<CompiledConstraint> compiled_;
-    std::vector<std::vector<std::uint32_t>> onSlot_;
+    FlatLists onSlot_;
     bool anyCanFail_ = false;
 };

@@ -14,3 +14,6 @@ void searchByBacktracking(CSP& problem, SearchControl& control);
 void searchByPropagation(CSP& problem, SearchControl& control);
 // A new arc-consistent deep copy; problem is unchanged.
 std::unique_ptr<CSP> arcConsistentCopy(const CSP& problem, SearchControl& control);
+// The same reduction made on problem itself, for a caller that has no further use for the
+// problem as it was: a problem of millions of variables is then not held twice.
+void reduceToArcConsistency(CSP& problem, SearchControl& control);

@@ -122,11 +122,12 @@ public:
     bool evaluationCanFail() const { return constraints_.anyCanFail(); }
     std::size_t constraintCount() const { return constraints_.count(); }
     // The constraints naming a slot, in constraint order.
-    const std::vector<std::uint32_t>& constraintsOnSlot(Slot slot) const { return constraints_.onSlot(slot); }
-    const Group& group(std::uint32_t id) const { return groups_.group(id); }
-    const Group& singleton(std::uint32_t constraint) const { return groups_.singleton(constraint); }
+    std::span<const std::uint32_t> constraintsOnSlot(Slot slot) const { return constraints_.onSlot(slot); }
+    // Groups are small views, made when asked for; the lists they show stay with the engine.
+    Group group(std::uint32_t id) const { return groups_.group(id); }
+    Group singleton(std::uint32_t constraint) const { return groups_.singleton(constraint); }
     // The group of the given constraints (indexes in constraint order), made once.
-    const Group& groupOf(std::vector<std::uint32_t> constraints) { return groups_.group(groups_.intern(std::move(constraints))); }
+    Group groupOf(std::vector<std::uint32_t> constraints) { return groups_.group(groups_.intern(std::move(constraints))); }
     // Calls visit(Link) for every other variable that shares a constraint with the variable at
     // position, in declaration order.
     template <class Visit>

@@ -120,8 +120,8 @@ bool SupportTester::enumerate(const Group& group, bool prune) {
         if (domain.isEmpty()) return false;  // no tuple at all: nothing is evaluated
         bounds_[s] = Bounds{domain.minValue(), domain.maxValue()};
         // The domains stay as they are during the walk: each frame keeps its list at hand.
-        const std::vector<Interval>& intervals = domain.intervals();
-        frames_.push_back(Frame{s, 0, intervals.front().low, &intervals});
+        const auto& intervals = domain.intervals();
+        frames_.push_back(Frame{s, 0, intervals.front().low, std::span<const Interval>(intervals.begin(), intervals.end())});
     }
     if (prune && !feasible(group)) return false;
 
@@ -135,14 +135,14 @@ bool SupportTester::enumerate(const Group& group, bool prune) {
     } release{*this};
     while (true) {
         Frame& frame = frames_[depth];
-        const std::vector<Interval>& intervals = *frame.intervals;
+        const std::span<const Interval> intervals = frame.intervals;
         if (frame.interval >= intervals.size()) {
             bound_[frame.slot] = 0;
             if (prune) bounds_[frame.slot] = Bounds{intervals.front().low, intervals.back().high};
             if (depth == 0) return false;
             --depth;
             Frame& parent = frames_[depth];
-            const std::vector<Interval>& parentIntervals = *parent.intervals;
+            const std::span<const Interval> parentIntervals = parent.intervals;
             if (parent.value < parentIntervals[parent.interval].high) {
                 ++parent.value;
             } else if (++parent.interval < parentIntervals.size()) {
@@ -165,7 +165,7 @@ bool SupportTester::enumerate(const Group& group, bool prune) {
                 ++depth;
                 Frame& child = frames_[depth];
                 child.interval = 0;
-                child.value = child.intervals->front().low;
+                child.value = child.intervals.front().low;
                 continue;
             }
         }

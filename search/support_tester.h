@@ -81,7 +81,7 @@ private:
         Slot slot;
         std::uint32_t interval;
         std::int64_t value;
-        const std::vector<Interval>* intervals;  // the slot's domain, unchanged during the walk
+        std::span<const Interval> intervals;  // the slot's domain, unchanged during the walk
     };
     std::vector<Frame> frames_;
     std::uint32_t pollCounter_ = 0;

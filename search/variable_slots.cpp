@@ -1,8 +1,8 @@
 #include "search/variable_slots.h"
 
+#include <algorithm>
 #include <limits>
-#include <map>
-#include <set>
+#include <string_view>
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
@@ -10,27 +10,34 @@
 VariableSlots::VariableSlots(CSP& problem, SlotTable& names) {
     const VariableList& variables = *problem.variables;
     byPosition_.reserve(variables.size());
-    std::set<std::string> declared;
+    std::vector<std::string_view> declared;
+    declared.reserve(variables.size());
     for (std::size_t p = 0; p < variables.size(); ++p) {
         Variable& variable = *variables[p];
         variable.placeAt(static_cast<std::uint32_t>(p));
         byPosition_.push_back(&variable);
-        declared.insert(variable.getName());
+        declared.push_back(variable.getName());
     }
+    std::sort(declared.begin(), declared.end());
+    declared.erase(std::unique(declared.begin(), declared.end()), declared.end());
+    names = SlotTable(std::move(declared));
     for (const auto& constraint : *problem.constraints) {
-        for (const std::string& name : constraint->variableNames()) {
-            if (declared.count(name) == 0) throw VarException("Variable " + name + " not declared.");
+        for (std::string_view name : constraint->variableNames()) {
+            if (!names.find(name)) throw VarException("Variable " + std::string(name) + " not declared.");
         }
     }
-    for (const std::string& name : declared) names.emplace(name, static_cast<Slot>(names.size()));
     firstOfSlot_.assign(names.size(), std::numeric_limits<std::uint32_t>::max());
-    positionsOfSlot_.resize(names.size());
+    std::vector<std::uint32_t> bearers(names.size(), 0);
+    slotOfPosition_.reserve(byPosition_.size());
     for (std::uint32_t p = 0; p < byPosition_.size(); ++p) {
         const Slot slot = names.at(byPosition_[p]->getName());
         slotOfPosition_.push_back(slot);
-        positionsOfSlot_[slot].push_back(p);
+        ++bearers[slot];
         if (firstOfSlot_[slot] == std::numeric_limits<std::uint32_t>::max()) firstOfSlot_[slot] = p;
     }
+    positionsOfSlot_ = FlatLists(bearers);
+    for (std::uint32_t p = 0; p < byPosition_.size(); ++p) positionsOfSlot_.append(slotOfPosition_[p], p);
+    positionsOfSlot_.finish();
 }
 
 std::vector<Bounds> VariableSlots::windows() const {
@@ -44,12 +51,12 @@ std::vector<Bounds> VariableSlots::windows() const {
 
 std::vector<std::string> VariableSlots::slotNames() const {
     std::vector<std::string> names;
-    names.reserve(positionsOfSlot_.size());
-    for (const auto& positions : positionsOfSlot_) names.push_back(byPosition_[positions.front()]->getName());
+    names.reserve(slotCount());
+    for (const std::uint32_t first : firstOfSlot_) names.push_back(byPosition_[first]->getName());
     return names;
 }
 
 void VariableSlots::currentRow(std::vector<std::int32_t>& row) const {
-    row.resize(positionsOfSlot_.size());
-    for (std::size_t s = 0; s < positionsOfSlot_.size(); ++s) row[s] = byPosition_[positionsOfSlot_[s].back()]->getValue();
+    row.resize(slotCount());
+    for (std::size_t s = 0; s < slotCount(); ++s) row[s] = byPosition_[positionsOfSlot_[s].back()]->getValue();
 }

@@ -4,11 +4,13 @@
 // problem is read by name; the search itself labels variables by position.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "model/variable.h"
 #include "search/compiled_constraint.h"
+#include "search/flat_lists.h"
 
 class CSP;
 
@@ -19,7 +21,7 @@ public:
     VariableSlots(CSP& problem, SlotTable& names);
 
     std::size_t variableCount() const { return byPosition_.size(); }
-    std::size_t slotCount() const { return positionsOfSlot_.size(); }
+    std::size_t slotCount() const { return firstOfSlot_.size(); }
     Variable& variableAt(std::uint32_t position) const { return *byPosition_[position]; }
     std::vector<Variable*>& byPosition() { return byPosition_; }
     Slot slotOf(std::uint32_t position) const { return slotOfPosition_[position]; }
@@ -29,7 +31,7 @@ public:
     // The variable at position is the one its name designates.
     bool designates(std::uint32_t position) const { return firstOfSlot_[slotOfPosition_[position]] == position; }
     // The positions bearing the slot's name, ascending.
-    const std::vector<std::uint32_t>& positionsOf(Slot slot) const { return positionsOfSlot_[slot]; }
+    std::span<const std::uint32_t> positionsOf(Slot slot) const { return positionsOfSlot_[slot]; }
 
     // Each slot's range now, low > high for an empty domain: the window every later value of a
     // search lies in, as domains only shrink.
@@ -44,5 +46,5 @@ private:
     std::vector<Variable*> byPosition_;
     std::vector<Slot> slotOfPosition_;
     std::vector<std::uint32_t> firstOfSlot_;
-    std::vector<std::vector<std::uint32_t>> positionsOfSlot_;
+    FlatLists positionsOfSlot_;
 };

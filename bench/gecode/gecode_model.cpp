@@ -22,7 +22,7 @@ using Gecode::IntRelType;
 // Interval lists as a Gecode range iterator, to build an IntSet without a value-by-value copy.
 class IntervalRanges {
 public:
-    explicit IntervalRanges(const std::vector<Interval>& intervals) : intervals_(intervals) {}
+    explicit IntervalRanges(const IntervalList& intervals) : intervals_(intervals) {}
     bool operator()() const { return index_ < intervals_.size(); }
     void operator++() { ++index_; }
     int min() const { return intervals_[index_].low; }
@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    const std::vector<Interval>& intervals_;
+    const IntervalList& intervals_;
     std::size_t index_ = 0;
 };
 

@@ -139,21 +139,29 @@ TEST(MemoryPerDeclaration, NamesDeclaredManyTimesStayWithinBudget) {
 }
 
 // A chain of differences, each variable linked to its two neighbours: the links must not make
-// a group of each name's own constraints (about 190 bytes a link while it was made).
+// a group of each name's own constraints (about 190 bytes a link while it was made), and neither
+// the engine's lists nor the reduction may hold a vector, a map node or a copy of the problem for
+// each name (1,000 bytes a link while they did).
 constexpr int kChainLength = 20000;
-constexpr std::size_t kBudgetPerChainLink = 1100;
+constexpr std::size_t kBudgetPerChainLink = 800;
 
 TEST(MemoryPerChainLink, ChainOfDifferencesStaysWithinBudget) {
     std::string text = "Variables:\n";
     for (int k = 0; k < kChainLength; ++k) text += "x" + std::to_string(k) + "::[1..3]\n";
     text += "Constraints:\n";
     for (int k = 0; k + 1 < kChainLength; ++k) text += "x" + std::to_string(k) + "!=x" + std::to_string(k + 1) + "\n";
-    SolveOutcome outcome;
-    const std::size_t bytes = peakPer(kChainLength, [&] { outcome = runSolveCommand(text, SolveSettings{}); });
-    ASSERT_EQ(outcome.status, CommandStatus::Done) << outcome.message;
-    EXPECT_EQ(outcome.count, 1);
-    EXPECT_LE(bytes, kBudgetPerChainLink);
-    RecordProperty("bytes_per_link", static_cast<int>(bytes));
+    SolveOutcome solved;
+    const std::size_t solving = peakPer(kChainLength, [&] { solved = runSolveCommand(text, SolveSettings{}); });
+    ASSERT_EQ(solved.status, CommandStatus::Done) << solved.message;
+    EXPECT_EQ(solved.count, 1);
+    EXPECT_LE(solving, kBudgetPerChainLink);
+    RecordProperty("bytes_per_link", static_cast<int>(solving));
+    ReductionOutcome reduced;
+    const std::size_t reducing = peakPer(kChainLength, [&] { reduced = runApplyConsistencyCommand(text); });
+    ASSERT_EQ(reduced.status, CommandStatus::Done) << reduced.message;
+    EXPECT_EQ(reduced.problemText.substr(0, 24), "Variables:\nx0::[1..3]\nx1");
+    EXPECT_LE(reducing, kBudgetPerChainLink);
+    RecordProperty("bytes_per_link_reducing", static_cast<int>(reducing));
 }
 
 }  // namespace

@@ -303,10 +303,13 @@ TEST(VariableTrail, RestoresCompactAndIntervalDomains) {
     trail.push();
     trail.record(small);
     small.assign(7);
+    trail.record(wide);  // two intervals, saved after the one of the level before
+    wide.domain().removeRange(0, 500);
     EXPECT_EQ(trail.firstSavedAt(1).toString(), "[1..2, 6..9]");
     EXPECT_EQ(trail.firstSavedAt(0).toString(), "[1..9]");
     trail.pop(byPosition, [](std::uint32_t) {});
     EXPECT_EQ(small.toString(), "x::[1..2, 6..9]");
+    EXPECT_EQ(wide.toString(), "y::[0..9, 21..1000]");
     EXPECT_TRUE(small.domain().isCompact());
     EXPECT_FALSE(small.isAssigned());
     trail.pop(byPosition, [](std::uint32_t) {});

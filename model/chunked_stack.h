@@ -1,0 +1,33 @@
+#pragma once
+// A stack kept in fixed chunks: it grows without copying what it holds and without a doubling
+// vector's spare half, and a chunk emptied by pops stays for the pushes that follow (a search
+// goes up and down the same levels).
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+template <class T>
+class ChunkedStack {
+public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    void push_back(const T& item) {
+        if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<T[]>(kChunk));
+        (*this)[size_++] = item;
+    }
+    void pop_back() { --size_; }
+    T& back() { return (*this)[size_ - 1]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    T& operator[](std::size_t k) { return chunks_[k / kChunk][k % kChunk]; }
+    const T& operator[](std::size_t k) const { return chunks_[k / kChunk][k % kChunk]; }
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 4096;
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
+};
