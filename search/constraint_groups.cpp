@@ -1,5 +1,6 @@
 #include "search/constraint_groups.h"
 
+#include <algorithm>
 #include <set>
 
 ConstraintGroups::ConstraintGroups(const VariableSlots& slots, const ConstraintIndex& constraints)
@@ -51,19 +52,32 @@ const ConstraintGroups::SlotLinks& ConstraintGroups::slotLinks(Slot slot) {
     for (std::uint32_t c : constraints_.onSlot(slot)) {
         for (Slot s : constraints_.compiled(c).slots()) filed.emplace_back(s, c);
     }
-    std::stable_sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // One long constraint files its names in order already: a sort of each of its thousands of
+    // names' lists would cost more than the search.
+    const auto bySlot = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(filed.begin(), filed.end(), bySlot)) std::stable_sort(filed.begin(), filed.end(), bySlot);
     for (std::size_t k = 0; k < filed.size();) {
         const Slot partner = filed[k].first;
-        std::vector<std::uint32_t> shared;
-        for (; k < filed.size() && filed[k].first == partner; ++k) shared.push_back(filed[k].second);
+        const std::size_t first = k;
+        while (k < filed.size() && filed[k].first == partner) ++k;
         // A name's own entry links it only to other variables bearing it: with none, the group
         // of all its constraints would be made for nothing, once per name.
         if (partner == slot && slots_.positionsOf(slot).size() == 1) continue;
-        links.list.push_back(SlotLink{partner, intern(std::move(shared))});
+        std::uint32_t group = 0;
+        if (k - first == 1) {
+            group = singletons_[filed[first].second];
+        } else {
+            std::vector<std::uint32_t> shared;
+            for (std::size_t f = first; f < k; ++f) shared.push_back(filed[f].second);
+            group = intern(std::move(shared));
+        }
+        links.list.push_back(SlotLink{partner, group});
         links.repeated = links.repeated || slots_.positionsOf(partner).size() > 1;
     }
-    std::sort(links.list.begin(), links.list.end(),
-              [&](const SlotLink& a, const SlotLink& b) { return slots_.firstOf(a.partner) < slots_.firstOf(b.partner); });
+    const auto byPosition = [&](const SlotLink& a, const SlotLink& b) { return slots_.firstOf(a.partner) < slots_.firstOf(b.partner); };
+    if (!std::is_sorted(links.list.begin(), links.list.end(), byPosition)) {
+        std::sort(links.list.begin(), links.list.end(), byPosition);
+    }
     links.ready = true;
     return links;
 }

@@ -19,9 +19,9 @@ using Wide = LongLinearSupport::Wide;
 constexpr std::uint64_t kCap = LongLinearSupport::kCountCap;
 
 std::uint64_t cappedProduct(std::uint64_t a, std::uint64_t b) {
-    if (a == 0 || b == 0) return 0;
-    if (a >= kCap || b >= kCap || a > kCap / b) return kCap;
-    return std::min(a * b, kCap);
+    std::uint64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) return kCap;
+    return std::min(product, kCap);
 }
 
 std::uint64_t cappedSum(std::uint64_t a, std::uint64_t b) { return std::min(a + b, kCap); }  // both at most kCap
@@ -35,7 +35,7 @@ bool LongLinearSupport::handles(const Group& group) const {
     return relation != R::Equal && relation != R::NotEqual;
 }
 
-void LongLinearSupport::normalise(const Group& group, Wide& t, std::vector<Term>& terms) const {
+void LongLinearSupport::normalise(const Group& group, Wide& t, std::vector<std::int64_t>& coefficients) const {
     const CompiledConstraint& c = constraints_.compiled(group.constraints.front());
     using R = CompiledConstraint::Relation;
     // sum < 0 is -sum - 1 >= 0 over the integers, and so on.
@@ -43,17 +43,32 @@ void LongLinearSupport::normalise(const Group& group, Wide& t, std::vector<Term>
     const bool strict = c.relation() == R::Less || c.relation() == R::Greater;
     t = negate ? -Wide{c.constant()} : Wide{c.constant()};
     if (strict) t -= 1;
-    terms.assign(group.slots.size(), Term{0, 0, 0, 0});
+    coefficients.assign(group.slots.size(), 0);
     for (const CompiledConstraint::Term& term : c.terms()) {
-        const auto at = std::lower_bound(group.slots.begin(), group.slots.end(), term.slot);
-        terms[static_cast<std::size_t>(at - group.slots.begin())].b += negate ? -term.coefficient : term.coefficient;
+        coefficients[static_cast<std::size_t>(indexIn(group.slots, term.slot))] += negate ? -term.coefficient : term.coefficient;
     }
+}
+
+void LongLinearSupport::readDomains(const Group& group, const std::vector<std::int64_t>& coefficients,
+                                    std::vector<Term>& terms) const {
+    terms.resize(group.slots.size());
     for (std::size_t i = 0; i < terms.size(); ++i) {
         const CompoundDomain& domain = slots_.variableOfSlot(group.slots[i]).domain();
-        if (domain.isEmpty()) continue;  // size 0: contributes nothing, and ends any test that walks it
-        terms[i].low = domain.minValue();
-        terms[i].high = domain.maxValue();
-        terms[i].size = countWithin(domain, kMin32, kMax32);
+        Term& term = terms[i];
+        term.b = coefficients[i];
+        if (domain.isEmpty()) {
+            // size 0: contributes nothing, and ends any test that walks it
+            term.low = term.high = 0;
+            term.size = 0;
+        } else if (domain.isCompact()) {
+            term.low = domain.minValue();
+            term.high = domain.maxValue();
+            term.size = static_cast<std::uint64_t>(bitCount(domain.bits()));
+        } else {
+            term.low = domain.minValue();
+            term.high = domain.maxValue();
+            term.size = countWithin(domain, kMin32, kMax32);
+        }
     }
 }
 
@@ -78,11 +93,19 @@ const LongLinearSupport::Sums& LongLinearSupport::sumsOf(const Group& group) {
     for (const Sums& sums : sums_) {
         if (sums.group == &group && sums.generation == generation_) return sums;
     }
-    Sums& sums = sums_[nextSums_];
-    nextSums_ = (nextSums_ + 1) % std::size(sums_);
-    sums.group = &group;
+    Sums* kept = nullptr;
+    for (Sums& sums : sums_) {
+        if (sums.group == &group) kept = &sums;
+    }
+    if (kept == nullptr) {
+        kept = &sums_[nextSums_];
+        nextSums_ = (nextSums_ + 1) % std::size(sums_);
+        kept->group = &group;
+        normalise(group, kept->t, kept->coefficients);
+    }
+    Sums& sums = *kept;
     sums.generation = generation_;
-    normalise(group, sums.t, sums.terms);
+    readDomains(group, sums.coefficients, sums.terms);
     const std::size_t m = sums.terms.size();
     sums.bestTotal = sums.t;
     sums.empty = 0;
@@ -114,9 +137,9 @@ std::optional<LongLinearSupport::Answer> LongLinearSupport::test(const Group& gr
     std::size_t hole = kNone;
     for (const Slot slot : boundList) {
         if (!bound[slot]) continue;
-        const auto at = std::lower_bound(group.slots.begin(), group.slots.end(), slot);
-        if (at == group.slots.end() || *at != slot) continue;
-        const auto i = static_cast<std::size_t>(at - group.slots.begin());
+        const std::ptrdiff_t at = indexIn(group.slots, slot);
+        if (at < 0) continue;
+        const auto i = static_cast<std::size_t>(at);
         const Term& term = sums.terms[i];
         if (term.size == 1 && term.low == values[slot]) continue;
         if (hole != kNone) return std::nullopt;
@@ -193,7 +216,8 @@ std::optional<LongLinearSupport::Answer> LongLinearSupport::test(const Group& gr
 LongLinearSupport::Answer LongLinearSupport::testByPass(const Group& group, const std::uint8_t* bound,
                                                         const std::int32_t* values) {
     Wide slack = 0;
-    normalise(group, slack, scratchTerms_);
+    normalise(group, slack, scratchCoefficients_);
+    readDomains(group, scratchCoefficients_, scratchTerms_);
     const std::size_t m = scratchTerms_.size();
     for (std::size_t i = 0; i < m; ++i) {
         Term& term = scratchTerms_[i];

@@ -10,6 +10,8 @@
 // the domain sizes after it) are kept for the domains as they are and made again after any
 // change of a domain, so the many tests of one revision share them.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -37,6 +39,15 @@ public:
     LongLinearSupport(const VariableSlots& slots, const ConstraintIndex& constraints, const std::uint64_t& generation)
         : slots_(slots), constraints_(constraints), generation_(generation) {}
 
+    // The index of slot among slots (ascending), or -1: at once where the slots run without gaps,
+    // as those of a sum over every variable do.
+    static std::ptrdiff_t indexIn(std::span<const Slot> slots, Slot slot) {
+        if (slots.empty()) return -1;
+        const std::size_t dense = static_cast<std::size_t>(slot) - slots.front();
+        if (slot >= slots.front() && dense < slots.size() && slots[dense] == slot) return static_cast<std::ptrdiff_t>(dense);
+        const auto at = std::lower_bound(slots.begin(), slots.end(), slot);
+        return at != slots.end() && *at == slot ? at - slots.begin() : -1;
+    }
     // The group is one linear inequality (the only kind whose first holding tuple the sums find).
     bool handles(const Group& group) const;
     // The test of a group handles() accepts, with the slots bound that bound marks (by slot),
@@ -60,6 +71,7 @@ private:
     struct Sums {
         const Group* group = nullptr;
         std::uint64_t generation = 0;
+        std::vector<std::int64_t> coefficients;  // of the group, which never change
         Wide t = 0;
         Wide bestTotal = 0;             // the sum of every slot's best contribution, plus t
         std::size_t empty = 0;          // slots with an empty domain
@@ -76,7 +88,9 @@ private:
     };
 
     const Sums& sumsOf(const Group& group);
-    void normalise(const Group& group, Wide& t, std::vector<Term>& terms) const;
+    // t and each slot's b, then the domains' part of terms.
+    void normalise(const Group& group, Wide& t, std::vector<std::int64_t>& coefficients) const;
+    void readDomains(const Group& group, const std::vector<std::int64_t>& coefficients, std::vector<Term>& terms) const;
     Choice choose(Slot slot, const Term& term, Wide slack) const;
     static Wide best(const Term& term) { return term.b > 0 ? Wide{term.b} * term.high : Wide{term.b} * term.low; }
     static Wide drop(const Term& term) { return term.b > 0 ? Wide{term.b} * (term.high - term.low) : 0; }
@@ -87,5 +101,6 @@ private:
     Sums sums_[2];  // two groups alternating in one revision keep theirs
     std::size_t nextSums_ = 0;
     std::vector<Term> scratchTerms_;
+    std::vector<std::int64_t> scratchCoefficients_;
     std::vector<std::uint64_t> scratchProducts_;
 };

@@ -45,7 +45,7 @@ std::size_t SupportTester::unboundIn(const Group& group, Slot& free) const {
     if (boundList_.size() * 16 < group.slots.size()) {
         std::size_t boundInGroup = 0;
         for (Slot s : boundList_) {
-            if (std::binary_search(group.slots.begin(), group.slots.end(), s)) ++boundInGroup;
+            if (LongLinearSupport::indexIn(group.slots, s) >= 0) ++boundInGroup;
         }
         const std::size_t unbound = group.slots.size() - boundInGroup;
         if (unbound != 1) return unbound;
