@@ -46,6 +46,19 @@ std::uint32_t ConstraintGroups::intern(std::vector<std::uint32_t> constraints) {
 const ConstraintGroups::SlotLinks& ConstraintGroups::slotLinks(Slot slot) {
     SlotLinks& links = slotLinks_[slot];
     if (links.ready) return links;
+    const std::vector<std::uint32_t>& on = constraints_.onSlot(slot);
+    if (on.size() == 1 && constraints_.compiled(on.front()).slots().size() > kLongConstraint) {
+        // The name of one long constraint only: its partners are the constraint's other names,
+        // in the order kept for all of them, instead of a sort for each name.
+        const std::uint32_t group = singletons_[on.front()];
+        for (const Slot partner : slotsByPosition(on.front())) {
+            if (partner == slot && slots_.positionsOf(slot).size() == 1) continue;
+            links.list.push_back(SlotLink{partner, group});
+            links.repeated = links.repeated || slots_.positionsOf(partner).size() > 1;
+        }
+        links.ready = true;
+        return links;
+    }
     // Every constraint on this name, filed under each name it mentions: the constraints shared
     // with a partner name are those filed under it.
     std::vector<std::pair<Slot, std::uint32_t>> filed;
@@ -80,6 +93,17 @@ const ConstraintGroups::SlotLinks& ConstraintGroups::slotLinks(Slot slot) {
     }
     links.ready = true;
     return links;
+}
+
+const std::vector<Slot>& ConstraintGroups::slotsByPosition(std::uint32_t constraint) {
+    auto [at, made] = slotsByPosition_.try_emplace(constraint);
+    if (made) {
+        const std::span<const Slot> named = constraints_.compiled(constraint).slots();
+        at->second.assign(named.begin(), named.end());
+        std::sort(at->second.begin(), at->second.end(),
+                  [&](Slot a, Slot b) { return slots_.firstOf(a) < slots_.firstOf(b); });
+    }
+    return at->second;
 }
 
 const std::vector<std::uint32_t>& ConstraintGroups::linkedPositions() {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,10 @@ private:
         bool ready = false;
     };
     const SlotLinks& slotLinks(Slot slot);
+    // A constraint over more names than this gives each of them its partners from one list of
+    // its names ascending by first position, made once.
+    static constexpr std::size_t kLongConstraint = 64;
+    const std::vector<Slot>& slotsByPosition(std::uint32_t constraint);
 
     const VariableSlots& slots_;
     const ConstraintIndex& constraints_;
@@ -70,6 +75,7 @@ private:
     std::vector<std::uint32_t> singletons_;
     std::vector<SlotLinks> slotLinks_;  // by slot, made when first asked for
     std::vector<std::uint32_t> linkedPositions_;
+    std::unordered_map<std::uint32_t, std::vector<Slot>> slotsByPosition_;  // of the long constraints, by constraint
     bool linkedPositionsReady_ = false;
 };
 

@@ -131,17 +131,25 @@ const LongLinearSupport::Sums& LongLinearSupport::sumsOf(const Group& group) {
 std::optional<LongLinearSupport::Answer> LongLinearSupport::test(const Group& group, const std::uint8_t* bound,
                                                                 const std::int32_t* values,
                                                                 std::span<const Slot> boundList) {
+    // The walk binds the others: with fewer than two of them the linear shortcuts answer.
+    constexpr std::size_t kMostBound = 4;
+    std::size_t boundAt[kMostBound];
+    std::size_t boundCount = 0;
+    for (const Slot slot : boundList) {
+        const std::ptrdiff_t at = bound[slot] ? indexIn(group.slots, slot) : -1;
+        if (at < 0) continue;
+        if (boundCount == kMostBound) return std::nullopt;
+        boundAt[boundCount++] = static_cast<std::size_t>(at);
+    }
+    if (group.slots.size() - boundCount < 2) return std::nullopt;
     const Sums& sums = sumsOf(group);
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // A slot bound to its domain's only value walks like an unbound one: at most one other.
     std::size_t hole = kNone;
-    for (const Slot slot : boundList) {
-        if (!bound[slot]) continue;
-        const std::ptrdiff_t at = indexIn(group.slots, slot);
-        if (at < 0) continue;
-        const auto i = static_cast<std::size_t>(at);
+    for (std::size_t k = 0; k < boundCount; ++k) {
+        const std::size_t i = boundAt[k];
         const Term& term = sums.terms[i];
-        if (term.size == 1 && term.low == values[slot]) continue;
+        if (term.size == 1 && term.low == values[group.slots[i]]) continue;
         if (hole != kNone) return std::nullopt;
         hole = i;
     }

@@ -51,8 +51,8 @@ public:
     // The group is one linear inequality (the only kind whose first holding tuple the sums find).
     bool handles(const Group& group) const;
     // The test of a group handles() accepts, with the slots bound that bound marks (by slot),
-    // taking their values, and at least two of its slots unbound. Empty when more than one bound
-    // slot holds a value other than its domain's only one: the walk must then answer.
+    // taking their values. Empty when fewer than two of its slots are unbound, or more than one
+    // bound slot holds a value other than its domain's only one: the other paths then answer.
     std::optional<Answer> test(const Group& group, const std::uint8_t* bound, const std::int32_t* values,
                                std::span<const Slot> boundList);
     // The same answer by one pass over the slots, without the kept sums: the fallback where the

@@ -62,10 +62,6 @@ std::size_t SupportTester::unboundIn(const Group& group, Slot& free) const {
 
 bool SupportTester::hasSupport(const Group& group) {
     if (++pollCounter_ % 1024 == 0) pollStop();
-    Slot free = 0;
-    const std::size_t unbound = unboundIn(group, free);
-    if (unbound == 0) return allHold(group);
-    if (unbound == 1 && group.allLinear) return linearGroupSupport(group, free);
     // Bounds are checked at every level of the walk, at a cost proportional to the constraints:
     // worth it over a few variables, quadratic over thousands.
     const bool prune = !group.canFail && group.slots.size() <= kMaxPrunedSlots;
@@ -78,6 +74,10 @@ bool SupportTester::hasSupport(const Group& group) {
             return answer->supported;
         }
     }
+    Slot free = 0;
+    const std::size_t unbound = unboundIn(group, free);
+    if (unbound == 0) return allHold(group);
+    if (unbound == 1 && group.allLinear) return linearGroupSupport(group, free);
     return enumerate(group, prune);
 }
 
