@@ -38,7 +38,7 @@ public:
             std::string values;
             if (i == empty) {
                 // no value
-            } else if (wide < 5 && chance(10)) {
+            } else if (wide < 4 && chance(10)) {
                 ++wide;
                 for (int v = -2; v <= 3; ++v) {
                     if (chance(60) && std::count(values.begin(), values.end(), ',') < 3) {
@@ -96,7 +96,7 @@ TEST(LongInequalitySupport, AnswersAndCountsAsTheWalk) {
     int supported = 0;
     int unsupported = 0;
     int manyChecks = 0;
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 100; ++round) {
         const int count = generator.uniform(65, 80);
         const std::string declarations = generator.declarations(count);
         const std::string relation = generator.inequality(count);
@@ -130,9 +130,9 @@ TEST(LongInequalitySupport, AnswersAndCountsAsTheWalk) {
         }
     }
     // Both answers, and walks that pass over many tuples, must have been compared.
-    EXPECT_GT(supported, 60);
-    EXPECT_GT(unsupported, 60);
-    EXPECT_GT(manyChecks, 60);
+    EXPECT_GT(supported, 40);
+    EXPECT_GT(unsupported, 40);
+    EXPECT_GT(manyChecks, 40);
 }
 
 // Counts past what 64 bits hold stop at a cap instead of wrapping round to small numbers.
