@@ -125,7 +125,13 @@ char* LineWriter::room(std::size_t count) {
 }
 
 bool LineWriter::writeLine(std::string_view text) {
-    return writeLineInPlace(text.size(), [&](char* out) { return std::copy(text.begin(), text.end(), out); });
+    if (error_ != 0) return false;
+    if (dropping_) return true;
+    char* const end = std::copy(text.begin(), text.end(), room(text.size() + 1));
+    *end = '\n';
+    used_ += text.size() + 1;
+    pendingLines_ += countLineFeeds(text) + 1;
+    return flushIfFull();
 }
 
 bool LineWriter::write(std::string_view text) {

@@ -41,8 +41,9 @@ public:
 
     // Appends text and a line feed. Returns false once a write has failed.
     bool writeLine(std::string_view text);
-    // Appends a line that write(char* start) puts in place, at most longest bytes, returning
-    // where it ends, and a line feed: a line formatted straight into the block, not copied.
+    // Appends a line that write(char* start) puts in place, at most longest bytes and no line
+    // feed, returning where it ends, and a line feed: a line formatted straight into the block,
+    // not copied.
     template <class Write>
     bool writeLineInPlace(std::size_t longest, Write&& write);
     // Appends text whose lines are already ended.
@@ -84,7 +85,7 @@ bool LineWriter::writeLineInPlace(std::size_t longest, Write&& write) {
     if (dropping_) return true;
     char* const start = room(longest + 1);
     char* end = write(start);
-    pendingLines_ += countLineFeeds(std::string_view(start, static_cast<std::size_t>(end - start))) + 1;
+    ++pendingLines_;
     *end++ = '\n';
     used_ = static_cast<std::size_t>(end - buffer_.data());
     return flushIfFull();

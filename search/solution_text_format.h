@@ -16,7 +16,7 @@ public:
     // The most bytes write may put down for one solution.
     std::size_t longest() const { return longest_; }
     // Writes the text of one solution, a value for each name, at out (which has room for
-    // longest() bytes); returns where it ends.
+    // longest() bytes); returns where it ends. The text holds no line feed.
     char* write(char* out, std::span<const std::int32_t> values) const;
 
 private:
@@ -24,7 +24,11 @@ private:
     // out names leave that much slack.
     static constexpr std::size_t kSlack = 16;
 
-    std::string prefixes_;              // "x=", ", y=", ...: one after another, then kSlack bytes
-    std::vector<std::uint32_t> starts_;  // where each prefix begins; one more for the end
+    struct Prefix {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+    std::string prefixes_;         // "x=", ", y=", ...: one after another, then kSlack bytes
+    std::vector<Prefix> pieces_;  // where each name's prefix lies in prefixes_
     std::size_t longest_ = 0;
 };
