@@ -80,6 +80,11 @@ def all_cases():
             cases.append(Case("growth", f"chain{n}", "1", algorithm, quick=n <= 20000, size=n))
     for n in generate_problems.LONG_SUM_SIZES:
         cases.append(Case("growth", f"sum{n}", "1", "fc", quick=n <= 1000, size=n))
+    # The look-aheads test every pair of the sum's variables in every node: N^3 tests, which the
+    # longer sums do not finish within the timeout.
+    for algorithm in ("ac", "pla", "fla"):
+        for n in generate_problems.LONG_SUM_SIZES:
+            cases.append(Case("growth", f"sum{n}", "1", algorithm, quick=n <= 500, size=n))
     # The same enumerations on more threads: the output must be the one-thread output.
     for problem, quick in (("queens12", True), ("queens14", False), ("colouring60", False),
                            ("colouring80", False), ("colouring30", False)):

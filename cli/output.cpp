@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "cli/stop_signals.h"
 
@@ -101,31 +102,59 @@ int writeMessage(int descriptor, std::string_view text, const std::atomic<bool>*
     return 0;
 }
 
+std::int64_t countLineFeeds(std::string_view text) {
+    // memchr leaps over the long stretches between line feeds; a byte-by-byte count cost more
+    // than formatting the solutions.
+    std::int64_t count = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        if (found == nullptr) break;
+        ++count;
+        at = static_cast<const char*>(found) + 1;
+    }
+    return count;
+}
+
+char* LineWriter::room(std::size_t count) {
+    // Grown only when a line does not fit: the block is written once it is full, so its size
+    // settles at once.
+    if (buffer_.size() - used_ < count) buffer_.resize(std::max(used_ + count, kBlockSize + count));
+    return buffer_.data() + used_;
+}
+
 bool LineWriter::writeLine(std::string_view text) {
     if (error_ != 0) return false;
     if (dropping_) return true;
-    buffer_.append(text);
-    buffer_.push_back('\n');
+    char* const end = std::copy(text.begin(), text.end(), room(text.size() + 1));
+    *end = '\n';
+    used_ += text.size() + 1;
+    pendingLines_ += countLineFeeds(text) + 1;
     return flushIfFull();
 }
 
 bool LineWriter::write(std::string_view text) {
     if (error_ != 0) return false;
     if (dropping_) return true;
-    buffer_.append(text);
+    std::copy(text.begin(), text.end(), room(text.size()));
+    used_ += text.size();
+    pendingLines_ += countLineFeeds(text);
     return flushIfFull();
 }
 
-bool LineWriter::flushIfFull() { return buffer_.size() < kBlockSize || flush(); }
+bool LineWriter::flushIfFull() { return used_ < kBlockSize || flush(); }
 
 bool LineWriter::flush() {
-    if (error_ == 0 && !dropping_ && !buffer_.empty()) {
+    if (error_ == 0 && !dropping_ && used_ != 0) {
+        const std::string_view block(buffer_.data(), used_);
         std::size_t written = 0;
-        error_ = writeWholeLines(descriptor_, buffer_, stop_, &written);
-        linesWritten_ += std::count(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(written), '\n');
-        dropping_ = error_ == 0 && written < buffer_.size();
+        error_ = writeWholeLines(descriptor_, block, stop_, &written);
+        linesWritten_ += written == block.size() ? pendingLines_ : countLineFeeds(block.substr(0, written));
+        dropping_ = error_ == 0 && written < block.size();
     }
-    buffer_.clear();
+    used_ = 0;
+    pendingLines_ = 0;
     return error_ == 0;
 }
 

@@ -41,6 +41,11 @@ public:
 
     // Appends text and a line feed. Returns false once a write has failed.
     bool writeLine(std::string_view text);
+    // Appends a line that write(char* start) puts in place, at most longest bytes and no line
+    // feed, returning where it ends, and a line feed: a line formatted straight into the block,
+    // not copied.
+    template <class Write>
+    bool writeLineInPlace(std::size_t longest, Write&& write);
     // Appends text whose lines are already ended.
     bool write(std::string_view text);
     // Writes what is collected. Returns false once a write has failed.
@@ -57,14 +62,33 @@ public:
 private:
     static constexpr std::size_t kBlockSize = 1 << 16;
 
+    // Room for count more bytes after the collected ones.
+    char* room(std::size_t count);
     bool flushIfFull();
 
     int descriptor_;
     const std::atomic<bool>* stop_;
-    std::string buffer_;
+    std::string buffer_;      // the block, of which the first used_ bytes are collected
+    std::size_t used_ = 0;
+    std::int64_t pendingLines_ = 0;  // the line feeds among the collected bytes
     int error_ = 0;
     bool dropping_ = false;
     std::int64_t linesWritten_ = 0;
 };
+
+// The line feeds in text.
+std::int64_t countLineFeeds(std::string_view text);
+
+template <class Write>
+bool LineWriter::writeLineInPlace(std::size_t longest, Write&& write) {
+    if (error_ != 0) return false;
+    if (dropping_) return true;
+    char* const start = room(longest + 1);
+    char* end = write(start);
+    ++pendingLines_;
+    *end++ = '\n';
+    used_ = static_cast<std::size_t>(end - buffer_.data());
+    return flushIfFull();
+}
 
 }  // namespace tavi::cli

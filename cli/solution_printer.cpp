@@ -5,7 +5,11 @@ namespace tavi::cli {
 void SolutionPrinter::begin(const std::vector<std::string>& names, bool evaluationCanFail) {
     live_ = !evaluationCanFail;
     held_.begin(names, evaluationCanFail);
-    if (json_) jsonFormat_ = JsonSolutionFormat(names);
+    if (json_) {
+        jsonFormat_ = JsonSolutionFormat(names);
+    } else {
+        textFormat_ = SolutionTextFormat(names);
+    }
 }
 
 void SolutionPrinter::accept(std::span<const std::int32_t> values) {
@@ -31,13 +35,13 @@ void SolutionPrinter::flushIfDue() {
 
 void SolutionPrinter::print(std::span<const std::int32_t> values) {
     if (out_.dropping()) return;
-    line_.clear();
     if (json_) {
+        line_.clear();
         jsonFormat_.append(line_, values);
+        out_.writeLine(line_);
     } else {
-        appendSolutionText(line_, held_.names(), values);
+        out_.writeLineInPlace(textFormat_.longest(), [&](char* out) { return textFormat_.write(out, values); });
     }
-    out_.writeLine(line_);
 }
 
 }  // namespace tavi::cli

@@ -12,6 +12,7 @@
 #include "cli/output.h"
 #include "search/search_control.h"
 #include "search/solution_table.h"
+#include "search/solution_text_format.h"
 
 namespace tavi::cli {
 
@@ -37,6 +38,7 @@ private:
     bool live_ = false;
     SolutionTable held_;
     JsonSolutionFormat jsonFormat_;
+    SolutionTextFormat textFormat_;
     std::string line_;
     std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };

@@ -1,5 +1,6 @@
 #include "search/constraint_groups.h"
 
+#include <algorithm>
 #include <set>
 
 ConstraintGroups::ConstraintGroups(const VariableSlots& slots, const ConstraintIndex& constraints)
@@ -41,13 +42,28 @@ ConstraintGroups::SlotLinks ConstraintGroups::makeSlotLinks(Slot slot) {
     std::vector<SlotLink>& made = madeLinks_;
     made.clear();
     bool repeated = false;
+    const auto on = constraints_.onSlot(slot);
+    if (on.size() == 1 && constraints_.compiled(on.front()).slots().size() > kLongConstraint) {
+        // The name of one long constraint only: its partners are the constraint's other names,
+        // in the order kept for all of them, instead of a sort for each name.
+        const std::uint32_t group = on.front();  // the constraint's own group
+        for (const Slot partner : slotsByPosition(on.front())) {
+            if (partner == slot && slots_.positionsOf(slot).size() == 1) continue;
+            made.push_back(SlotLink{partner, group});
+            repeated = repeated || slots_.positionsOf(partner).size() > 1;
+        }
+        return placeMade(slot, repeated);
+    }
     // Every constraint on this name, filed under each name it mentions: the constraints shared
     // with a partner name are those filed under it.
     std::vector<std::pair<Slot, std::uint32_t>> filed;
     for (std::uint32_t c : constraints_.onSlot(slot)) {
         for (Slot s : constraints_.compiled(c).slots()) filed.emplace_back(s, c);
     }
-    std::stable_sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // One long constraint files its names in order already: a sort of each of its thousands of
+    // names' lists would cost more than the search.
+    const auto bySlot = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(filed.begin(), filed.end(), bySlot)) std::stable_sort(filed.begin(), filed.end(), bySlot);
     for (std::size_t k = 0; k < filed.size();) {
         const Slot partner = filed[k].first;
         std::vector<std::uint32_t> shared;
@@ -58,13 +74,29 @@ ConstraintGroups::SlotLinks ConstraintGroups::makeSlotLinks(Slot slot) {
         made.push_back(SlotLink{partner, intern(std::move(shared))});
         repeated = repeated || slots_.positionsOf(partner).size() > 1;
     }
-    std::sort(made.begin(), made.end(),
-              [&](const SlotLink& a, const SlotLink& b) { return slots_.firstOf(a.partner) < slots_.firstOf(b.partner); });
+    const auto byPosition = [&](const SlotLink& a, const SlotLink& b) { return slots_.firstOf(a.partner) < slots_.firstOf(b.partner); };
+    if (!std::is_sorted(made.begin(), made.end(), byPosition)) std::sort(made.begin(), made.end(), byPosition);
+    return placeMade(slot, repeated);
+}
+
+ConstraintGroups::SlotLinks ConstraintGroups::placeMade(Slot slot, bool repeated) {
+    const std::vector<SlotLink>& made = madeLinks_;
     SlotLink* placed = placeLinks(made.size());
     std::copy(made.begin(), made.end(), placed);
     links_[slot] = placed;
     linksCount_[slot] = static_cast<std::uint32_t>(made.size()) | kMade | (repeated ? kRepeated : 0);
     return slotLinks(slot);
+}
+
+const std::vector<Slot>& ConstraintGroups::slotsByPosition(std::uint32_t constraint) {
+    auto [at, made] = slotsByPosition_.try_emplace(constraint);
+    if (made) {
+        const std::span<const Slot> named = constraints_.compiled(constraint).slots();
+        at->second.assign(named.begin(), named.end());
+        std::sort(at->second.begin(), at->second.end(),
+                  [&](Slot a, Slot b) { return slots_.firstOf(a) < slots_.firstOf(b); });
+    }
+    return at->second;
 }
 
 ConstraintGroups::SlotLink* ConstraintGroups::placeLinks(std::size_t n) {

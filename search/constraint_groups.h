@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,12 @@ private:
         return SlotLinks{std::span<const SlotLink>(links_[slot], count & ~(kMade | kRepeated)), (count & kRepeated) != 0};
     }
     SlotLinks makeSlotLinks(Slot slot);
+    // Keeps the list just made as the partners of slot.
+    SlotLinks placeMade(Slot slot, bool repeated);
+    // A constraint over more names than this gives each of them its partners from one list of
+    // its names ascending by first position, made once.
+    static constexpr std::size_t kLongConstraint = 64;
+    const std::vector<Slot>& slotsByPosition(std::uint32_t constraint);
 
     // Where a list of n partners is kept: in the newest chunk, or a new one. Lists never move,
     // so a walk over one stays valid while its visitor makes others.
@@ -97,6 +104,7 @@ private:
     std::vector<const SlotLink*> links_;             // by slot: its partners
     std::vector<std::uint32_t> linksCount_;          // by slot: how many, with kMade and kRepeated
     std::vector<std::uint32_t> linkedPositions_;
+    std::unordered_map<std::uint32_t, std::vector<Slot>> slotsByPosition_;  // of the long constraints, by constraint
     bool linkedPositionsReady_ = false;
 };
 

@@ -64,11 +64,14 @@ public:
     // Called for each variable the trail has put back.
     void restored(std::uint32_t position);
     bool anyDomainEmpty() const { return emptyDomains_ != 0; }
+    // Grows with every change of a domain: what is worked out from the domains stays good while it stays.
+    const std::uint64_t& generation() const { return generation_; }
 
 private:
     void save(Variable& variable) { problem_.savedVariables.record(variable); }
     // Inlined into every change: keeps the count of empty domains and the ordering's keys.
     void noteChange(Variable& variable) {
+        ++generation_;
         const std::uint32_t position = variable.position();
         const std::uint8_t isEmpty = variable.domain().isEmpty() ? 1 : 0;
         if (isEmpty != empty_[position]) {
@@ -107,6 +110,7 @@ private:
     bool watched_ = false;
     std::vector<std::uint8_t> empty_;  // by position
     std::size_t emptyDomains_ = 0;
+    std::uint64_t generation_ = 0;
     std::vector<Interval> pendingRemovals_;  // removeFailing's scratch
     std::vector<Interval> keptIntervals_;    // keepBits' scratch
 };

@@ -1,14 +1,16 @@
 #include "search/support_tester.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "search/domain_count.h"
 #include "search/linear_allowed.h"
 #include "search/search_run.h"
 
 SupportTester::SupportTester(const VariableSlots& slots, const ConstraintIndex& constraints,
-                             SearchStatistics& statistics, SearchRun& run)
+                             SearchStatistics& statistics, SearchRun& run, const std::uint64_t& generation)
     : slots_(slots), constraints_(constraints), statistics_(statistics), run_(run),
+      longLinear_(slots, constraints, generation),
       values_(slots.slotCount(), 0), bound_(slots.slotCount(), 0), bounds_(slots.windows()) {}
 
 void SupportTester::pollStop() { run_.pollStop(); }
@@ -38,9 +40,16 @@ bool SupportTester::feasible(const Group& group) {
     return true;
 }
 
-bool SupportTester::hasSupport(const Group& group) {
-    if (++pollCounter_ % 1024 == 0) pollStop();
-    Slot free = 0;
+std::size_t SupportTester::unboundIn(const Group& group, Slot& free) const {
+    // A few bindings in a long group: counted by looking the bindings up, not the slots over.
+    if (boundList_.size() * 16 < group.slots.size()) {
+        std::size_t boundInGroup = 0;
+        for (Slot s : boundList_) {
+            if (LongLinearSupport::indexIn(group.slots, s) >= 0) ++boundInGroup;
+        }
+        const std::size_t unbound = group.slots.size() - boundInGroup;
+        if (unbound != 1) return unbound;
+    }
     std::size_t unbound = 0;
     for (Slot s : group.slots) {
         if (!bound_[s]) {
@@ -48,11 +57,28 @@ bool SupportTester::hasSupport(const Group& group) {
             ++unbound;
         }
     }
-    if (unbound == 0) return allHold(group);
-    if (unbound == 1 && group.allLinear) return linearGroupSupport(group, free);
+    return unbound;
+}
+
+bool SupportTester::hasSupport(const Group& group) {
+    if (++pollCounter_ % 1024 == 0) pollStop();
     // Bounds are checked at every level of the walk, at a cost proportional to the constraints:
     // worth it over a few variables, quadratic over thousands.
-    return enumerate(group, !group.canFail && group.slots.size() <= kMaxPrunedSlots);
+    const bool prune = !group.canFail && group.slots.size() <= kMaxPrunedSlots;
+    // A walk over thousands of slots costs thousands of steps a tuple: one long inequality is
+    // answered from its sums, with the checks the walk would count.
+    if (!prune && longLinear_.handles(group)) {
+        if (const auto answer = longLinear_.test(group, bound_.data(), values_.data(), boundList_)) {
+            const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - statistics_.checks;
+            statistics_.checks += std::min(room, answer->checks);
+            return answer->supported;
+        }
+    }
+    Slot free = 0;
+    const std::size_t unbound = unboundIn(group, free);
+    if (unbound == 0) return allHold(group);
+    if (unbound == 1 && group.allLinear) return linearGroupSupport(group, free);
+    return enumerate(group, prune);
 }
 
 bool SupportTester::linearAllowed(const Group& group, Slot free, Wide& low, Wide& high, std::uint64_t& examined) {

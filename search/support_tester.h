@@ -12,6 +12,7 @@
 #include "search/compiled_constraint.h"
 #include "search/constraint_groups.h"
 #include "search/constraint_index.h"
+#include "search/long_linear_support.h"
 #include "search/search_statistics.h"
 #include "search/variable_slots.h"
 
@@ -21,8 +22,9 @@ class SupportTester {
 public:
     using Group = ConstraintGroups::Group;
 
+    // generation: grows with every change of a domain (search/domain_changes.h).
     SupportTester(const VariableSlots& slots, const ConstraintIndex& constraints, SearchStatistics& statistics,
-                  SearchRun& run);
+                  SearchRun& run, const std::uint64_t& generation);
 
     // Binds slots for the next test (a later binding of the same slot wins).
     void bind(Slot slot, std::int32_t value) {
@@ -58,6 +60,8 @@ public:
 private:
     static constexpr std::size_t kMaxPrunedSlots = 64;
     void pollStop();
+    // The group's slots not bound; free: one of them when there is exactly one.
+    std::size_t unboundIn(const Group& group, Slot& free) const;
     bool enumerate(const Group& group, bool prune);
     bool feasible(const Group& group);
     bool allHold(const Group& group);
@@ -70,6 +74,7 @@ private:
     const ConstraintIndex& constraints_;
     SearchStatistics& statistics_;
     SearchRun& run_;
+    LongLinearSupport longLinear_;
     std::vector<std::int32_t> values_;  // by slot
     std::vector<std::uint8_t> bound_;   // by slot
     std::vector<Slot> boundList_;

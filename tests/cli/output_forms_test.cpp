@@ -1,11 +1,21 @@
 // The output forms of tavi-solve called in-process, where a fault shows without a child
-// process: the rows of the comparison's table and the bytes of the JSON records.
+// process: the rows of the comparison's table, the bytes of the JSON records and of the
+// solution lines, and the lines the writer counts.
 
 #include <gtest/gtest.h>
 
 #include "cli/compare_output.h"
 #include "cli/json_lines.h"
+#include "cli/output.h"
 #include "commands/comparison_table.h"
+#include "search/solution_table.h"
+#include "search/solution_text_format.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <limits>
+#include <vector>
 
 namespace tavi::cli {
 namespace {
@@ -55,6 +65,57 @@ TEST(JsonLines, EveryByteAboveAsciiIsTwoBytesOfUtf8) {
         EXPECT_EQ(jsonReduction(std::string("Variables:\n") + c.byte),
                   std::string("{\"reduced\":\"Variables:\\n") + c.utf8 + "\"}");
     }
+}
+
+// The lines printed by the laid-out names are those of appendSolutionText, for names shorter
+// and longer than one fixed-size copy and values of every width; each is written into room of
+// exactly longest() bytes, which a sanitised build checks is never overrun.
+TEST(SolutionLines, LaidOutNamesGiveTheTextOfEachSolution) {
+    const std::string longName(40, 'n');
+    const std::vector<std::vector<std::string>> nameLists{
+        {}, {"x"}, {"a", "b1", "c"}, {"exactly13char", "fifteen_chars_x", longName}, {longName, "y"}};
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::vector<std::int32_t> samples{0, 9, 10, -1, -9, 99, 12345, kMin, kMax};
+    for (const std::vector<std::string>& names : nameLists) {
+        const SolutionTextFormat format(names);
+        for (std::size_t shift = 0; shift < samples.size(); ++shift) {
+            std::vector<std::int32_t> values;
+            for (std::size_t i = 0; i < names.size(); ++i) values.push_back(samples[(i + shift) % samples.size()]);
+            std::string expected;
+            appendSolutionText(expected, names, values);
+            std::vector<char> room(format.longest());
+            const char* const begin = room.data();
+            const char* const end = format.write(room.data(), values);
+            EXPECT_EQ(std::string(begin, end), expected);
+        }
+        // The longest text of all fits too.
+        std::vector<char> room(format.longest());
+        const std::vector<std::int32_t> widest(names.size(), kMin);
+        std::string expected;
+        appendSolutionText(expected, names, widest);
+        const char* const end = format.write(room.data(), widest);
+        EXPECT_EQ(std::string(static_cast<const char*>(room.data()), end), expected);
+    }
+}
+
+// The writer counts the line feeds that went out, whichever way the lines came.
+TEST(LineWriter, CountsTheLinesItWrote) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    LineWriter out(fileno(file), nullptr);
+    const std::string longLine(100000, 'v');  // past one block
+    EXPECT_TRUE(out.writeLine("x=1"));
+    EXPECT_TRUE(out.writeLineInPlace(3, [](char* at) { return std::copy_n("y=2", 3, at); }));
+    EXPECT_TRUE(out.write("two\nlines\n"));
+    EXPECT_TRUE(out.writeLine(longLine));
+    EXPECT_TRUE(out.flush());
+    EXPECT_EQ(out.linesWritten(), 5);
+    std::string written(200000, '\0');
+    std::rewind(file);
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+    EXPECT_EQ(written, "x=1\ny=2\ntwo\nlines\n" + longLine + "\n");
 }
 
 }  // namespace

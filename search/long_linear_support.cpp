@@ -1,0 +1,257 @@
+#include "search/long_linear_support.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "search/domain_count.h"
+
+// The walk's tuples in order, for sum(b * x) + t >= 0 over slots 0..m-1: the first tuple that
+// holds takes at each slot the smallest value that leaves the rest able to make up the sum. Each
+// slot's best contribution (b * high for b > 0, b * low otherwise) summed with t is the slack; a
+// slot at its smallest value gives up drop = b * (high - low) of it (nothing for b <= 0). So the
+// slots take their smallest values while the slack covers their drops; the first that it does not
+// cover takes the smallest value it does, and the tuples skipped before it are the values below
+// that one times the product of the sizes of the slots after it.
+
+namespace {
+
+using Wide = LongLinearSupport::Wide;
+constexpr std::uint64_t kCap = LongLinearSupport::kCountCap;
+
+std::uint64_t cappedProduct(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) return kCap;
+    return std::min(product, kCap);
+}
+
+std::uint64_t cappedSum(std::uint64_t a, std::uint64_t b) { return std::min(a + b, kCap); }  // both at most kCap
+
+}  // namespace
+
+bool LongLinearSupport::handles(const Group& group) const {
+    if (group.constraints.size() != 1 || !group.allLinear) return false;
+    using R = CompiledConstraint::Relation;
+    const R relation = constraints_.compiled(group.constraints.front()).relation();
+    return relation != R::Equal && relation != R::NotEqual;
+}
+
+void LongLinearSupport::normalise(const Group& group, Wide& t, std::vector<std::int64_t>& coefficients) const {
+    const CompiledConstraint& c = constraints_.compiled(group.constraints.front());
+    using R = CompiledConstraint::Relation;
+    // sum < 0 is -sum - 1 >= 0 over the integers, and so on.
+    const bool negate = c.relation() == R::Less || c.relation() == R::LessEqual;
+    const bool strict = c.relation() == R::Less || c.relation() == R::Greater;
+    t = negate ? -Wide{c.constant()} : Wide{c.constant()};
+    if (strict) t -= 1;
+    coefficients.assign(group.slots.size(), 0);
+    for (const CompiledConstraint::Term& term : c.terms()) {
+        coefficients[static_cast<std::size_t>(indexIn(group.slots, term.slot))] += negate ? -term.coefficient : term.coefficient;
+    }
+}
+
+void LongLinearSupport::readDomains(const Group& group, const std::vector<std::int64_t>& coefficients,
+                                    std::vector<Term>& terms) const {
+    terms.resize(group.slots.size());
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const CompoundDomain& domain = slots_.variableOfSlot(group.slots[i]).domain();
+        Term& term = terms[i];
+        term.b = coefficients[i];
+        if (domain.isEmpty()) {
+            // size 0: contributes nothing, and ends any test that walks it
+            term.low = term.high = 0;
+            term.size = 0;
+        } else if (domain.isCompact()) {
+            term.low = domain.minValue();
+            term.high = domain.maxValue();
+            term.size = static_cast<std::uint64_t>(bitCount(domain.bits()));
+        } else {
+            term.low = domain.minValue();
+            term.high = domain.maxValue();
+            term.size = countWithin(domain, kMin32, kMax32);
+        }
+    }
+}
+
+LongLinearSupport::Choice LongLinearSupport::choose(Slot slot, const Term& term, Wide slack) const {
+    // b > 0 and 0 <= slack < drop: the value must give up at most slack.
+    const std::int64_t threshold = term.high - static_cast<std::int64_t>(slack / term.b);
+    const CompoundDomain& domain = slots_.variableOfSlot(slot).domain();
+    std::int64_t value = term.high;
+    if (domain.isCompact()) {
+        const std::uint64_t bits = domain.bits() & domain.windowMask(threshold, term.high);
+        value = std::int64_t{domain.base()} + std::countr_zero(bits);
+    } else {
+        const std::vector<Interval>& intervals = domain.intervals();
+        const auto it = std::partition_point(intervals.begin(), intervals.end(),
+                                             [&](const Interval& i) { return i.high < threshold; });
+        value = std::max<std::int64_t>(it->low, threshold);
+    }
+    return Choice{value, countWithin(domain, term.low, value - 1)};
+}
+
+const LongLinearSupport::Sums& LongLinearSupport::sumsOf(const Group& group) {
+    for (const Sums& sums : sums_) {
+        if (sums.group == &group && sums.generation == generation_) return sums;
+    }
+    Sums* kept = nullptr;
+    for (Sums& sums : sums_) {
+        if (sums.group == &group) kept = &sums;
+    }
+    if (kept == nullptr) {
+        kept = &sums_[nextSums_];
+        nextSums_ = (nextSums_ + 1) % std::size(sums_);
+        kept->group = &group;
+        normalise(group, kept->t, kept->coefficients);
+    }
+    Sums& sums = *kept;
+    sums.generation = generation_;
+    readDomains(group, sums.coefficients, sums.terms);
+    const std::size_t m = sums.terms.size();
+    sums.bestTotal = sums.t;
+    sums.empty = 0;
+    sums.drops.assign(m + 1, 0);
+    sums.products.assign(m + 1, 1);
+    sums.tails.assign(m + 1, 0);
+    for (std::size_t i = 0; i < m; ++i) {
+        const Term& term = sums.terms[i];
+        if (term.size == 0) ++sums.empty;
+        sums.bestTotal += best(term);
+        sums.drops[i + 1] = sums.drops[i] + drop(term);
+    }
+    for (std::size_t i = m; i-- > 0;) {
+        const Term& term = sums.terms[i];
+        sums.products[i] = cappedProduct(term.size, sums.products[i + 1]);
+        // With no slack left each slot with b > 0 takes its largest value.
+        const std::uint64_t skipped = term.b > 0 && term.size > 1 ? cappedProduct(term.size - 1, sums.products[i + 1]) : 0;
+        sums.tails[i] = cappedSum(sums.tails[i + 1], skipped);
+    }
+    return sums;
+}
+
+std::optional<LongLinearSupport::Answer> LongLinearSupport::test(const Group& group, const std::uint8_t* bound,
+                                                                const std::int32_t* values,
+                                                                std::span<const Slot> boundList) {
+    // The walk binds the others: with fewer than two of them the linear shortcuts answer.
+    constexpr std::size_t kMostBound = 4;
+    std::size_t boundAt[kMostBound];
+    std::size_t boundCount = 0;
+    for (const Slot slot : boundList) {
+        const std::ptrdiff_t at = bound[slot] ? indexIn(group.slots, slot) : -1;
+        if (at < 0) continue;
+        if (boundCount == kMostBound) return std::nullopt;
+        boundAt[boundCount++] = static_cast<std::size_t>(at);
+    }
+    if (group.slots.size() - boundCount < 2) return std::nullopt;
+    const Sums& sums = sumsOf(group);
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // A slot bound to its domain's only value walks like an unbound one: at most one other.
+    std::size_t hole = kNone;
+    for (std::size_t k = 0; k < boundCount; ++k) {
+        const std::size_t i = boundAt[k];
+        const Term& term = sums.terms[i];
+        if (term.size == 1 && term.low == values[group.slots[i]]) continue;
+        if (hole != kNone) return std::nullopt;
+        hole = i;
+    }
+    if (hole != kNone && sums.terms[hole].size == 0) return testByPass(group, bound, values);
+    if (sums.empty != 0) return Answer{false, 0};  // an unbound slot without values: no tuple at all
+
+    const Term* held = hole != kNone ? &sums.terms[hole] : nullptr;
+    const Wide heldDrop = held != nullptr ? drop(*held) : 0;
+    Wide slack = sums.bestTotal;
+    if (held != nullptr) slack += Wide{held->b} * values[group.slots[hole]] - best(*held);
+    // The sums without the bound slot: it gives up nothing and multiplies nothing.
+    const auto dropsBefore = [&](std::size_t i) { return sums.drops[i] - (i > hole && held != nullptr ? heldDrop : 0); };
+    const auto productFrom = [&](std::size_t i, std::uint64_t& out) {
+        if (held == nullptr || i > hole) {
+            out = sums.products[i];
+            return true;
+        }
+        if (sums.products[i] >= kCap) return false;
+        out = sums.products[i] / held->size;
+        return true;
+    };
+    const auto tailFrom = [&](std::size_t i, std::uint64_t& out) {
+        if (held == nullptr || i > hole) {
+            out = sums.tails[i];
+            return true;
+        }
+        if (sums.tails[i] >= kCap) return false;
+        // Every skipped count before the bound slot has its size as a factor.
+        out = cappedSum((sums.tails[i] - sums.tails[hole]) / held->size, sums.tails[hole + 1]);
+        return true;
+    };
+
+    std::uint64_t count = 0;
+    if (slack < 0) {
+        if (!productFrom(0, count)) return testByPass(group, bound, values);
+        return Answer{false, count};  // every tuple is evaluated and fails
+    }
+    const std::size_t m = sums.terms.size();
+    std::uint64_t checks = 1;  // the tuple that holds
+    std::size_t from = 0;
+    while (true) {
+        if (slack == 0) {
+            if (!tailFrom(from, count)) return testByPass(group, bound, values);
+            checks = cappedSum(checks, count);
+            break;
+        }
+        // The first slot whose drop the slack left does not cover: binary search over the drops.
+        const Wide limit = dropsBefore(from) + slack;
+        if (dropsBefore(m) <= limit) break;
+        std::size_t low = from + 1;
+        std::size_t high = m;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (dropsBefore(middle) > limit) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        const std::size_t j = low - 1;
+        const Term& term = sums.terms[j];
+        const Wide left = slack - (dropsBefore(j) - dropsBefore(from));
+        const Choice choice = choose(group.slots[j], term, left);
+        if (!productFrom(j + 1, count)) return testByPass(group, bound, values);
+        checks = cappedSum(checks, cappedProduct(choice.below, count));
+        slack = left - Wide{term.b} * (term.high - choice.value);
+        from = j + 1;
+    }
+    return Answer{true, checks};
+}
+
+LongLinearSupport::Answer LongLinearSupport::testByPass(const Group& group, const std::uint8_t* bound,
+                                                        const std::int32_t* values) {
+    Wide slack = 0;
+    normalise(group, slack, scratchCoefficients_);
+    readDomains(group, scratchCoefficients_, scratchTerms_);
+    const std::size_t m = scratchTerms_.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        Term& term = scratchTerms_[i];
+        const Slot slot = group.slots[i];
+        if (bound[slot]) {
+            term.low = term.high = values[slot];  // walks as a domain of that one value
+            term.size = 1;
+        } else if (term.size == 0) {
+            return Answer{false, 0};
+        }
+        slack += best(term);
+    }
+    scratchProducts_.assign(m + 1, 1);
+    for (std::size_t i = m; i-- > 0;) scratchProducts_[i] = cappedProduct(scratchTerms_[i].size, scratchProducts_[i + 1]);
+    if (slack < 0) return Answer{false, scratchProducts_[0]};
+    std::uint64_t checks = 1;
+    for (std::size_t i = 0; i < m; ++i) {
+        const Term& term = scratchTerms_[i];
+        const Wide given = drop(term);
+        if (given <= slack) {
+            slack -= given;
+            continue;
+        }
+        const Choice choice = choose(group.slots[i], term, slack);
+        checks = cappedSum(checks, cappedProduct(choice.below, scratchProducts_[i + 1]));
+        slack -= Wide{term.b} * (term.high - choice.value);
+    }
+    return Answer{true, checks};
+}
