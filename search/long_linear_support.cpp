@@ -81,7 +81,7 @@ LongLinearSupport::Choice LongLinearSupport::choose(Slot slot, const Term& term,
         const std::uint64_t bits = domain.bits() & domain.windowMask(threshold, term.high);
         value = std::int64_t{domain.base()} + std::countr_zero(bits);
     } else {
-        const std::vector<Interval>& intervals = domain.intervals();
+        const IntervalList& intervals = domain.intervals();
         const auto it = std::partition_point(intervals.begin(), intervals.end(),
                                              [&](const Interval& i) { return i.high < threshold; });
         value = std::max<std::int64_t>(it->low, threshold);
