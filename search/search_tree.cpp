@@ -18,8 +18,8 @@ void addWithin(const CompoundDomain& domain, std::int32_t low, std::int32_t high
 }  // namespace
 
 std::string SearchTree::constraintText(std::uint32_t constraint) const {
-    const auto found = failedConstraints_.find(constraint);
-    return found == failedConstraints_.end() ? std::string() : found->second;
+    const auto found = constraintTexts_.find(constraint);
+    return found == constraintTexts_.end() ? std::string() : found->second;
 }
 
 std::uint32_t SearchTree::firstChild(std::uint32_t index) const {
@@ -58,6 +58,13 @@ std::span<const TreeRemoval> SearchTree::removalsOf(std::uint32_t index) const {
     const std::uint32_t first = nodes_[index].firstRemoval;
     const std::size_t last = index + 1 < enteredEnd_ ? nodes_[index + 1].firstRemoval : removals_.size();
     return std::span<const TreeRemoval>(removals_).subspan(first, last - first);
+}
+
+std::span<const std::uint32_t> SearchTree::removersOf(std::uint32_t index) const {
+    if (!keepsReasons_ || index >= enteredEnd_) return {};
+    const std::uint32_t first = nodes_[index].firstRemoval;
+    const std::size_t last = index + 1 < enteredEnd_ ? nodes_[index + 1].firstRemoval : removers_.size();
+    return std::span<const std::uint32_t>(removers_).subspan(first, last - first);
 }
 
 std::vector<std::uint32_t> SearchTree::pathTo(std::uint32_t index) const {
