@@ -102,4 +102,33 @@ QString rootDomainsHeading() {
 QString pendingDomainsHeading() { return QStringLiteral("Domini dove la ricerca ha lasciato questi valori"); }
 QString moreVariables(std::uint64_t count) { return QStringLiteral("... e altre %1 variabili").arg(reader_numbers::count(count)); }
 
+QString afterAssignment(const QString& assignment) { return QStringLiteral("dopo %1").arg(assignment); }
+QString beforeSearch() { return QStringLiteral("prima della ricerca"); }
+QString removedBy(const QString& values, bool several, const QString& constraint, const QString& trigger) {
+    return QStringLiteral("%1 %2 da %3 %4").arg(values, several ? QStringLiteral("tolti") : QStringLiteral("tolto"),
+                                                constraint, trigger);
+}
+QString removedByPropagation(const QString& values, bool several, const QString& trigger) {
+    return QStringLiteral("%1 %2 dalla propagazione %3")
+        .arg(values, several ? QStringLiteral("tolti") : QStringLiteral("tolto"), trigger);
+}
+QString emptiedBy(const QString& constraint, const QString& variable) {
+    return QStringLiteral("L'ultimo valore di %1 è stato tolto da %2.").arg(variable, constraint);
+}
+QString emptyingChain(const QString& variable) {
+    return QStringLiteral("Come si è svuotato il dominio di %1, in ordine:").arg(variable);
+}
+QString constraintsAlongPath() {
+    return QStringLiteral("Vincoli che hanno tolto valori lungo il percorso (clic per evidenziarli):");
+}
+QString removedAlongPathBy(const QString& constraint) {
+    return QStringLiteral("Valori tolti da %1 lungo il percorso:").arg(constraint);
+}
+QString removedNothingAlongPath(const QString& constraint) {
+    return QStringLiteral("%1 non ha tolto valori lungo il percorso.").arg(constraint);
+}
+QString removedAt(const QString& variable, const QString& values, const QString& trigger) {
+    return QStringLiteral("%1: %2 %3").arg(variable, values, trigger);
+}
+
 }  // namespace tree_strings

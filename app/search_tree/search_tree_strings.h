@@ -73,4 +73,17 @@ QString rootDomainsHeading();
 QString pendingDomainsHeading();
 QString moreVariables(std::uint64_t count);
 
+// Why values went, in the node panel. values: one value or several (values removed by one
+// revision, e.g. "2..3"); trigger: what the propagation followed.
+QString afterAssignment(const QString& assignment);  // "dopo q6=2"
+QString beforeSearch();                              // the passes before the first node
+QString removedBy(const QString& values, bool several, const QString& constraint, const QString& trigger);
+QString removedByPropagation(const QString& values, bool several, const QString& trigger);
+QString emptiedBy(const QString& constraint, const QString& variable);
+QString emptyingChain(const QString& variable);
+QString constraintsAlongPath();
+QString removedAlongPathBy(const QString& constraint);
+QString removedNothingAlongPath(const QString& constraint);
+QString removedAt(const QString& variable, const QString& values, const QString& trigger);
+
 }  // namespace tree_strings

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -24,6 +25,7 @@
 #include "app/documents/window_sizes.h"
 #include "app/common/presenter.h"
 #include "app/search_tree/search_tree_panel.h"
+#include "app/search_tree/search_tree_reasons_html.h"
 #include "app/search_tree/search_tree_strings.h"
 #include "app/search_tree/search_tree_view.h"
 #include "app/common/strings.h"
@@ -114,6 +116,7 @@ SearchTreeWindow::SearchTreeWindow(Presenter& presenter, const QString& document
     m_panel->setOpenLinks(false);
     m_panel->setMinimumWidth(260);
     m_panel->setHtml(tree_strings::panelHint());
+    connect(m_panel, &QTextBrowser::anchorClicked, this, &SearchTreeWindow::followLink);
 
     auto* sides = new QSplitter(Qt::Horizontal);
     sides->addWidget(m_drawings);
@@ -176,6 +179,7 @@ void SearchTreeWindow::setPane(std::size_t index, const SolveSettings& settings,
     }
     activate(view);
     view->setFocus();
+    m_shownView = nullptr;
     m_panel->setHtml(tree_strings::panelHint());
     updateHeaders();
 }
@@ -190,7 +194,24 @@ void SearchTreeWindow::activate(SearchTreeView* view) {
 
 void SearchTreeWindow::showNode(SearchTreeView* view, std::uint32_t node) {
     // Both panes select as they step; the panel follows the one the user turned to.
-    if (view == m_active) m_panel->setHtml(nodeDetailsHtml(view->tree(), node));
+    if (view != m_active) return;
+    m_shownView = view;
+    m_shownNode = node;
+    renderPanel(false);
+}
+
+void SearchTreeWindow::followLink(const QUrl& link) {
+    const std::optional<std::uint32_t> constraint = linkedConstraint(link);
+    if (!constraint) return;
+    m_selectedConstraint = *constraint == m_selectedConstraint ? kNoConstraint : *constraint;
+    renderPanel(true);
+}
+
+void SearchTreeWindow::renderPanel(bool keepPlace) {
+    if (m_shownView == nullptr) return;
+    const int scrolled = m_panel->verticalScrollBar()->value();
+    m_panel->setHtml(nodeDetailsHtml(m_shownView->tree(), m_shownNode, m_selectedConstraint));
+    if (keepPlace) m_panel->verticalScrollBar()->setValue(scrolled);
 }
 
 void SearchTreeWindow::updateHeaders() {
@@ -271,6 +292,7 @@ void SearchTreeWindow::closeSecondPane() {
     m_views.pop_back();
     m_active = nullptr;
     activate(m_views.front());
+    m_shownView = nullptr;
     m_panel->setHtml(tree_strings::panelHint());
     updateHeaders();
 }

@@ -23,6 +23,7 @@ class QAction;
 class QLabel;
 class QSplitter;
 class QTextBrowser;
+class QUrl;
 class SearchTreeView;
 
 class SearchTreeWindow : public QWidget {
@@ -86,6 +87,10 @@ private:
     void setPane(std::size_t index, const SolveSettings& settings, SearchTree tree);
     void activate(SearchTreeView* view);
     void showNode(SearchTreeView* view, std::uint32_t node);
+    // A link of the panel: a constraint selected, or selected again to let it go.
+    void followLink(const QUrl& link);
+    // keepPlace: where the reader had scrolled to stays in sight.
+    void renderPanel(bool keepPlace);
     void updateHeaders();
     void exportDrawing(bool svg);
 
@@ -97,6 +102,11 @@ private:
     SearchTreeView* m_active = nullptr;
     QSplitter* m_drawings;
     QTextBrowser* m_panel;
+    // What the panel shows: the node of the pane, and the constraint whose removals stand out,
+    // kept from node to node (both panes solve the same problem).
+    SearchTreeView* m_shownView = nullptr;
+    std::uint32_t m_shownNode = 0;
+    std::uint32_t m_selectedConstraint = kNoConstraint;
     QAction* m_restart;
     QAction* m_step;
     QAction* m_run;

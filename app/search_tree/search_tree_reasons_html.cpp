@@ -1,0 +1,131 @@
+#include "app/search_tree/search_tree_reasons_html.h"
+
+#include <QStringList>
+#include <algorithm>
+
+#include "app/search_tree/search_tree_strings.h"
+#include "search/search_tree_dot.h"
+
+namespace {
+
+const QString kConstraintScheme = QStringLiteral("constraint");
+const CompoundDomain kNone;
+
+QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+// "2", "2..3, 5": a short list, elided past a few dozen intervals.
+QString valuesText(const CompoundDomain& values) {
+    constexpr std::size_t kShown = 40;
+    QStringList items;
+    for (const Interval& i : values.intervals()) {
+        if (static_cast<std::size_t>(items.size()) == kShown) {
+            items.append(QStringLiteral("..."));
+            break;
+        }
+        items.append(i.low == i.high ? QString::number(i.low) : QStringLiteral("%1..%2").arg(i.low).arg(i.high));
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString constraintLink(std::uint32_t constraint) { return QStringLiteral("%1:%2").arg(kConstraintScheme).arg(constraint); }
+
+std::optional<std::uint32_t> linkedConstraint(const QUrl& link) {
+    if (link.scheme() != kConstraintScheme) return std::nullopt;
+    bool ok = false;
+    const std::uint32_t constraint = link.path().toUInt(&ok);
+    return ok ? std::optional<std::uint32_t>(constraint) : std::nullopt;
+}
+
+NodeReasons::NodeReasons(const SearchTree& tree, std::uint32_t node, std::uint32_t selected)
+    : tree_(tree), node_(node), selected_(selected) {
+    if (!tree.hasReasons() || node >= tree.size()) return;
+    along_ = removalsAlongPath(tree, node);
+    const SearchTreeNode& at = tree.node(node);
+    if (at.outcome == NodeOutcome::Failure && at.cause == FailureCause::Check) failedCheck_ = at.causeIndex;
+    if (selected_ == kNoConstraint) return;
+    selectedFrom_.resize(tree.variableCount());
+    for (const ExplainedRemoval& removal : along_) {
+        if (removal.constraint != selected_) continue;
+        for (const Interval& i : removal.values.intervals()) selectedFrom_[removal.variable].addRange(i.low, i.high);
+    }
+}
+
+const CompoundDomain& NodeReasons::selectedFrom(std::uint32_t variable) const {
+    return variable < selectedFrom_.size() ? selectedFrom_[variable] : kNone;
+}
+
+QString NodeReasons::trigger(const ExplainedRemoval& removal) const {
+    if (removal.node == 0) return tree_strings::beforeSearch();
+    return tree_strings::afterAssignment(latin1(assignmentText(tree_, removal.node)).toHtmlEscaped());
+}
+
+QString NodeReasons::constraintHtml(std::uint32_t constraint) const {
+    const QString text = latin1(tree_.constraintText(constraint)).toHtmlEscaped();
+    const QString link = QStringLiteral("<a href=\"%1\">%2</a>").arg(constraintLink(constraint), text);
+    if (constraint != selected_) return link;
+    return QStringLiteral("<span style=\"background-color:#ffe08a\"><b>%1</b></span>").arg(link);
+}
+
+QString NodeReasons::explained(const ExplainedRemoval& removal) const {
+    const QString values = valuesText(removal.values);
+    const bool several = removal.values.size() > 1;
+    if (removal.constraint == kNoConstraint) return tree_strings::removedByPropagation(values, several, trigger(removal));
+    return tree_strings::removedBy(values, several, constraintHtml(removal.constraint), trigger(removal));
+}
+
+QString NodeReasons::struckHtml(std::uint32_t variable) const {
+    QStringList lines;
+    for (const ExplainedRemoval& removal : along_) {
+        if (removal.node == node_ && removal.variable == variable) lines.append(explained(removal));
+    }
+    return lines.join(QStringLiteral("<br>"));
+}
+
+QString NodeReasons::failureHtml() const {
+    const SearchTreeNode& at = tree_.node(node_);
+    if (isEmpty() || at.outcome != NodeOutcome::Failure || at.cause != FailureCause::WipeOut ||
+        at.causeIndex >= tree_.variableCount()) {
+        return {};
+    }
+    const QString variable = latin1(tree_.variableName(at.causeIndex)).toHtmlEscaped();
+    QString html;
+    if (at.emptiedBy != kNoConstraint) {
+        html += QStringLiteral("<p>%1</p>").arg(tree_strings::emptiedBy(constraintHtml(at.emptiedBy), variable));
+    }
+    const std::vector<ExplainedRemoval> chain = removalsOfVariable(along_, at.causeIndex);
+    if (chain.empty()) return html;
+    html += QStringLiteral("<p>%1</p><ol style=\"margin-top:0\">").arg(tree_strings::emptyingChain(variable));
+    for (const ExplainedRemoval& removal : chain) html += QStringLiteral("<li>%1</li>").arg(explained(removal));
+    return html + QStringLiteral("</ol>");
+}
+
+QString NodeReasons::constraintsHtml() const {
+    if (isEmpty()) return {};
+    std::vector<std::uint32_t> named = constraintsNamed(along_);
+    // A check that failed removed nothing, yet is the first thing to look at.
+    if (failedCheck_ != kNoConstraint && std::find(named.begin(), named.end(), failedCheck_) == named.end()) {
+        named.insert(named.begin(), failedCheck_);
+    }
+    // The one selected stays in the list, to be clicked off, on a path it took nothing from.
+    if (selected_ != kNoConstraint && std::find(named.begin(), named.end(), selected_) == named.end()) {
+        named.push_back(selected_);
+    }
+    if (named.empty()) return {};
+    QStringList links;
+    for (const std::uint32_t constraint : named) links.append(constraintHtml(constraint));
+    QString html = QStringLiteral("<p><b>%1</b> %2</p>").arg(tree_strings::constraintsAlongPath(), links.join(QStringLiteral(", ")));
+    if (selected_ == kNoConstraint) return html;
+    const QString selected = latin1(tree_.constraintText(selected_)).toHtmlEscaped();
+    QStringList removed;
+    for (const ExplainedRemoval& removal : along_) {
+        if (removal.constraint != selected_) continue;
+        removed.append(tree_strings::removedAt(latin1(tree_.variableName(removal.variable)).toHtmlEscaped(),
+                                               valuesText(removal.values), trigger(removal)));
+    }
+    if (removed.isEmpty()) return html + QStringLiteral("<p>%1</p>").arg(tree_strings::removedNothingAlongPath(selected));
+    html += QStringLiteral("<p>%1</p><ul style=\"margin-top:0\">").arg(tree_strings::removedAlongPathBy(selected));
+    for (const QString& line : removed) html += QStringLiteral("<li>%1</li>").arg(line);
+    return html + QStringLiteral("</ul>");
+}
