@@ -1,0 +1,138 @@
+// Why values went, in the search tree's panel: beside each struck value the constraint that
+// removed it and the assignment whose propagation did, for a wipe-out the chain of removals
+// that emptied the domain, and a constraint selected from the panel marks what it removed.
+
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "app/search_tree/search_tree_panel.h"
+#include "app/search_tree/search_tree_reasons_html.h"
+#include "app/search_tree/search_tree_view.h"
+#include "app/search_tree/search_tree_window.h"
+#include "model/csp.h"
+#include "search/search_tree_recorder.h"
+#include "tests/app/test_support.h"
+
+namespace {
+
+// The panel's text as read, one line per paragraph, row or list item.
+QString plain(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+// x::[1..2] y::[1..3] under x!=y, x<y, y<3, searched by hand: the pass before the first node
+// takes 3 from y; x=1 takes 1 (x!=y), then y=2 solves; x=2 takes 2 (x!=y), then 1 (x<y),
+// emptying y.
+SearchTree handDrivenTree() {
+    CSP problem;
+    problem.parse("Variables:\nx::[1..2] y::[1..3]\nConstraints:\nx!=y x<y y<3\n");
+    Variable& y = *problem.findVariable("y");
+    SearchTreeRecorder recorder;
+    auto remove = [&](std::uint32_t constraint, std::int32_t value) {
+        recorder.onRevision(constraint, y.position());
+        y.domain().removeValue(value);
+        recorder.onRemoval(y, value, value);
+    };
+    recorder.onBegin(problem);
+    remove(2, 3);
+    recorder.onNode(0, 1, 1);
+    remove(0, 1);
+    recorder.onNode(1, 2, 2);
+    recorder.onSolution(false);
+    recorder.onBacktrack();
+    recorder.onBacktrack();
+    y.domain().addValue(1);
+    recorder.onNode(0, 2, 1);
+    remove(0, 2);
+    remove(1, 1);
+    recorder.onWipeOut();
+    recorder.onBacktrack();
+    return recorder.finish();
+}
+
+}  // namespace
+
+class SearchTreeReasonsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void eachStruckValueSaysWhatRemovedIt();
+    void aSelectedConstraintMarksWhatItRemovedAlongThePath();
+};
+
+void SearchTreeReasonsTest::eachStruckValueSaysWhatRemovedIt() {
+    const SearchTree tree = handDrivenTree();
+    QCOMPARE(tree.enteredEnd(), 4u);
+    const QString root = plain(nodeDetailsHtml(tree, 0));
+    QVERIFY2(root.contains(QStringLiteral("3 tolto da y<3 prima della ricerca")), qPrintable(root));
+
+    const QString failure = plain(nodeDetailsHtml(tree, 3));
+    const QStringList expected{
+        QStringLiteral("Fallimento: la propagazione ha svuotato il dominio di y."),
+        QStringLiteral("L'ultimo valore di y è stato tolto da x<y."),
+        QStringLiteral("Come si è svuotato il dominio di y, in ordine:"),
+        QStringLiteral("3 tolto da y<3 prima della ricerca"),
+        QStringLiteral("2 tolto da x!=y dopo x=2"),
+        QStringLiteral("1 tolto da x<y dopo x=2"),
+        QStringLiteral("Vincoli che hanno tolto valori lungo il percorso (clic per evidenziarli): y<3, x!=y, x<y"),
+    };
+    // In this order; the chain's items are the removals in the order the search made them.
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = failure.indexOf(line, at);
+        QVERIFY2(found >= 0, qPrintable(line + QStringLiteral("\n---\n") + failure));
+        at = found + line.size();
+    }
+    // Under y's row, what this node's propagation removed, and nothing of the pass before.
+    const QString rows = failure.mid(failure.indexOf(QStringLiteral("Domini dopo")));
+    QVERIFY2(rows.contains(QStringLiteral("2 tolto da x!=y dopo x=2")), qPrintable(rows));
+    QVERIFY(!rows.contains(QStringLiteral("prima della ricerca")));
+
+    // Without reasons the panel reads as it always has.
+    SearchTreeRecorder plainRecorder(SearchTreeRecorder::kDefaultNodeBound, SearchTreeRecorder::AtBound::StopSearch,
+                                     SearchTreeRecorder::Reasons::Skip);
+    CSP problem;
+    problem.parse("Variables:\nx::[1..2]\nConstraints:\nx<3\n");
+    plainRecorder.onBegin(problem);
+    plainRecorder.onNode(0, 1, 1);
+    plainRecorder.onSolution(false);
+    const QString before = plain(nodeDetailsHtml(plainRecorder.finish(), 1));
+    QVERIFY(!before.contains(QStringLiteral("tolto")));
+    QVERIFY(!before.contains(QStringLiteral("Vincoli")));
+}
+
+void SearchTreeReasonsTest::aSelectedConstraintMarksWhatItRemovedAlongThePath() {
+    TestPresenter presenter;
+    SearchTreeOutcome outcome;
+    outcome.tree = handDrivenTree();
+    SearchTreeWindow window(presenter, QStringLiteral("xy"), SolveSettings{}, std::move(outcome),
+                            [](const SolveSettings&) { return std::optional<SearchTreeOutcome>(); });
+    SearchTreeView* view = window.views().front();
+    view->select(2);  // y=2, under x=1
+    const QString html = window.panel()->toHtml();
+    QVERIFY(!html.contains(QStringLiteral("#ffe08a")));
+    QVERIFY(html.contains(QStringLiteral("href=\"%1\"").arg(constraintLink(0))));
+
+    // x!=y: what it took at x=1 is listed, and at the failure what it took there.
+    emit window.panel()->anchorClicked(QUrl(constraintLink(0)));
+    QString text = window.panel()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Valori tolti da x!=y lungo il percorso:\ny: 1 dopo x=1")), qPrintable(text));
+    view->select(3);  // the selection stays from node to node
+    text = window.panel()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Valori tolti da x!=y lungo il percorso:\ny: 2 dopo x=2")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("y: 1 dopo x=1")));
+    QVERIFY(window.panel()->toHtml().contains(QStringLiteral("#ffe08a")));
+
+    // y<3 took 3 before the search: at x=2 it stands out in y's domain, struck in grey.
+    emit window.panel()->anchorClicked(QUrl(constraintLink(2)));
+    QVERIFY(window.panel()->toPlainText().contains(QStringLiteral("y: 3 prima della ricerca")));
+    QVERIFY(window.panel()->toHtml().contains(QStringLiteral("#8a8a8a")));
+    // Clicked again, it lets go.
+    emit window.panel()->anchorClicked(QUrl(constraintLink(2)));
+    QVERIFY(!window.panel()->toHtml().contains(QStringLiteral("#ffe08a")));
+    QVERIFY(!window.panel()->toPlainText().contains(QStringLiteral("Valori tolti da")));
+}
+
+QTEST_MAIN(SearchTreeReasonsTest)
+#include "tst_search_tree_reasons.moc"
