@@ -104,3 +104,21 @@ NodeDomains SearchTree::domainsAt(std::uint32_t index) const {
     for (const std::uint32_t step : pathTo(target)) apply(step, state, step == index);
     return state;
 }
+
+NodeDomains SearchTree::domainsBefore(std::uint32_t index) const {
+    if (index == 0 || index >= enteredEnd_) {
+        NodeDomains declared;
+        declared.domains = declared_;
+        declared.removed.resize(declared_.size());
+        declared.assigned.assign(declared_.size(), 0);
+        return declared;
+    }
+    const SearchTreeNode& node = nodes_[index];
+    NodeDomains state = domainsAt(node.parent);
+    std::fill(state.removed.begin(), state.removed.end(), CompoundDomain());
+    // The search drops each value it has tried before it tries the next.
+    for (std::uint32_t sibling = firstChild(node.parent); sibling != index; sibling = nextSibling(sibling)) {
+        state.domains[node.variable].removeValue(nodes_[sibling].value);
+    }
+    return state;
+}

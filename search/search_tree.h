@@ -99,6 +99,10 @@ public:
     // Worked out along the path from the root; a pending node has its parent's domains, and
     // nothing removed of its own.
     NodeDomains domainsAt(std::uint32_t index) const;
+    // The domains an entered node's assignment was made on: its parent's after their
+    // propagation, less the values its earlier siblings tried and failed; nothing noted removed.
+    // At the root, the declared domains.
+    NodeDomains domainsBefore(std::uint32_t index) const;
     // The path of assignments from the root, root first (the root itself not included).
     std::vector<std::uint32_t> pathTo(std::uint32_t index) const;
 
