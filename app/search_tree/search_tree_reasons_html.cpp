@@ -9,6 +9,10 @@
 namespace {
 
 const QString kConstraintScheme = QStringLiteral("constraint");
+// Past these a list would take longer to lay out than to read: its first and last lines stay.
+constexpr std::size_t kLinesPerVariable = 12;
+constexpr std::size_t kChainHead = 20, kChainTail = 30;
+constexpr std::size_t kConstraintsListed = 60;
 const CompoundDomain kNone;
 
 QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
@@ -42,6 +46,10 @@ NodeReasons::NodeReasons(const SearchTree& tree, std::uint32_t node, std::uint32
     : tree_(tree), node_(node), selected_(selected) {
     if (!tree.hasReasons() || node >= tree.size()) return;
     along_ = removalsAlongPath(tree, node);
+    here_.resize(tree.variableCount());
+    for (std::size_t r = 0; r < along_.size(); ++r) {
+        if (along_[r].node == node) here_[along_[r].variable].push_back(r);
+    }
     const SearchTreeNode& at = tree.node(node);
     if (at.outcome == NodeOutcome::Failure && at.cause == FailureCause::Check) failedCheck_ = at.causeIndex;
     if (selected_ == kNoConstraint) return;
@@ -76,10 +84,11 @@ QString NodeReasons::explained(const ExplainedRemoval& removal) const {
 }
 
 QString NodeReasons::struckHtml(std::uint32_t variable) const {
+    if (variable >= here_.size()) return {};
+    const std::vector<std::size_t>& mine = here_[variable];
     QStringList lines;
-    for (const ExplainedRemoval& removal : along_) {
-        if (removal.node == node_ && removal.variable == variable) lines.append(explained(removal));
-    }
+    for (std::size_t k = 0; k < mine.size() && k < kLinesPerVariable; ++k) lines.append(explained(along_[mine[k]]));
+    if (mine.size() > kLinesPerVariable) lines.append(tree_strings::moreRemovals(mine.size() - kLinesPerVariable));
     return lines.join(QStringLiteral("<br>"));
 }
 
@@ -97,7 +106,14 @@ QString NodeReasons::failureHtml() const {
     const std::vector<ExplainedRemoval> chain = removalsOfVariable(along_, at.causeIndex);
     if (chain.empty()) return html;
     html += QStringLiteral("<p>%1</p><ol style=\"margin-top:0\">").arg(tree_strings::emptyingChain(variable));
-    for (const ExplainedRemoval& removal : chain) html += QStringLiteral("<li>%1</li>").arg(explained(removal));
+    // A long chain keeps its beginning and the removals that ended it.
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        if (k == kChainHead && chain.size() > kChainHead + kChainTail) {
+            html += QStringLiteral("<li>%1</li>").arg(tree_strings::moreRemovals(chain.size() - kChainHead - kChainTail));
+            k = chain.size() - kChainTail;
+        }
+        html += QStringLiteral("<li>%1</li>").arg(explained(chain[k]));
+    }
     return html + QStringLiteral("</ol>");
 }
 
@@ -114,7 +130,8 @@ QString NodeReasons::constraintsHtml() const {
     }
     if (named.empty()) return {};
     QStringList links;
-    for (const std::uint32_t constraint : named) links.append(constraintHtml(constraint));
+    for (std::size_t k = 0; k < named.size() && k < kConstraintsListed; ++k) links.append(constraintHtml(named[k]));
+    if (named.size() > kConstraintsListed) links.append(tree_strings::moreConstraints(named.size() - kConstraintsListed));
     QString html = QStringLiteral("<p><b>%1</b> %2</p>").arg(tree_strings::constraintsAlongPath(), links.join(QStringLiteral(", ")));
     if (selected_ == kNoConstraint) return html;
     const QString selected = latin1(tree_.constraintText(selected_)).toHtmlEscaped();
@@ -126,6 +143,11 @@ QString NodeReasons::constraintsHtml() const {
     }
     if (removed.isEmpty()) return html + QStringLiteral("<p>%1</p>").arg(tree_strings::removedNothingAlongPath(selected));
     html += QStringLiteral("<p>%1</p><ul style=\"margin-top:0\">").arg(tree_strings::removedAlongPathBy(selected));
-    for (const QString& line : removed) html += QStringLiteral("<li>%1</li>").arg(line);
+    for (qsizetype k = 0; k < removed.size() && static_cast<std::size_t>(k) < kChainHead + kChainTail; ++k) {
+        html += QStringLiteral("<li>%1</li>").arg(removed[k]);
+    }
+    if (static_cast<std::size_t>(removed.size()) > kChainHead + kChainTail) {
+        html += QStringLiteral("<li>%1</li>").arg(tree_strings::moreRemovals(removed.size() - kChainHead - kChainTail));
+    }
     return html + QStringLiteral("</ul>");
 }

@@ -44,5 +44,6 @@ private:
     std::uint32_t selected_;
     std::uint32_t failedCheck_ = kNoConstraint;
     std::vector<ExplainedRemoval> along_;
-    std::vector<CompoundDomain> selectedFrom_;  // by position, when a constraint is selected
+    std::vector<std::vector<std::size_t>> here_;  // by position: the node's own, indexes into along_
+    std::vector<CompoundDomain> selectedFrom_;    // by position, when a constraint is selected
 };

@@ -130,5 +130,13 @@ QString removedNothingAlongPath(const QString& constraint) {
 QString removedAt(const QString& variable, const QString& values, const QString& trigger) {
     return QStringLiteral("%1: %2 %3").arg(variable, values, trigger);
 }
+QString moreRemovals(std::uint64_t count) {
+    return count == 1 ? QStringLiteral("... e un'altra rimozione")
+                      : QStringLiteral("... e altre %1 rimozioni").arg(reader_numbers::count(count));
+}
+QString moreConstraints(std::uint64_t count) {
+    return count == 1 ? QStringLiteral("... e un altro vincolo")
+                      : QStringLiteral("... e altri %1 vincoli").arg(reader_numbers::count(count));
+}
 
 }  // namespace tree_strings

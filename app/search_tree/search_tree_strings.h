@@ -85,5 +85,7 @@ QString constraintsAlongPath();
 QString removedAlongPathBy(const QString& constraint);
 QString removedNothingAlongPath(const QString& constraint);
 QString removedAt(const QString& variable, const QString& values, const QString& trigger);
+QString moreRemovals(std::uint64_t count);
+QString moreConstraints(std::uint64_t count);
 
 }  // namespace tree_strings

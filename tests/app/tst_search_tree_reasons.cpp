@@ -59,6 +59,7 @@ class SearchTreeReasonsTest : public QObject {
 private slots:
     void eachStruckValueSaysWhatRemovedIt();
     void aSelectedConstraintMarksWhatItRemovedAlongThePath();
+    void aLongChainKeepsItsBeginningAndItsEnd();
 };
 
 void SearchTreeReasonsTest::eachStruckValueSaysWhatRemovedIt() {
@@ -132,6 +133,33 @@ void SearchTreeReasonsTest::aSelectedConstraintMarksWhatItRemovedAlongThePath() 
     emit window.panel()->anchorClicked(QUrl(constraintLink(2)));
     QVERIFY(!window.panel()->toHtml().contains(QStringLiteral("#ffe08a")));
     QVERIFY(!window.panel()->toPlainText().contains(QStringLiteral("Valori tolti da")));
+}
+
+void SearchTreeReasonsTest::aLongChainKeepsItsBeginningAndItsEnd() {
+    // y=1 empties x one value at a time, the two constraints in turn: a hundred removals.
+    CSP problem;
+    problem.parse("Variables:\nx::[1..100] y::[1..2]\nConstraints:\nx!=y x<y\n");
+    Variable& x = *problem.findVariable("x");
+    SearchTreeRecorder recorder;
+    recorder.onBegin(problem);
+    recorder.onNode(1, 1, 1);
+    for (std::int32_t value = 1; value <= 100; ++value) {
+        recorder.onRevision(static_cast<std::uint32_t>(1 - value % 2), x.position());
+        x.domain().removeValue(value);
+        recorder.onRemoval(x, value, value);
+    }
+    recorder.onWipeOut();
+    const QString text = plain(nodeDetailsHtml(recorder.finish(), 1));
+    const qsizetype chain = text.indexOf(QStringLiteral("Come si è svuotato"));
+    const qsizetype rows = text.indexOf(QStringLiteral("Domini dopo"));
+    QVERIFY(chain >= 0 && rows > chain);
+    const QString chainText = text.mid(chain, rows - chain);
+    QVERIFY2(chainText.contains(QStringLiteral("20 tolto da x<y dopo y=1\n... e altre 50 rimozioni\n71 tolto da x!=y dopo y=1")),
+             qPrintable(chainText));
+    QVERIFY(chainText.contains(QStringLiteral("100 tolto da x<y dopo y=1\nPercorso dalla radice")));  // its last
+    QVERIFY(!chainText.contains(QStringLiteral("21 tolto")));
+    // Under the row, the first lines and how many more.
+    QVERIFY2(text.mid(rows).contains(QStringLiteral("12 tolto da x<y dopo y=1\n... e altre 88 rimozioni")), qPrintable(text.mid(rows)));
 }
 
 QTEST_MAIN(SearchTreeReasonsTest)
