@@ -67,6 +67,11 @@ QString legendUnexplored() { return QStringLiteral("inesplorato"); }
 QString legendCollapsed() { return QStringLiteral("sottoalbero chiuso: clic per aprire"); }
 QString legendCollapsedInPicture() { return QStringLiteral("sottoalbero chiuso"); }
 
+QString stepsText() { return QStringLiteral("Propagazione passo passo"); }
+QString stepsTip() {
+    return QStringLiteral("Mostra passo per passo la propagazione che ha seguito l'assegnazione di questo nodo");
+}
+
 QString panelHint() { return QStringLiteral("Fare clic su un nodo per vederne il percorso e i domini."); }
 QString rootHeading() { return QStringLiteral("Radice"); }
 QString nodeHeading(std::uint32_t index) { return QStringLiteral("Nodo %1").arg(reader_numbers::count(index)); }

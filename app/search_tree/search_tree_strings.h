@@ -53,6 +53,10 @@ QString legendUnexplored();
 QString legendCollapsed();
 QString legendCollapsedInPicture();
 
+// The step-by-step view of a node's propagation, from the drawing's menu and the panel.
+QString stepsText();
+QString stepsTip();
+
 // The node panel.
 QString panelHint();
 QString rootHeading();

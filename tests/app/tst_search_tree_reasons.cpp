@@ -60,6 +60,7 @@ private slots:
     void eachStruckValueSaysWhatRemovedIt();
     void aSelectedConstraintMarksWhatItRemovedAlongThePath();
     void aLongChainKeepsItsBeginningAndItsEnd();
+    void propagationStepsOpenOnTheNodeShown();
 };
 
 void SearchTreeReasonsTest::eachStruckValueSaysWhatRemovedIt() {
@@ -160,6 +161,40 @@ void SearchTreeReasonsTest::aLongChainKeepsItsBeginningAndItsEnd() {
     QVERIFY(!chainText.contains(QStringLiteral("21 tolto")));
     // Under the row, the first lines and how many more.
     QVERIFY2(text.mid(rows).contains(QStringLiteral("12 tolto da x<y dopo y=1\n... e altre 88 rimozioni")), qPrintable(text.mid(rows)));
+}
+
+void SearchTreeReasonsTest::propagationStepsOpenOnTheNodeShown() {
+    const auto stepsLinkShown = [](SearchTreeWindow& window) {
+        return window.panel()->toHtml().contains(QStringLiteral("href=\"steps:\""));
+    };
+    for (const SearchMethod method : {SearchMethod::Propagation, SearchMethod::Backtracking}) {
+        TestPresenter presenter;
+        SearchTreeOutcome outcome;
+        outcome.tree = handDrivenTree();
+        SolveSettings settings;
+        settings.methodIndex = method;
+        settings.propagationIndex = PropagationChoice::FullLookAhead;
+        SearchTreeWindow window(presenter, QStringLiteral("xy"), settings, std::move(outcome),
+                                [](const SolveSettings&) { return std::optional<SearchTreeOutcome>(); });
+        std::vector<std::pair<std::uint32_t, PropagationChoice>> opened;
+        window.setStepOpener([&](QWidget*, const SearchTree&, std::uint32_t node, const SolveSettings& with) {
+            opened.emplace_back(node, with.propagationIndex);
+        });
+        SearchTreeView* view = window.views().front();
+        const bool propagates = method == SearchMethod::Propagation;
+        view->select(3);
+        QCOMPARE(stepsLinkShown(window), propagates);
+        QCOMPARE(window.hasPropagationSteps(view, 3), propagates);
+        emit window.panel()->anchorClicked(QUrl(QStringLiteral("steps:")));
+        if (propagates) {
+            QCOMPARE(opened, (std::vector<std::pair<std::uint32_t, PropagationChoice>>{{3, PropagationChoice::FullLookAhead}}));
+        } else {
+            QVERIFY(opened.empty());  // backtracking has no propagation to show
+        }
+        view->select(0);  // the root: no assignment of its own
+        QVERIFY(!stepsLinkShown(window));
+        QVERIFY(!window.hasPropagationSteps(view, 0));
+    }
 }
 
 QTEST_MAIN(SearchTreeReasonsTest)
