@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "search/search_tree_reasons.h"
 #include "search/search_tree_recorder.h"
 #include "tests/search/search_fixture.h"
@@ -161,6 +163,70 @@ TEST(SearchTreeReasons, TheRemovalBoundCountsTheBytesOfTheReasons) {
         EXPECT_EQ(tree.enteredEnd(), 1u);
         ASSERT_EQ(tree.removalsOf(0).size(), 1u);
         EXPECT_EQ(tree.removersOf(0).size(), c.reasons == SearchTreeRecorder::Reasons::Keep ? 1u : 0u);
+    }
+}
+
+bool mentions(const Constraint& constraint, const std::string& name) {
+    const NameList& names = constraint.variableNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(SearchTreeReasons, InRealSearchesEveryRemovalNamesAConstraintOverItsVariable) {
+    const struct {
+        const char* declarations;
+        const char* relations;
+    } problems[] = {
+        {"q1::[1..5] q2::[1..5] q3::[1..5] q4::[1..5] q5::[1..5]",
+         "q1!=q2 q1-q2!=1 q2-q1!=1 q1!=q3 q1-q3!=2 q3-q1!=2 q1!=q4 q1-q4!=3 q4-q1!=3 q1!=q5 q1-q5!=4 q5-q1!=4\n"
+         "q2!=q3 q2-q3!=1 q3-q2!=1 q2!=q4 q2-q4!=2 q4-q2!=2 q2!=q5 q2-q5!=3 q5-q2!=3\n"
+         "q3!=q4 q3-q4!=1 q4-q3!=1 q3!=q5 q3-q5!=2 q5-q3!=2 q4!=q5 q4-q5!=1 q5-q4!=1"},
+        {"a::[0..9] b::[0..9] c::[0..18]", "a+b=c a*2=b+1 c>9"},
+        {"x::[1..3] y::[1..3] z::[1..3]", "x+y+z=6 x!=y x*y>z"},
+        {"x::[1..3] y::[1..2]", "x>5 x<y"},  // the pass before the first node empties x
+        {"w::[1..4] x::[1..4] y::[1..4] z::[1..4]", "w<x x<y y<z w+z=5"},
+    };
+    for (const auto& p : problems) {
+        for (const Method& method : allMethods()) {
+            if (!method.propagation) continue;
+            SCOPED_TRACE(std::string(p.declarations) + " | " + methodName(method));
+            auto problem = parseProblem(p.declarations, p.relations);
+            Strategy strategy(method);
+            strategy.attachTo(*problem, -1);
+            SearchTreeRecorder recorder;
+            SearchControl control;
+            control.observer = &recorder;
+            strategy.run(*problem, control);
+            const SearchTree tree = recorder.finish();
+            const auto& constraints = *problem->constraints;
+            std::uint64_t failures = 0;
+            for (std::uint32_t i = 0; i < tree.enteredEnd(); ++i) {
+                SCOPED_TRACE("node " + std::to_string(i));
+                const auto removals = tree.removalsOf(i);
+                const auto removers = tree.removersOf(i);
+                ASSERT_EQ(removers.size(), removals.size());
+                for (std::size_t r = 0; r < removals.size(); ++r) {
+                    ASSERT_LT(removers[r], constraints.size());
+                    EXPECT_TRUE(mentions(*constraints[removers[r]], tree.variableName(removals[r].variable)))
+                        << tree.constraintText(removers[r]) << " removed from " << tree.variableName(removals[r].variable);
+                }
+                const SearchTreeNode& node = tree.node(i);
+                if (node.cause != FailureCause::WipeOut) continue;
+                ++failures;
+                // The chain of the emptied variable takes every value it was declared with, and
+                // ends at this node with the constraint that emptied it.
+                ASSERT_LT(node.emptiedBy, constraints.size());
+                const auto chain = removalsOfVariable(removalsAlongPath(tree, i), node.causeIndex);
+                ASSERT_FALSE(chain.empty());
+                EXPECT_EQ(chain.back().node, i);
+                EXPECT_EQ(chain.back().constraint, node.emptiedBy);
+                CompoundDomain taken;
+                for (const ExplainedRemoval& removal : chain) {
+                    for (const Interval& values : removal.values.intervals()) taken.addRange(values.low, values.high);
+                }
+                EXPECT_EQ(taken, tree.declaredDomain(node.causeIndex));
+            }
+            EXPECT_GT(failures, 0u);
+        }
     }
 }
 
