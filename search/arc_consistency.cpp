@@ -46,12 +46,14 @@ namespace {
 }
 
 // Revises each variable of the constraint against it, calling requeue(slot) for each one changed.
-template <class Requeue>
+// Explained: each revision is told to the observer that asks for reasons, before its removals.
+template <bool Explained = false, class Requeue>
 void revise(SearchEngine& engine, std::uint32_t constraint, Requeue&& requeue) {
     const SearchEngine::Group& one = engine.singleton(constraint);
     const bool linearPair = one.allLinear && one.slots.size() == 2;
     for (Slot slot : one.slots) {
         Variable& x = engine.variableOfSlot(slot);
+        if constexpr (Explained) engine.revising(constraint, x.position());
         bool changed = false;
         // Only a pair has an other slot: a constraint over one variable has a single slot.
         if (linearPair && reviseLinearPair(engine, constraint, slot,
@@ -74,7 +76,10 @@ void revise(SearchEngine& engine, std::uint32_t constraint, Requeue&& requeue) {
 
 }  // namespace
 
-void enforceArcConsistency(SearchEngine& engine) {
+namespace {
+
+template <bool Explained>
+void enforceArcConsistencyOf(SearchEngine& engine) {
     // Q is a ring over one slot per constraint: a constraint is never in it twice. D is kept as
     // a mark per constraint with the order in which each entered it, so re-queueing looks only
     // at the constraints on the changed variable and still takes them in D's order.
@@ -87,6 +92,7 @@ void enforceArcConsistency(SearchEngine& engine) {
     auto push = [&](std::uint32_t c) {
         lists.queue[tail] = c;
         tail = tail == count ? 0 : tail + 1;
+        if constexpr (Explained) engine.queued(c);
     };
     for (std::uint32_t c = 0; c < count; ++c) push(c);
     std::uint64_t entries = 0;
@@ -105,9 +111,19 @@ void enforceArcConsistency(SearchEngine& engine) {
     while (head != tail) {
         engine.pollStop();
         const std::uint32_t constraint = lists.queue[head];
-        revise(engine, constraint, requeue);
+        revise<Explained>(engine, constraint, requeue);
         head = head == count ? 0 : head + 1;
         lists.enteredD[constraint] = ++entries;
+    }
+}
+
+}  // namespace
+
+void enforceArcConsistency(SearchEngine& engine) {
+    if (engine.tellsReasons()) {
+        enforceArcConsistencyOf<true>(engine);
+    } else {
+        enforceArcConsistencyOf<false>(engine);
     }
 }
 
@@ -321,7 +337,9 @@ private:
 void enforceArcConsistencyInNode(SearchEngine& engine) {
     ArcConsistencyWatch& watch = engine.arcConsistencyWatch();
     if (!watch.active()) {
-        if (engine.constraintCount() < WatchThresholds::constraints) {
+        // The plain pass revises every constraint, so each revision can be told; the watch's
+        // pass has the same removals and checks.
+        if (engine.constraintCount() < WatchThresholds::constraints || engine.tellsReasons()) {
             enforceArcConsistency(engine);
             return;
         }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model/compound_domain.h"
+#include "search/explained_propagation.h"
+#include "search/look_ahead_partners.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_engine.h"
 #include "search/watch_thresholds.h"
@@ -69,11 +71,6 @@ bool onlyDifferencesNaming(const SearchEngine& engine, const SearchEngine::Group
     return true;
 }
 
-// Such a partner with more values than constraints supports everything.
-bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& group, const Variable& partner) {
-    return onlyDifferencesNaming(engine, group, partner) &&
-           hasMoreValuesThan(partner.domain(), group.constraints.size());
-}
 
 // Starts the watch of the variables a pass visits: those with a link of another kind than
 // differences always, the partners of those linked by differences once their domains are small.
@@ -141,6 +138,10 @@ private:
 // other one, otherwise only with those after it. The variables are revised in declaration
 // order; those the watch leaves out would find no partner to revise against.
 void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
+    if (engine.tellsReasons()) {
+        lookAheadExplained(engine, assigned, all);
+        return;
+    }
     forwardCheck(engine, assigned);
     LookAheadWatch& watch = engine.lookAheadWatch();
     const std::vector<std::uint32_t>& linked = engine.linkedPositions();
@@ -178,8 +179,17 @@ void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
 
 }  // namespace
 
+bool supportsEverything(const SearchEngine& engine, const SearchEngine::Group& group, const Variable& partner) {
+    return onlyDifferencesNaming(engine, group, partner) &&
+           hasMoreValuesThan(partner.domain(), group.constraints.size());
+}
+
 void forwardCheck(SearchEngine& engine, const Variable* assigned) {
     if (assigned == nullptr) return;  // nothing has been assigned to check against
+    if (engine.tellsReasons()) {
+        forwardCheckExplained(engine, assigned);
+        return;
+    }
     const std::int32_t value = assigned->getValue();
     engine.forEachLink(assigned->position(), [&](const SearchEngine::Link& link) {
         Variable& q = engine.variableAt(link.partner);

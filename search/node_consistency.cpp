@@ -11,6 +11,7 @@ void enforceNodeConsistency(SearchEngine& engine) {
         engine.pollStop();
         const Slot slot = constraint.slots().front();
         Variable& x = engine.variableOfSlot(slot);
+        engine.revising(c, x.position());
         if (constraint.isLinear() && constraint.exact()) {
             engine.pruneLinear(c, x);
             continue;

@@ -8,6 +8,7 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableO
 SearchEngine::SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableOrderKey> ordering, SlotTable&& names)
     : run_(run),
       statistics_(run.statistics()),
+      reasons_(run.observer() != nullptr && run.observer()->wantsReasons() ? run.observer() : nullptr),
       slots_(problem, names),
       constraints_(problem, names, slots_.windows()),
       groups_(slots_, constraints_),

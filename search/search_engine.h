@@ -33,6 +33,7 @@
 #include "search/kept_ordering.h"
 #include "search/linear_pruning.h"
 #include "search/look_ahead_watch.h"
+#include "search/search_observer.h"
 #include "search/search_statistics.h"
 #include "search/strategy_catalog.h"
 #include "search/support_pruning.h"
@@ -212,6 +213,19 @@ public:
     std::vector<std::uint64_t>& lookAheadMarks() { return lookAheadMarks_; }
     std::uint64_t nextLookAheadPass() { return ++lookAheadPass_; }
 
+    // ---- Reasons, told only to an observer that asks for them (search/search_observer.h) ----
+    // The passes then take their per-constraint paths, with the same removals and counts.
+    bool tellsReasons() const { return reasons_ != nullptr; }
+    void revising(std::uint32_t constraint, std::uint32_t position) const {
+        if (reasons_ != nullptr) [[unlikely]] reasons_->onRevision(constraint, position);
+    }
+    void joinedRevision(std::uint32_t constraint, std::uint32_t position) const {
+        if (reasons_ != nullptr) [[unlikely]] reasons_->onJoinedRevision(constraint, position);
+    }
+    void queued(std::uint32_t constraint) const {
+        if (reasons_ != nullptr) [[unlikely]] reasons_->onQueued(constraint);
+    }
+
     // Throws SearchStopped when the run's control says to stop.
     void pollStop();
     SearchStatistics& statistics() { return statistics_; }
@@ -222,6 +236,7 @@ private:
 
     SearchRun& run_;
     SearchStatistics& statistics_;
+    SearchObserver* reasons_;  // the run's observer when it asks for reasons, otherwise null
     VariableSlots slots_;
     ConstraintIndex constraints_;
     ConstraintGroups groups_;

@@ -13,8 +13,11 @@
 // An observer that asks for reasons (wantsReasons) also learns which revision each removal
 // belongs to: the removals told after an onRevision, until the next onRevision, onNode or
 // onBacktrack, are that revision's, and arc consistency tells each constraint it puts on its
-// queue. An observer that does not ask is never told, and the search may then remove the values
-// of several constraints in one step.
+// queue. Forward checking and the look-aheads test the constraints on a pair of variables
+// together: a value that no one of them removes alone is removed by them together, told as
+// onRevision for the first and onJoinedRevision for each of the others, in order, before the
+// removals. An observer that does not ask is never told, and the search may then remove the
+// values of several constraints in one step.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +52,9 @@ public:
     // The propagation revises the domain of the variable at position against the constraint
     // (its index in the problem's list). A wipe-out follows the revision that emptied a domain.
     virtual void onRevision(std::uint32_t /*constraint*/, std::uint32_t /*position*/) {}
+    // Right after an onRevision of the same position (or another onJoinedRevision): the
+    // revision's removals are those of its constraints together, this one among them.
+    virtual void onJoinedRevision(std::uint32_t /*constraint*/, std::uint32_t /*position*/) {}
     // Arc consistency puts the constraint on its queue: every constraint in order as a pass
     // begins, then those a revision's removals bring back, right after that revision.
     virtual void onQueued(std::uint32_t /*constraint*/) {}
