@@ -67,6 +67,15 @@ std::span<const std::uint32_t> SearchTree::removersOf(std::uint32_t index) const
     return std::span<const std::uint32_t>(removers_).subspan(first, last - first);
 }
 
+std::vector<std::uint32_t> SearchTree::constraintsOf(std::uint32_t remover) const {
+    if (remover == kNoConstraint) return {};
+    if ((remover & kJoinedRemover) == 0) return {remover};
+    const std::uint32_t group = remover & ~kJoinedRemover;
+    if (group >= joinedStarts_.size()) return {};
+    const std::size_t end = group + 1 < joinedStarts_.size() ? joinedStarts_[group + 1] : joined_.size();
+    return std::vector<std::uint32_t>(joined_.begin() + joinedStarts_[group], joined_.begin() + end);
+}
+
 std::vector<std::uint32_t> SearchTree::pathTo(std::uint32_t index) const {
     std::vector<std::uint32_t> path;
     for (std::uint32_t at = index; at != kNoTreeNode && nodes_[at].parent != kNoTreeNode; at = nodes_[at].parent) {

@@ -17,6 +17,9 @@
 inline constexpr std::uint32_t kNoTreeNode = 0xffffffffu;
 // No constraint: a removal whose revision the search did not tell, or a domain declared empty.
 inline constexpr std::uint32_t kNoConstraint = 0xffffffffu;
+// A remover with this bit (and not kNoConstraint) is a group of constraints that removed
+// values together, none of them alone; the rest of it numbers the group.
+inline constexpr std::uint32_t kJoinedRemover = 0x80000000u;
 
 enum class NodeOutcome : std::uint8_t {
     Inner,     // has children
@@ -47,7 +50,8 @@ struct SearchTreeNode {
     bool endedSearch = false;              // a solution at which the solution limit was reached
     std::uint32_t causeIndex = 0;
     std::uint32_t firstRemoval = 0;        // its removals run up to the next node's first
-    // A wipe-out, when reasons were kept: the constraint whose revision emptied causeIndex.
+    // A wipe-out, when reasons were kept: the remover (see removersOf) whose revision emptied
+    // causeIndex.
     std::uint32_t emptiedBy = kNoConstraint;
 };
 
@@ -109,10 +113,13 @@ public:
     // ---- Reasons, when the recording kept them ----
     // Whether each removal knows the constraint that made it.
     bool hasReasons() const { return keepsReasons_; }
-    // The constraint whose revision made each of removalsOf(index), in the same order;
-    // kNoConstraint where the search told none. Empty without reasons. The trigger of a removal
-    // is the node it belongs to: its assignment, or at the root the passes before the first node.
+    // The remover of each of removalsOf(index), in the same order: the constraint whose
+    // revision made it, a group of them (kJoinedRemover), or kNoConstraint where the search told
+    // none. Empty without reasons. The trigger of a removal is the node it belongs to: its
+    // assignment, or at the root the passes before the first node.
     std::span<const std::uint32_t> removersOf(std::uint32_t index) const;
+    // The constraints of a remover, in the order the search revised them: one, or a group's.
+    std::vector<std::uint32_t> constraintsOf(std::uint32_t remover) const;
 
     // ---- How the recording ended ----
     TreeTruncation truncation() const { return truncation_; }
@@ -130,6 +137,8 @@ private:
     std::vector<SearchTreeNode> nodes_;
     std::vector<TreeRemoval> removals_;
     std::vector<std::uint32_t> removers_;  // beside removals_, when reasons are kept
+    std::vector<std::uint32_t> joined_;       // the groups' constraints, one group after another
+    std::vector<std::uint32_t> joinedStarts_; // where each group begins in joined_
     bool keepsReasons_ = false;
     std::vector<std::uint32_t> solutionsBefore_;  // prefix counts over the nodes, one more than them
     std::vector<std::uint32_t> failuresBefore_;

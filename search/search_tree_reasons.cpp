@@ -33,16 +33,16 @@ std::vector<ExplainedRemoval> removalsAlongPath(const SearchTree& tree, std::uin
             }
             if (taken.isEmpty()) continue;
             domain.removeRange(removal.low, removal.high);
-            const std::uint32_t constraint = r < removers.size() ? removers[r] : kNoConstraint;
+            const std::uint32_t remover = r < removers.size() ? removers[r] : kNoConstraint;
             // Consecutive ranges of one revision read as one removal.
             if (!explained.empty()) {
                 ExplainedRemoval& last = explained.back();
-                if (last.node == step && last.variable == removal.variable && last.constraint == constraint) {
+                if (last.node == step && last.variable == removal.variable && last.remover == remover) {
                     for (const Interval& i : taken.intervals()) last.values.addRange(i.low, i.high);
                     continue;
                 }
             }
-            explained.push_back(ExplainedRemoval{step, removal.variable, constraint, std::move(taken)});
+            explained.push_back(ExplainedRemoval{step, removal.variable, remover, std::move(taken)});
         }
     }
     return explained;
@@ -57,11 +57,22 @@ std::vector<ExplainedRemoval> removalsOfVariable(const std::vector<ExplainedRemo
     return chain;
 }
 
-std::vector<std::uint32_t> constraintsNamed(const std::vector<ExplainedRemoval>& removals) {
+std::vector<std::uint32_t> constraintsNamed(const SearchTree& tree, const std::vector<ExplainedRemoval>& removals) {
     std::vector<std::uint32_t> named;
+    std::uint32_t last = kNoConstraint;
     for (const ExplainedRemoval& removal : removals) {
-        if (removal.constraint == kNoConstraint) continue;
-        if (std::find(named.begin(), named.end(), removal.constraint) == named.end()) named.push_back(removal.constraint);
+        if (removal.remover == last) continue;  // a revision's ranges, told one after another
+        last = removal.remover;
+        for (const std::uint32_t constraint : tree.constraintsOf(removal.remover)) {
+            if (std::find(named.begin(), named.end(), constraint) == named.end()) named.push_back(constraint);
+        }
     }
     return named;
+}
+
+bool removerHolds(const SearchTree& tree, std::uint32_t remover, std::uint32_t constraint) {
+    if (remover == constraint) return remover != kNoConstraint;
+    if (remover == kNoConstraint || (remover & kJoinedRemover) == 0) return false;
+    const std::vector<std::uint32_t> group = tree.constraintsOf(remover);
+    return std::find(group.begin(), group.end(), constraint) != group.end();
 }

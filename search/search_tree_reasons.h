@@ -11,7 +11,7 @@
 struct ExplainedRemoval {
     std::uint32_t node;        // whose propagation: the root (0) for the passes before the first node
     std::uint32_t variable;    // position
-    std::uint32_t constraint;  // kNoConstraint where the search told none
+    std::uint32_t remover;     // as SearchTree::removersOf: a constraint, a group, or kNoConstraint
     CompoundDomain values;     // never empty
 };
 
@@ -23,5 +23,9 @@ std::vector<ExplainedRemoval> removalsAlongPath(const SearchTree& tree, std::uin
 std::vector<ExplainedRemoval> removalsOfVariable(const std::vector<ExplainedRemoval>& removals,
                                                  std::uint32_t variable);
 
-// The constraints the removals name, each once, in the order they first removed a value.
-std::vector<std::uint32_t> constraintsNamed(const std::vector<ExplainedRemoval>& removals);
+// The constraints the removals name, alone or in groups, each once, in the order they first
+// removed a value.
+std::vector<std::uint32_t> constraintsNamed(const SearchTree& tree, const std::vector<ExplainedRemoval>& removals);
+
+// Whether the remover is the constraint or a group that holds it.
+bool removerHolds(const SearchTree& tree, std::uint32_t remover, std::uint32_t constraint);

@@ -10,7 +10,8 @@ SearchTreeRecorder::SearchTreeRecorder(std::uint64_t nodeBound, AtBound atBound,
                                        std::uint64_t removalBytes)
     : nodeBound_(nodeBound),
       atBound_(atBound),
-      removalBound_(removalBytes / (reasons == Reasons::Keep ? kBytesPerReasonedRemoval : kBytesPerRemoval)) {
+      removalBytes_(removalBytes),
+      bytesPerRemoval_(reasons == Reasons::Keep ? kBytesPerReasonedRemoval : kBytesPerRemoval) {
     tree_.nodeBound_ = nodeBound;
     tree_.keepsReasons_ = reasons == Reasons::Keep;
     tree_.nodes_.emplace_back();  // the root
@@ -81,10 +82,34 @@ void SearchTreeRecorder::onNode(std::uint32_t position, std::int32_t value, std:
     firstEmptied_ = kNoTreeNode;
     emptiedBy_ = kNoConstraint;
     revising_ = kNoConstraint;
+    joining_.clear();
+    groupsAtNode_ = tree_.joinedStarts_.size();
 }
 
 void SearchTreeRecorder::onRevision(std::uint32_t constraint, std::uint32_t /*position*/) {
     revising_ = constraint;
+    joining_.clear();
+}
+
+void SearchTreeRecorder::onJoinedRevision(std::uint32_t constraint, std::uint32_t /*position*/) {
+    if (joining_.empty()) {
+        if (revising_ == kNoConstraint || (revising_ & kJoinedRemover) != 0) return;  // no first to join
+        joining_.push_back(revising_);
+    }
+    joining_.push_back(constraint);
+}
+
+void SearchTreeRecorder::keepJoinedGroup() {
+    if (joining_.empty()) return;
+    tree_.joinedStarts_.push_back(static_cast<std::uint32_t>(tree_.joined_.size()));
+    tree_.joined_.insert(tree_.joined_.end(), joining_.begin(), joining_.end());
+    joining_.clear();
+    revising_ = kJoinedRemover | static_cast<std::uint32_t>(tree_.joinedStarts_.size() - 1);
+}
+
+bool SearchTreeRecorder::removalsFull() const {
+    const std::uint64_t groups = (tree_.joined_.size() + tree_.joinedStarts_.size()) * sizeof(std::uint32_t);
+    return (tree_.removals_.size() + 1) * bytesPerRemoval_ + groups > removalBytes_;
 }
 
 void SearchTreeRecorder::nameConstraint(std::uint32_t constraint) {
@@ -97,6 +122,7 @@ void SearchTreeRecorder::onRemoval(const Variable& variable, std::int32_t low, s
     if (!recording_ || !receiving_) return;
     const std::uint32_t position = variable.position();
     const bool reasons = tree_.keepsReasons_;
+    if (reasons) keepJoinedGroup();
     if (variable.domain().isEmpty() && firstEmptied_ == kNoTreeNode) {
         firstEmptied_ = position;
         emptiedBy_ = reasons ? revising_ : kNoConstraint;
@@ -111,7 +137,7 @@ void SearchTreeRecorder::onRemoval(const Variable& variable, std::int32_t low, s
             return;
         }
     }
-    if (removals.size() >= removalBound_) {
+    if (removalsFull()) {
         // The node whose removals are cut short cannot show its domains: it is not kept.
         std::optional<std::int32_t> cutValue;
         if (path_.size() > 1) {
@@ -119,6 +145,10 @@ void SearchTreeRecorder::onRemoval(const Variable& variable, std::int32_t low, s
             cutValue = tree_.nodes_[cut].value;
             removals.resize(tree_.nodes_[cut].firstRemoval);
             if (reasons) tree_.removers_.resize(removals.size());
+            if (groupsAtNode_ < tree_.joinedStarts_.size()) {
+                tree_.joined_.resize(tree_.joinedStarts_[groupsAtNode_]);
+                tree_.joinedStarts_.resize(groupsAtNode_);
+            }
             tree_.nodes_.pop_back();
             tree_.enteredEnd_ = cut;
             path_.pop_back();
@@ -131,7 +161,7 @@ void SearchTreeRecorder::onRemoval(const Variable& variable, std::int32_t low, s
     removals.push_back(TreeRemoval{position, low, high});
     if (reasons) {
         tree_.removers_.push_back(revising_);
-        nameConstraint(revising_);
+        for (const std::uint32_t constraint : tree_.constraintsOf(revising_)) nameConstraint(constraint);
     }
 }
 
@@ -171,6 +201,7 @@ void SearchTreeRecorder::onBacktrack() {
     if (path_.size() > 1) path_.pop_back();
     receiving_ = false;
     revising_ = kNoConstraint;
+    joining_.clear();
 }
 
 SearchTree SearchTreeRecorder::finish() {

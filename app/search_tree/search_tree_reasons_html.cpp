@@ -55,7 +55,7 @@ NodeReasons::NodeReasons(const SearchTree& tree, std::uint32_t node, std::uint32
     if (selected_ == kNoConstraint) return;
     selectedFrom_.resize(tree.variableCount());
     for (const ExplainedRemoval& removal : along_) {
-        if (removal.constraint != selected_) continue;
+        if (!removerHolds(tree_, removal.remover, selected_)) continue;
         for (const Interval& i : removal.values.intervals()) selectedFrom_[removal.variable].addRange(i.low, i.high);
     }
 }
@@ -76,20 +76,41 @@ QString NodeReasons::constraintHtml(std::uint32_t constraint) const {
     return QStringLiteral("<span style=\"background-color:#ffe08a\"><b>%1</b></span>").arg(link);
 }
 
+QString NodeReasons::removerHtml(std::uint32_t remover) const {
+    const std::vector<std::uint32_t> group = tree_.constraintsOf(remover);
+    if (group.size() == 1) return constraintHtml(group.front());
+    QStringList links;
+    for (const std::uint32_t constraint : group) links.append(constraintHtml(constraint));
+    return tree_strings::together(links);
+}
+
 QString NodeReasons::explained(const ExplainedRemoval& removal) const {
     const QString values = valuesText(removal.values);
     const bool several = removal.values.size() > 1;
-    if (removal.constraint == kNoConstraint) return tree_strings::removedByPropagation(values, several, trigger(removal));
-    return tree_strings::removedBy(values, several, constraintHtml(removal.constraint), trigger(removal));
+    if (tree_.constraintsOf(removal.remover).empty()) {
+        return tree_strings::removedByPropagation(values, several, trigger(removal));
+    }
+    return tree_strings::removedBy(values, several, removerHtml(removal.remover), trigger(removal));
 }
 
 QString NodeReasons::struckHtml(std::uint32_t variable) const {
     if (variable >= here_.size()) return {};
-    const std::vector<std::size_t>& mine = here_[variable];
-    QStringList lines;
-    for (std::size_t k = 0; k < mine.size() && k < kLinesPerVariable; ++k) lines.append(explained(along_[mine[k]]));
-    if (mine.size() > kLinesPerVariable) lines.append(tree_strings::moreRemovals(mine.size() - kLinesPerVariable));
-    return lines.join(QStringLiteral("<br>"));
+    // One line for each remover, in the order they first removed: a constraint revised twice
+    // at one node reads once.
+    std::vector<ExplainedRemoval> lines;
+    for (const std::size_t r : here_[variable]) {
+        const ExplainedRemoval& removal = along_[r];
+        auto same = std::find_if(lines.begin(), lines.end(), [&](const ExplainedRemoval& line) { return line.remover == removal.remover; });
+        if (same == lines.end()) {
+            lines.push_back(removal);
+        } else {
+            for (const Interval& i : removal.values.intervals()) same->values.addRange(i.low, i.high);
+        }
+    }
+    QStringList texts;
+    for (std::size_t k = 0; k < lines.size() && k < kLinesPerVariable; ++k) texts.append(explained(lines[k]));
+    if (lines.size() > kLinesPerVariable) texts.append(tree_strings::moreConstraints(lines.size() - kLinesPerVariable));
+    return texts.join(QStringLiteral("<br>"));
 }
 
 QString NodeReasons::failureHtml() const {
@@ -100,8 +121,8 @@ QString NodeReasons::failureHtml() const {
     }
     const QString variable = latin1(tree_.variableName(at.causeIndex)).toHtmlEscaped();
     QString html;
-    if (at.emptiedBy != kNoConstraint) {
-        html += QStringLiteral("<p>%1</p>").arg(tree_strings::emptiedBy(constraintHtml(at.emptiedBy), variable));
+    if (!tree_.constraintsOf(at.emptiedBy).empty()) {
+        html += QStringLiteral("<p>%1</p>").arg(tree_strings::emptiedBy(removerHtml(at.emptiedBy), variable));
     }
     const std::vector<ExplainedRemoval> chain = removalsOfVariable(along_, at.causeIndex);
     if (chain.empty()) return html;
@@ -119,7 +140,7 @@ QString NodeReasons::failureHtml() const {
 
 QString NodeReasons::constraintsHtml() const {
     if (isEmpty()) return {};
-    std::vector<std::uint32_t> named = constraintsNamed(along_);
+    std::vector<std::uint32_t> named = constraintsNamed(tree_, along_);
     // A check that failed removed nothing, yet is the first thing to look at.
     if (failedCheck_ != kNoConstraint && std::find(named.begin(), named.end(), failedCheck_) == named.end()) {
         named.insert(named.begin(), failedCheck_);
@@ -137,7 +158,7 @@ QString NodeReasons::constraintsHtml() const {
     const QString selected = latin1(tree_.constraintText(selected_)).toHtmlEscaped();
     QStringList removed;
     for (const ExplainedRemoval& removal : along_) {
-        if (removal.constraint != selected_) continue;
+        if (!removerHolds(tree_, removal.remover, selected_)) continue;
         removed.append(tree_strings::removedAt(latin1(tree_.variableName(removal.variable)).toHtmlEscaped(),
                                                valuesText(removal.values), trigger(removal)));
     }

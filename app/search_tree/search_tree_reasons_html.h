@@ -36,6 +36,7 @@ public:
 
 private:
     QString constraintHtml(std::uint32_t constraint) const;  // a link, marked if selected
+    QString removerHtml(std::uint32_t remover) const;        // one constraint, or a group together
     QString explained(const ExplainedRemoval& removal) const;
     QString trigger(const ExplainedRemoval& removal) const;
 

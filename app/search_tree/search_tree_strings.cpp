@@ -117,6 +117,11 @@ QString removedByPropagation(const QString& values, bool several, const QString&
     return QStringLiteral("%1 %2 dalla propagazione %3")
         .arg(values, several ? QStringLiteral("tolti") : QStringLiteral("tolto"), trigger);
 }
+QString together(const QStringList& constraints) {
+    if (constraints.size() < 2) return constraints.join(QString());
+    return QStringLiteral("%1 e %2 insieme").arg(constraints.mid(0, constraints.size() - 1).join(QStringLiteral(", ")),
+                                                 constraints.back());
+}
 QString emptiedBy(const QString& constraint, const QString& variable) {
     return QStringLiteral("L'ultimo valore di %1 è stato tolto da %2.").arg(variable, constraint);
 }

@@ -3,6 +3,7 @@
 // the notes of the drawing and the node panel.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace tree_strings {
@@ -83,6 +84,8 @@ QString afterAssignment(const QString& assignment);  // "dopo q6=2"
 QString beforeSearch();                              // the passes before the first node
 QString removedBy(const QString& values, bool several, const QString& constraint, const QString& trigger);
 QString removedByPropagation(const QString& values, bool several, const QString& trigger);
+// Constraints that removed values together, none alone: "a>b e a<b+2 insieme".
+QString together(const QStringList& constraints);
 QString emptiedBy(const QString& constraint, const QString& variable);
 QString emptyingChain(const QString& variable);
 QString constraintsAlongPath();

@@ -9,6 +9,7 @@
 #include "app/search_tree/search_tree_reasons_html.h"
 #include "app/search_tree/search_tree_view.h"
 #include "app/search_tree/search_tree_window.h"
+#include "commands/search_tree_command.h"
 #include "model/csp.h"
 #include "search/search_tree_recorder.h"
 #include "tests/app/test_support.h"
@@ -52,12 +53,23 @@ SearchTree handDrivenTree() {
     return recorder.finish();
 }
 
+// The lines of text, each found after the one before.
+void expectInOrder(const QString& text, const QStringList& lines) {
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        const qsizetype found = text.indexOf(line, at);
+        QVERIFY2(found >= 0, qPrintable(line + QStringLiteral("\n---\n") + text));
+        at = found + line.size();
+    }
+}
+
 }  // namespace
 
 class SearchTreeReasonsTest : public QObject {
     Q_OBJECT
 private slots:
     void eachStruckValueSaysWhatRemovedIt();
+    void realSearchesExplainTheirFailures();
     void aSelectedConstraintMarksWhatItRemovedAlongThePath();
     void aLongChainKeepsItsBeginningAndItsEnd();
     void propagationStepsOpenOnTheNodeShown();
@@ -80,12 +92,7 @@ void SearchTreeReasonsTest::eachStruckValueSaysWhatRemovedIt() {
         QStringLiteral("Vincoli che hanno tolto valori lungo il percorso (clic per evidenziarli): y<3, x!=y, x<y"),
     };
     // In this order; the chain's items are the removals in the order the search made them.
-    qsizetype at = 0;
-    for (const QString& line : expected) {
-        const qsizetype found = failure.indexOf(line, at);
-        QVERIFY2(found >= 0, qPrintable(line + QStringLiteral("\n---\n") + failure));
-        at = found + line.size();
-    }
+    expectInOrder(failure, expected);
     // Under y's row, what this node's propagation removed, and nothing of the pass before.
     const QString rows = failure.mid(failure.indexOf(QStringLiteral("Domini dopo")));
     QVERIFY2(rows.contains(QStringLiteral("2 tolto da x!=y dopo x=2")), qPrintable(rows));
@@ -102,6 +109,60 @@ void SearchTreeReasonsTest::eachStruckValueSaysWhatRemovedIt() {
     const QString before = plain(nodeDetailsHtml(plainRecorder.finish(), 1));
     QVERIFY(!before.contains(QStringLiteral("tolto")));
     QVERIFY(!before.contains(QStringLiteral("Vincoli")));
+}
+
+void SearchTreeReasonsTest::realSearchesExplainTheirFailures() {
+    const QString queens4 = QStringLiteral(
+        "Variables:\nq1::[1..4] q2::[1..4] q3::[1..4] q4::[1..4]\nConstraints:\n"
+        "q1!=q2 q1-q2!=1 q2-q1!=1 q1!=q3 q1-q3!=2 q3-q1!=2 q1!=q4 q1-q4!=3 q4-q1!=3\n"
+        "q2!=q3 q2-q3!=1 q3-q2!=1 q2!=q4 q2-q4!=2 q4-q2!=2 q3!=q4 q3-q4!=1 q4-q3!=1\n");
+    const struct {
+        const char* name;
+        QString text;
+        PropagationChoice propagation;
+        std::uint32_t node;
+        QStringList lines;  // in this order
+    } cases[] = {
+        {"forward checking: q1=1, then q2=3 empties q3", queens4, PropagationChoice::ForwardChecking, 2,
+         {QStringLiteral("Fallimento: la propagazione ha svuotato il dominio di q3."),
+          QStringLiteral("L'ultimo valore di q3 è stato tolto da q3-q2!=1."),
+          QStringLiteral("Come si è svuotato il dominio di q3, in ordine:"),
+          QStringLiteral("1 tolto da q1!=q3 dopo q1=1"), QStringLiteral("3 tolto da q3-q1!=2 dopo q1=1"),
+          QStringLiteral("2 tolto da q2-q3!=1 dopo q2=3"), QStringLiteral("4 tolto da q3-q2!=1 dopo q2=3"),
+          QStringLiteral("Domini dopo"), QStringLiteral("3 tolto da q2!=q4 dopo q2=3")}},
+        {"arc consistency: the pass before the search leaves a [3..5]; a=3 empties it",
+         QStringLiteral("Variables:\na::[0..9] b::[0..9] c::[0..18]\nConstraints:\na+b=c a*2=b+1 c>9\n"),
+         PropagationChoice::ArcConsistency, 1,
+         {QStringLiteral("L'ultimo valore di a è stato tolto da a*2=b+1."),
+          QStringLiteral("0, 6..9 tolti da a*2=b+1 prima della ricerca"),
+          QStringLiteral("1..2 tolti da a*2=b+1 prima della ricerca"), QStringLiteral("3 tolto da a*2=b+1 dopo a=3"),
+          QStringLiteral("Domini dopo"), QStringLiteral("5 tolto da a+b=c dopo a=3"),
+          QStringLiteral("7, 9 tolti da a*2=b+1 dopo a=3"), QStringLiteral("10..14 tolti da a+b=c dopo a=3")}},
+        {"the pass before the search empties x", QStringLiteral("Variables:\nx::[1..3] y::[1..2]\nConstraints:\nx>5 x<y\n"),
+         PropagationChoice::ForwardChecking, 0,
+         {QStringLiteral("La ricerca fallisce subito: il dominio di x è vuoto."),
+          QStringLiteral("L'ultimo valore di x è stato tolto da x>5."), QStringLiteral("1..3 tolti da x>5 prima della ricerca")}},
+        {"forward checking: y=2 has no support under the pair's constraints together",
+         QStringLiteral("Variables:\nx::[1..3] y::[1..3] z::[1..3]\nConstraints:\nx+y+z=6 x!=y x*y>z\n"),
+         PropagationChoice::ForwardChecking, 1,
+         {QStringLiteral("1 tolto da x+y+z=6 dopo x=1"), QStringLiteral("2 tolto da x+y+z=6, x!=y e x*y>z insieme dopo x=1")}},
+        {"partial look-ahead: w=1 also revises x against y",
+         QStringLiteral("Variables:\nw::[1..4] x::[1..4] y::[1..4] z::[1..4]\nConstraints:\nw<x x<y y<z w+z=5\n"),
+         PropagationChoice::PartialLookAhead, 1,
+         {QStringLiteral("1 tolto da w<x dopo w=1"), QStringLiteral("4 tolto da x<y dopo w=1"),
+          QStringLiteral("4 tolto da y<z dopo w=1"), QStringLiteral("1..3 tolti da w+z=5 dopo w=1")}},
+    };
+    for (const auto& c : cases) {
+        SolveSettings settings;
+        settings.propagationIndex = c.propagation;
+        settings.variableHeuristicIndex = VariableOrdering::DefaultOrder;
+        settings.solutionCount = -1;
+        const SearchTreeOutcome outcome = recordSearchTree(c.text.toStdString(), settings, {}, 1000);
+        QVERIFY2(c.node < outcome.tree.enteredEnd(), c.name);
+        const QString panel = plain(nodeDetailsHtml(outcome.tree, c.node));
+        expectInOrder(panel, c.lines);
+        if (QTest::currentTestFailed()) QFAIL(c.name);
+    }
 }
 
 void SearchTreeReasonsTest::aSelectedConstraintMarksWhatItRemovedAlongThePath() {
@@ -137,30 +198,34 @@ void SearchTreeReasonsTest::aSelectedConstraintMarksWhatItRemovedAlongThePath() 
 }
 
 void SearchTreeReasonsTest::aLongChainKeepsItsBeginningAndItsEnd() {
-    // y=1 empties x one value at a time, the two constraints in turn: a hundred removals.
+    // y=1 empties x one value at a time, thirty constraints x!=y+k in turn: a hundred removals.
+    std::string text = "Variables:\nx::[1..100] y::[1..2]\nConstraints:\n";
+    for (int k = 1; k <= 30; ++k) text += "x!=y+" + std::to_string(k) + "\n";
     CSP problem;
-    problem.parse("Variables:\nx::[1..100] y::[1..2]\nConstraints:\nx!=y x<y\n");
+    problem.parse(text);
     Variable& x = *problem.findVariable("x");
     SearchTreeRecorder recorder;
     recorder.onBegin(problem);
     recorder.onNode(1, 1, 1);
     for (std::int32_t value = 1; value <= 100; ++value) {
-        recorder.onRevision(static_cast<std::uint32_t>(1 - value % 2), x.position());
+        recorder.onRevision(static_cast<std::uint32_t>((value - 1) % 30), x.position());
         x.domain().removeValue(value);
         recorder.onRemoval(x, value, value);
     }
     recorder.onWipeOut();
-    const QString text = plain(nodeDetailsHtml(recorder.finish(), 1));
-    const qsizetype chain = text.indexOf(QStringLiteral("Come si è svuotato"));
-    const qsizetype rows = text.indexOf(QStringLiteral("Domini dopo"));
+    const QString panel = plain(nodeDetailsHtml(recorder.finish(), 1));
+    const qsizetype chain = panel.indexOf(QStringLiteral("Come si è svuotato"));
+    const qsizetype rows = panel.indexOf(QStringLiteral("Domini dopo"));
     QVERIFY(chain >= 0 && rows > chain);
-    const QString chainText = text.mid(chain, rows - chain);
-    QVERIFY2(chainText.contains(QStringLiteral("20 tolto da x<y dopo y=1\n... e altre 50 rimozioni\n71 tolto da x!=y dopo y=1")),
+    const QString chainText = panel.mid(chain, rows - chain);
+    QVERIFY2(chainText.contains(
+                 QStringLiteral("20 tolto da x!=y+20 dopo y=1\n... e altre 50 rimozioni\n71 tolto da x!=y+11 dopo y=1")),
              qPrintable(chainText));
-    QVERIFY(chainText.contains(QStringLiteral("100 tolto da x<y dopo y=1\nPercorso dalla radice")));  // its last
+    QVERIFY(chainText.contains(QStringLiteral("100 tolto da x!=y+10 dopo y=1\nPercorso dalla radice")));  // its last
     QVERIFY(!chainText.contains(QStringLiteral("21 tolto")));
-    // Under the row, the first lines and how many more.
-    QVERIFY2(text.mid(rows).contains(QStringLiteral("12 tolto da x<y dopo y=1\n... e altre 88 rimozioni")), qPrintable(text.mid(rows)));
+    // Under the row, one line for each constraint: the first ones, and how many more.
+    QVERIFY2(panel.mid(rows).contains(QStringLiteral("12, 42, 72 tolti da x!=y+12 dopo y=1\n... e altri 18 vincoli")),
+             qPrintable(panel.mid(rows)));
 }
 
 void SearchTreeReasonsTest::propagationStepsOpenOnTheNodeShown() {

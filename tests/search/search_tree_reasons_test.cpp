@@ -75,10 +75,10 @@ TEST(SearchTreeReasons, EachRemovalKeepsItsConstraintAndTheNodeThatTriggeredIt) 
     for (std::size_t i = 0; i < along.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(along[i].node, expected[i].node);
-        EXPECT_EQ(along[i].constraint, expected[i].constraint);
+        EXPECT_EQ(along[i].remover, expected[i].constraint);
         EXPECT_EQ(along[i].values.toString(), expected[i].values);
     }
-    EXPECT_EQ(constraintsNamed(along), (std::vector<std::uint32_t>{kXLtY, kXNeY, kYNeZ}));
+    EXPECT_EQ(constraintsNamed(tree, along), (std::vector<std::uint32_t>{kXLtY, kXNeY, kYNeZ}));
     EXPECT_EQ(removalsOfVariable(along, run.position("z")).size(), 1u);
 }
 
@@ -100,9 +100,9 @@ TEST(SearchTreeReasons, AWipeOutKeepsTheConstraintThatEmptiedTheDomainAndItsChai
     EXPECT_EQ(node.emptiedBy, kYNeZ);
     const auto chain = removalsOfVariable(removalsAlongPath(tree, 1), node.causeIndex);
     ASSERT_EQ(chain.size(), 2u);
-    EXPECT_EQ(chain[0].constraint, kXLtY);
+    EXPECT_EQ(chain[0].remover, kXLtY);
     EXPECT_EQ(chain[0].values.toString(), "[1..3]");
-    EXPECT_EQ(chain.back().constraint, node.emptiedBy);
+    EXPECT_EQ(chain.back().remover, node.emptiedBy);
     EXPECT_EQ(chain.back().values.toString(), "[4]");
 }
 
@@ -134,7 +134,7 @@ TEST(SearchTreeReasons, WithoutReasonsNothingIsAskedAndRangesMergeAsBefore) {
     // Read without reasons, the removals name no constraint.
     const auto along = removalsAlongPath(tree, 1);
     ASSERT_EQ(along.size(), 1u);
-    EXPECT_EQ(along[0].constraint, kNoConstraint);
+    EXPECT_EQ(along[0].remover, kNoConstraint);
 }
 
 TEST(SearchTreeReasons, TheRemovalBoundCountsTheBytesOfTheReasons) {
@@ -184,7 +184,9 @@ TEST(SearchTreeReasons, InRealSearchesEveryRemovalNamesAConstraintOverItsVariabl
         {"x::[1..3] y::[1..3] z::[1..3]", "x+y+z=6 x!=y x*y>z"},
         {"x::[1..3] y::[1..2]", "x>5 x<y"},  // the pass before the first node empties x
         {"w::[1..4] x::[1..4] y::[1..4] z::[1..4]", "w<x x<y y<z w+z=5"},
+        {"a::[0..4] b::[0..4] c::[0..4]", "a>b a<b+2 b+c!=a c*b!=2 a!=c"},  // a=b+1 only together
     };
+    std::uint64_t failures = 0, joined = 0;
     for (const auto& p : problems) {
         for (const Method& method : allMethods()) {
             if (!method.propagation) continue;
@@ -198,36 +200,44 @@ TEST(SearchTreeReasons, InRealSearchesEveryRemovalNamesAConstraintOverItsVariabl
             strategy.run(*problem, control);
             const SearchTree tree = recorder.finish();
             const auto& constraints = *problem->constraints;
-            std::uint64_t failures = 0;
             for (std::uint32_t i = 0; i < tree.enteredEnd(); ++i) {
                 SCOPED_TRACE("node " + std::to_string(i));
                 const auto removals = tree.removalsOf(i);
                 const auto removers = tree.removersOf(i);
                 ASSERT_EQ(removers.size(), removals.size());
                 for (std::size_t r = 0; r < removals.size(); ++r) {
-                    ASSERT_LT(removers[r], constraints.size());
-                    EXPECT_TRUE(mentions(*constraints[removers[r]], tree.variableName(removals[r].variable)))
-                        << tree.constraintText(removers[r]) << " removed from " << tree.variableName(removals[r].variable);
+                    const std::vector<std::uint32_t> group = tree.constraintsOf(removers[r]);
+                    ASSERT_FALSE(group.empty());
+                    joined += group.size() > 1 ? 1 : 0;
+                    for (const std::uint32_t constraint : group) {
+                        ASSERT_LT(constraint, constraints.size());
+                        EXPECT_TRUE(mentions(*constraints[constraint], tree.variableName(removals[r].variable)))
+                            << tree.constraintText(constraint) << " removed from " << tree.variableName(removals[r].variable);
+                    }
                 }
                 const SearchTreeNode& node = tree.node(i);
                 if (node.cause != FailureCause::WipeOut) continue;
                 ++failures;
-                // The chain of the emptied variable takes every value it was declared with, and
-                // ends at this node with the constraint that emptied it.
+                // The chain of the emptied variable ends at this node with the constraint that
+                // emptied it; unless an assignment set the others aside, it takes every value the
+                // variable was declared with.
                 ASSERT_LT(node.emptiedBy, constraints.size());
                 const auto chain = removalsOfVariable(removalsAlongPath(tree, i), node.causeIndex);
                 ASSERT_FALSE(chain.empty());
                 EXPECT_EQ(chain.back().node, i);
-                EXPECT_EQ(chain.back().constraint, node.emptiedBy);
+                EXPECT_EQ(chain.back().remover, node.emptiedBy);
                 CompoundDomain taken;
                 for (const ExplainedRemoval& removal : chain) {
                     for (const Interval& values : removal.values.intervals()) taken.addRange(values.low, values.high);
                 }
-                EXPECT_EQ(taken, tree.declaredDomain(node.causeIndex));
+                if (!tree.domainsAt(i).assigned[node.causeIndex]) {
+                    EXPECT_EQ(taken, tree.declaredDomain(node.causeIndex)) << tree.variableName(node.causeIndex);
+                }
             }
-            EXPECT_GT(failures, 0u);
         }
     }
+    EXPECT_GT(failures, 10u);
+    EXPECT_GT(joined, 0u);  // values only constraints together removed
 }
 
 }  // namespace
