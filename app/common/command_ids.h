@@ -17,6 +17,8 @@ inline constexpr int ID_HELP_LANGUAGE = 32801;
 inline constexpr int ID_FILE_EXAMPLES = 32802;  // the submenu of the bundled examples
 inline constexpr int ID_SEARCH_TREE = 32820;  // Risoluzione > Albero di ricerca
 inline constexpr int ID_PARALLEL_SEARCH = 32821;  // Risoluzione > Ricerca su tutti i core
+inline constexpr int ID_CONSTRAINT_GRAPH = 32840;  // Risoluzione > Grafo dei vincoli
+inline constexpr int ID_CONSISTENCY_STEPS = 32841;  // Risoluzione > Applica Consistenza passo passo
 inline constexpr int ID_FILE_IMPORT_MINIZINC = 32830;  // File > Importa modello MiniZinc
 inline constexpr int ID_FILE_EXPORT_MINIZINC = 32831;  // File > Esporta come MiniZinc
 

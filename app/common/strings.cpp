@@ -23,6 +23,10 @@ const std::map<int, const char*>& table() {
              "Crea un nuovo problema ottenuto applicando l'arc-consistenza\nApplica arc-consistenza"},
             {ID_SEARCH_TREE,
              "Disegna l'albero della ricerca sul problema corrente, fino a 200000 nodi\nAlbero di ricerca"},
+            {ID_CONSTRAINT_GRAPH,
+             "Disegna il grafo dei vincoli del problema corrente, con i domini delle variabili\nGrafo dei vincoli"},
+            {ID_CONSISTENCY_STEPS,
+             "Mostra sul grafo dei vincoli l'arc-consistenza una revisione alla volta\nApplica Consistenza passo passo"},
             {ID_PARALLEL_SEARCH,
              "Cerca tutte le soluzioni, o più d'una, con un thread per core: stesse soluzioni, nello "
              "stesso ordine\nRicerca su tutti i core"},

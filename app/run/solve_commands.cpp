@@ -18,8 +18,15 @@
 #include "app/run/freed_memory.h"
 #include "app/run/search_texts.h"
 #include "app/run/sol_dialog.h"
+#include "app/graph/graph_strings.h"
+#include "app/graph/graph_window.h"
+#include "app/graph/propagation_steps_window.h"
 #include "app/search_tree/search_tree_window.h"
 #include "commands/problem_commands.h"
+#include "commands/problem_reading.h"
+#include "model/csp.h"
+#include "model/csp_exception.h"
+#include "search/propagation_trace.h"
 #include "search/search_tree_recorder.h"
 
 namespace {
@@ -114,11 +121,7 @@ void SolveCommands::applyConsistency() {
     QWidget* window = &m_windows.mainWindow();
     switch (outcome.status) {
         case CommandStatus::Done: {
-            auto reduced = std::make_shared<CTaviDoc>();
-            reduced->setTitle(sourceTitle + QStringLiteral(" ridotto"));
-            reduced->setText(latin1(toEditorLineEnds(outcome.problemText)));
-            reduced->setModified(true);
-            m_windows.createChildFrame(std::move(reduced));
+            openReduced(sourceTitle, outcome.problemText);
             // Said where it does not stop the user: the reduced document shows the empty domain.
             if (!outcome.emptiedDomains.empty()) {
                 emit idleTextChanged(search_texts::reductionFoundNoSolution(outcome.emptiedDomains));
@@ -132,6 +135,16 @@ void SolveCommands::applyConsistency() {
         case CommandStatus::SolvingError: m_presenter.message(window, latin1(outcome.errorText)); break;
         case CommandStatus::Stopped: emit idleTextChanged(search_texts::reductionInterrupted()); break;
     }
+}
+
+QString SolveCommands::openReduced(const QString& sourceTitle, const std::string& problemText) {
+    auto reduced = std::make_shared<CTaviDoc>();
+    const QString title = sourceTitle + QStringLiteral(" ridotto");
+    reduced->setTitle(title);
+    reduced->setText(latin1(toEditorLineEnds(problemText)));
+    reduced->setModified(true);
+    m_windows.createChildFrame(std::move(reduced));
+    return title;
 }
 
 void SolveCommands::compareAlgorithms() {
@@ -179,5 +192,74 @@ void SolveCommands::searchTree() {
     auto* window = new SearchTreeWindow(m_presenter, child->GetDocument().title(), m_settings, std::move(*first), record,
                                         &m_windows.mainWindow());
     connect(window, &SearchTreeWindow::stopRequested, &m_runner, &CommandRunner::stop);
+    window->show();
+}
+
+std::unique_ptr<CSP> SolveCommands::readActiveProblem() {
+    CChildFrame* child = m_windows.activeChild();
+    if (!child) return nullptr;
+    auto problem = std::make_unique<CSP>();
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
+    if (const std::optional<ReadingError> error = readProblemText(*problem, child->GetDocument().commandText())) {
+        m_presenter.message(&m_windows.mainWindow(), latin1(kReadingErrorHeading + error->message));
+        showReadingPlace(view, editCount, error->place);
+        return nullptr;
+    }
+    return problem;
+}
+
+void SolveCommands::constraintGraph() {
+    CChildFrame* child = m_windows.activeChild();
+    if (!child) return;
+    const QString title = child->GetDocument().title();
+    const std::unique_ptr<CSP> problem = readActiveProblem();
+    if (!problem) return;
+    auto* window = new GraphWindow(m_presenter, title, *problem, &m_windows.mainWindow());
+    window->show();
+}
+
+void SolveCommands::consistencySteps() {
+    CChildFrame* child = m_windows.activeChild();
+    if (!child || m_runner.isRunning()) return;
+    const QString title = child->GetDocument().title();
+    const std::unique_ptr<CSP> problem = readActiveProblem();
+    if (!problem) return;
+    // The pass is the reduction's, run as Applica Consistenza runs it, with its progress and stop.
+    PropagationTrace trace;
+    std::optional<std::string> error;
+    bool stopped = false;
+    SearchProgress progress;
+    const CommandControl control = runnerControl(m_runner, progress);
+    const CommandRunner::End end = m_runner.run(
+        [&] {
+            SearchControl search(control);
+            search.sink = nullptr;
+            search.observer = nullptr;
+            try {
+                trace = traceArcConsistency(*problem, search);
+            } catch (const VarException& e) {
+                error = e.message();
+            } catch (const SearchStopped&) {
+                stopped = true;
+            }
+        },
+        &progress, search_texts::reduction());
+    if (end == CommandRunner::End::Dropped) return;
+    if (error) {
+        m_presenter.message(&m_windows.mainWindow(), latin1(kSolvingErrorHeading + *error));
+        return;
+    }
+    if (stopped) {
+        emit idleTextChanged(search_texts::reductionInterrupted());
+        return;
+    }
+    auto* window = new PropagationStepsWindow(
+        m_presenter, graph_strings::stepsWindowTitle(title), title, *problem, trace,
+        [this, title](const std::string& text) {
+            m_windows.mainWindow().activateWindow();
+            return openReduced(title, text);
+        },
+        &m_windows.mainWindow());
     window->show();
 }

@@ -56,6 +56,7 @@ constexpr int kCommands[] = {
     ID_NEXT_PANE, ID_PREV_PANE,
     ID_EDIT_REDO, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_EDIT_REPLACE, ID_VIEW_LINE_NUMBERS,
     ID_HELP_LANGUAGE, ID_SEARCH_TREE, ID_PARALLEL_SEARCH, ID_FILE_IMPORT_MINIZINC, ID_FILE_EXPORT_MINIZINC,
+    ID_CONSTRAINT_GRAPH, ID_CONSISTENCY_STEPS,
 };
 
 // The text a command shows in the menus: the document menu's entry, else its tooltip.
@@ -157,6 +158,8 @@ void CMainFrame::createActions() {
     on(ID_APPLY_CONSISTENCY, &CMainFrame::OnApplyConsistency);
     on(ID_COMPARE_ALGORITHMS, &CMainFrame::OnCompareAlgorithms);
     on(ID_SEARCH_TREE, &CMainFrame::OnSearchTree);
+    on(ID_CONSTRAINT_GRAPH, [this] { m_solveCommands->constraintGraph(); });
+    on(ID_CONSISTENCY_STEPS, [this] { m_solveCommands->consistencySteps(); });
     on(ID_FILE_IMPORT_MINIZINC, &CMainFrame::OnImportMiniZinc);
     on(ID_FILE_EXPORT_MINIZINC, &CMainFrame::OnExportMiniZinc);
     on(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
@@ -334,6 +337,8 @@ void CMainFrame::OnUpdateProblemCommand() {
     action(ID_APPLY_CONSISTENCY)->setEnabled(documentActive);
     action(ID_COMPARE_ALGORITHMS)->setEnabled(documentActive);
     action(ID_SEARCH_TREE)->setEnabled(documentActive);
+    action(ID_CONSTRAINT_GRAPH)->setEnabled(documentActive);
+    action(ID_CONSISTENCY_STEPS)->setEnabled(documentActive);
     action(ID_FILE_EXPORT_MINIZINC)->setEnabled(documentActive);
 }
 

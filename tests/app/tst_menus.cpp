@@ -93,7 +93,8 @@ void MenusTest::documentMenu() {
          "S&ostituisci…\tCtrl+H"},
         {"&Visualizza", "Barra degli st&rumenti", "Barra di st&ato", "&Numeri di riga"},
         {"&Risoluzione", "&Impostazioni\tCtrl+I", "-", "&Risolvi\tCtrl+R", "&Confronta algoritmi\tCtrl+Maiusc+R",
-         "&Applica Consistenza\tCtrl+A", "Al&bero di ricerca", "-", "Ricerca su &tutti i core"},
+         "&Applica Consistenza\tCtrl+A", "Applica Consistenza &passo passo", "Al&bero di ricerca", "&Grafo dei vincoli",
+         "-", "Ricerca su &tutti i core"},
         // The window list that follows is filled when the menu opens.
         {"Fi&nestra", "&Nuova finestra", "&Sovrapponi", "&Affianca", "&Disponi icone", "-"},
         {"&?", "&Guida al linguaggio", "Infor&mazioni su Tavi..."},
@@ -216,7 +217,7 @@ void MenusTest::enablingFollowsTheActiveWindow() {
     TestPresenter presenter;
     CMainFrame frame(presenter);
     frame.show();
-    const int documentCommands[] = {32772, 32773, 32784, 32820, 57602, 57603, 57604, 57607, 57609, 57648};
+    const int documentCommands[] = {32772, 32773, 32784, 32820, 32840, 32841, 57602, 57603, 57604, 57607, 57609, 57648};
     auto check = [&](bool documentOpen) {
         QVERIFY(frame.action(32771)->isEnabled());
         QVERIFY(frame.action(57600)->isEnabled());
