@@ -72,6 +72,10 @@ QString stepsTip() {
     return QStringLiteral("Mostra passo per passo la propagazione che ha seguito l'assegnazione di questo nodo");
 }
 
+QString stepsWindowTitle(const QString& assignment, const QString& documentTitle) {
+    return QStringLiteral("Propagazione passo passo - %1 - %2").arg(assignment, documentTitle);
+}
+
 QString panelHint() { return QStringLiteral("Fare clic su un nodo per vederne il percorso e i domini."); }
 QString rootHeading() { return QStringLiteral("Radice"); }
 QString nodeHeading(std::uint32_t index) { return QStringLiteral("Nodo %1").arg(reader_numbers::count(index)); }

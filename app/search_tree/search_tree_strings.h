@@ -57,6 +57,8 @@ QString legendCollapsedInPicture();
 // The step-by-step view of a node's propagation, from the drawing's menu and the panel.
 QString stepsText();
 QString stepsTip();
+// The step view's title: the node's assignment and the document, e.g. "... - q6=2 - q8.tavi".
+QString stepsWindowTitle(const QString& assignment, const QString& documentTitle);
 
 // The node panel.
 QString panelHint();

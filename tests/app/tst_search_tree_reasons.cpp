@@ -5,7 +5,13 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include "app/documents/child_frame.h"
+#include "app/documents/tavi_doc.h"
+#include "app/documents/tavi_view.h"
+#include "app/graph/propagation_replay.h"
+#include "app/graph/propagation_steps_window.h"
 #include "app/search_tree/search_tree_panel.h"
+#include "app/shell/main_frame.h"
 #include "app/search_tree/search_tree_reasons_html.h"
 #include "app/search_tree/search_tree_view.h"
 #include "app/search_tree/search_tree_window.h"
@@ -73,6 +79,7 @@ private slots:
     void aSelectedConstraintMarksWhatItRemovedAlongThePath();
     void aLongChainKeepsItsBeginningAndItsEnd();
     void propagationStepsOpenOnTheNodeShown();
+    void aFailedNodesPropagationOpensStepByStep();
 };
 
 void SearchTreeReasonsTest::eachStruckValueSaysWhatRemovedIt() {
@@ -260,6 +267,44 @@ void SearchTreeReasonsTest::propagationStepsOpenOnTheNodeShown() {
         QVERIFY(!stepsLinkShown(window));
         QVERIFY(!window.hasPropagationSteps(view, 0));
     }
+}
+
+void SearchTreeReasonsTest::aFailedNodesPropagationOpensStepByStep() {
+    TestPresenter presenter;
+    CMainFrame frame(presenter);
+    CChildFrame* child = frame.OnFileNew();
+    child->view()->setPlainText(queens(6));
+    child->GetDocument().setModified(false);
+    frame.OnSearchTree();
+    const QList<SearchTreeWindow*> windows = frame.findChildren<SearchTreeWindow*>();
+    QCOMPARE(windows.size(), 1);
+    SearchTreeWindow& window = *windows.front();
+    SearchTreeView* view = window.views().front();
+    const SearchTree& tree = view->tree();
+    std::uint32_t failure = kNoTreeNode;
+    for (std::uint32_t i = 1; i < tree.enteredEnd() && failure == kNoTreeNode; ++i) {
+        if (tree.node(i).cause == FailureCause::WipeOut) failure = i;
+    }
+    QVERIFY(failure != kNoTreeNode);
+    view->select(failure);
+    emit window.panel()->anchorClicked(QUrl(QStringLiteral("steps:")));
+    const QList<PropagationStepsWindow*> opened = window.findChildren<PropagationStepsWindow*>();
+    QCOMPARE(opened.size(), 1);
+    PropagationStepsWindow& steps = *opened.front();
+    const QString assignment = QStringLiteral("q%1=%2").arg(tree.node(failure).variable + 1).arg(tree.node(failure).value);
+    QCOMPARE(steps.windowTitle(), QStringLiteral("Propagazione passo passo - %1 - %2").arg(assignment, child->GetDocument().title()));
+    // From the domains the node found, step by step to those the search recorded after it.
+    const PropagationReplay& replay = steps.replay();
+    QCOMPARE(replay.domains(), tree.domainsBefore(failure).domains);
+    QVERIFY(replay.stepCount() > 0);
+    bool emptied = false;
+    while (steps.stepAction()->isEnabled() && !replay.atEnd()) {
+        steps.step();
+        emptied = emptied || (replay.current() != nullptr && replay.current()->emptied);
+    }
+    QVERIFY(replay.atEnd());
+    QVERIFY(emptied);
+    QCOMPARE(replay.domains(), tree.domainsAt(failure).domains);
 }
 
 QTEST_MAIN(SearchTreeReasonsTest)
