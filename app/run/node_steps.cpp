@@ -33,7 +33,10 @@ SearchTreeWindow::StepOpener nodeStepsOpener(Presenter& presenter, std::string e
             presenter.message(parent, latin1(kSolvingErrorHeading + e.message()));
             return;
         }
-        openPropagationSteps(presenter, parent, *before, std::move(trace),
+        // The steps begin where the propagation did: with the node's variable assigned.
+        CSP assigned(*before);
+        (*assigned.variables)[tree.node(node).variable]->assign(tree.node(node).value);
+        openPropagationSteps(presenter, parent, assigned, std::move(trace),
                              tree_strings::stepsWindowTitle(latin1(assignmentText(tree, node)), documentTitle));
     };
 }

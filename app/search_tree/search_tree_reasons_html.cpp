@@ -71,7 +71,9 @@ QString NodeReasons::trigger(const ExplainedRemoval& removal) const {
 
 QString NodeReasons::constraintHtml(std::uint32_t constraint) const {
     const QString text = latin1(tree_.constraintText(constraint)).toHtmlEscaped();
-    const QString link = QStringLiteral("<a href=\"%1\">%2</a>").arg(constraintLink(constraint), text);
+    // A constraint reads whole on one line, never cut at its operator.
+    const QString link =
+        QStringLiteral("<a href=\"%1\" style=\"white-space:nowrap\">%2</a>").arg(constraintLink(constraint), text);
     if (constraint != selected_) return link;
     return QStringLiteral("<span style=\"background-color:#ffe08a\"><b>%1</b></span>").arg(link);
 }

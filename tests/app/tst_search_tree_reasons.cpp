@@ -293,9 +293,13 @@ void SearchTreeReasonsTest::aFailedNodesPropagationOpensStepByStep() {
     PropagationStepsWindow& steps = *opened.front();
     const QString assignment = QStringLiteral("q%1=%2").arg(tree.node(failure).variable + 1).arg(tree.node(failure).value);
     QCOMPARE(steps.windowTitle(), QStringLiteral("Propagazione passo passo - %1 - %2").arg(assignment, child->GetDocument().title()));
-    // From the domains the node found, step by step to those the search recorded after it.
+    // From the domains the node found, its variable assigned, step by step to those the search
+    // recorded after it.
     const PropagationReplay& replay = steps.replay();
-    QCOMPARE(replay.domains(), tree.domainsBefore(failure).domains);
+    std::vector<CompoundDomain> start = tree.domainsBefore(failure).domains;
+    start[tree.node(failure).variable] = CompoundDomain();
+    start[tree.node(failure).variable].addValue(tree.node(failure).value);
+    QCOMPARE(replay.domains(), start);
     QVERIFY(replay.stepCount() > 0);
     bool emptied = false;
     while (steps.stepAction()->isEnabled() && !replay.atEnd()) {
