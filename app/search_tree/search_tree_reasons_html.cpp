@@ -13,6 +13,7 @@ const QString kConstraintScheme = QStringLiteral("constraint");
 constexpr std::size_t kLinesPerVariable = 12;
 constexpr std::size_t kChainHead = 20, kChainTail = 30;
 constexpr std::size_t kConstraintsListed = 60;
+constexpr qsizetype kConstraintColumns = 3;
 const CompoundDomain kNone;
 
 QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
@@ -71,9 +72,7 @@ QString NodeReasons::trigger(const ExplainedRemoval& removal) const {
 
 QString NodeReasons::constraintHtml(std::uint32_t constraint) const {
     const QString text = latin1(tree_.constraintText(constraint)).toHtmlEscaped();
-    // A constraint reads whole on one line, never cut at its operator.
-    const QString link =
-        QStringLiteral("<a href=\"%1\" style=\"white-space:nowrap\">%2</a>").arg(constraintLink(constraint), text);
+    const QString link = QStringLiteral("<a href=\"%1\">%2</a>").arg(constraintLink(constraint), text);
     if (constraint != selected_) return link;
     return QStringLiteral("<span style=\"background-color:#ffe08a\"><b>%1</b></span>").arg(link);
 }
@@ -155,7 +154,17 @@ QString NodeReasons::constraintsHtml() const {
     QStringList links;
     for (std::size_t k = 0; k < named.size() && k < kConstraintsListed; ++k) links.append(constraintHtml(named[k]));
     if (named.size() > kConstraintsListed) links.append(tree_strings::moreConstraints(named.size() - kConstraintsListed));
-    QString html = QStringLiteral("<p><b>%1</b> %2</p>").arg(tree_strings::constraintsAlongPath(), links.join(QStringLiteral(", ")));
+    // A grid of cells that do not wrap: a constraint is never cut at its operator.
+    QString grid;
+    for (qsizetype k = 0; k < links.size(); k += kConstraintColumns) {
+        grid += QStringLiteral("<tr>");
+        for (qsizetype c = k; c < std::min<qsizetype>(k + kConstraintColumns, links.size()); ++c) {
+            grid += QStringLiteral("<td style=\"white-space:nowrap\">%1</td>").arg(links[c]);
+        }
+        grid += QStringLiteral("</tr>");
+    }
+    QString html = QStringLiteral("<p><b>%1</b></p><table cellspacing=\"0\" cellpadding=\"2\">%2</table>")
+                       .arg(tree_strings::constraintsAlongPath(), grid);
     if (selected_ == kNoConstraint) return html;
     const QString selected = latin1(tree_.constraintText(selected_)).toHtmlEscaped();
     QStringList removed;

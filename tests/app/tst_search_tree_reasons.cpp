@@ -96,7 +96,7 @@ void SearchTreeReasonsTest::eachStruckValueSaysWhatRemovedIt() {
         QStringLiteral("3 tolto da y<3 prima della ricerca"),
         QStringLiteral("2 tolto da x!=y dopo x=2"),
         QStringLiteral("1 tolto da x<y dopo x=2"),
-        QStringLiteral("Vincoli che hanno tolto valori lungo il percorso (clic per evidenziarli): y<3, x!=y, x<y"),
+        QStringLiteral("Vincoli che hanno tolto valori lungo il percorso (clic per evidenziarli):\ny<3\nx!=y\nx<y"),
     };
     // In this order; the chain's items are the removals in the order the search made them.
     expectInOrder(failure, expected);
