@@ -103,6 +103,7 @@ void SearchTreeRecorder::keepJoinedGroup() {
     if (joining_.empty()) return;
     tree_.joinedStarts_.push_back(static_cast<std::uint32_t>(tree_.joined_.size()));
     tree_.joined_.insert(tree_.joined_.end(), joining_.begin(), joining_.end());
+    for (const std::uint32_t constraint : joining_) nameConstraint(constraint);
     joining_.clear();
     revising_ = kJoinedRemover | static_cast<std::uint32_t>(tree_.joinedStarts_.size() - 1);
 }
@@ -161,7 +162,8 @@ void SearchTreeRecorder::onRemoval(const Variable& variable, std::int32_t low, s
     removals.push_back(TreeRemoval{position, low, high});
     if (reasons) {
         tree_.removers_.push_back(revising_);
-        for (const std::uint32_t constraint : tree_.constraintsOf(revising_)) nameConstraint(constraint);
+        // A group's constraints were named as it was kept.
+        if ((revising_ & kJoinedRemover) == 0) nameConstraint(revising_);
     }
 }
 
