@@ -210,7 +210,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         if (name == "--help" || name == "--version" || name == "--reduce" || name == "--stats" ||
-            name == "--progress" || name == "--json") {
+            name == "--progress" || name == "--json" || name == "--explain") {
             if (inlineValue) return failure("option '" + name + "' takes no value");
             if (name == "--help") {
                 options.action = Action::Help;
@@ -226,6 +226,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
                 options.progress = true;
             } else if (name == "--json") {
                 options.json = true;
+            } else if (name == "--explain") {
+                options.explain = true;
             } else {
                 reduce = true;
             }
@@ -304,6 +306,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
                             : conversion ? "--to-minizinc" : !options.treeFile.empty() ? "--tree" : options.threads != 0 ? "--threads" : "--progress";
         return failure(std::string("options '--part' and '") + other + "' exclude each other");
     }
+    // The explanations come from one observer of one run, the one --tree would take.
+    if (options.explain && (compare || conversion || part || !options.treeFile.empty())) {
+        const char* other = compare ? "--compare" : conversion == Action::FromFlatZinc ? "--from-flatzinc"
+                            : conversion ? "--to-minizinc" : part ? "--part" : "--tree";
+        return failure(std::string("options '--explain' and '") + other + "' exclude each other");
+    }
     if (part) {
         options.action = Action::Part;
         return ParsedOptions{true, options, {}};
@@ -379,6 +387,14 @@ std::string usageText() {
            "        write one JSON object per line on standard output: each solution as\n"
            "        {\"solution\": {\"x\": 1, ...}}, then one with the status, the count, the\n"
            "        seconds and the counts; an error as {\"error\": ..., \"phase\": ...}\n"
+           "  --explain\n"
+           "        say why values went, on standard error: with --reduce, a line for each\n"
+           "        revision that removed values ('C removes [V] from X'); for a search,\n"
+           "        each failure with its assignments and either the constraint whose\n"
+           "        check failed or the revision that emptied a domain, then every\n"
+           "        removal from that domain in force; the first 10000 failures, the\n"
+           "        search on one thread; with --json, as records on standard output\n"
+           "        before the last; not with --compare, --tree, --part or a conversion\n"
            "  --tree FILE.dot\n"
            "        also write the search tree to FILE.dot in Graphviz's dot language: one\n"
            "        node per tentative assignment, edges labelled x=v, each node's class its\n"

@@ -37,6 +37,7 @@ struct Options {
     bool progress = false;   // a status line on standard error while the search runs
     bool json = false;       // one JSON object per line on standard output
     bool csv = false;        // print the comparison as CSV
+    bool explain = false;    // why values went: the reduction's revisions, the search's failures
     std::string treeFile;    // where to write the search tree in dot form; empty for nowhere
     PartNumber part;         // with Action::Part
     std::vector<std::string> partFiles;  // with Action::Merge: the parts' outputs ("-" standard input)

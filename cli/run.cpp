@@ -6,9 +6,12 @@
 #include <cstring>
 #include <optional>
 
+#include "commands/explanation_recorder.h"
+#include "commands/explanation_text.h"
 #include "commands/problem_commands.h"
 #include "search/search_statistics.h"
 #include "cli/exit_codes.h"
+#include "cli/explanation_json.h"
 #include "cli/json_lines.h"
 #include "cli/output.h"
 #include "cli/progress_line.h"
@@ -53,6 +56,20 @@ void printTimeLimitNote(const Streams& streams) { printError(streams, "tavi-solv
 int treeFailed(const Streams& streams, const TreeFile& tree, int error) {
     printError(streams, "tavi-solve: cannot write " + tree.path() + ": " + std::strerror(error) + "\n");
     return kExitCannotCreate;
+}
+
+// --explain: the lines on standard error, or with --json the records on standard output; a
+// reduction's revisions, or a search's failures.
+void writeExplanations(const ExplanationRecorder& recorder, bool reduction, const Options& options, LineWriter& out,
+                       const Streams& streams) {
+    if (options.json) {
+        for (const std::string& record : reduction ? revisionRecords(recorder) : failureRecords(recorder)) {
+            out.writeLine(record);
+        }
+        out.flush();
+    } else {
+        printError(streams, reduction ? revisionLines(recorder) : failureLines(recorder));
+    }
 }
 
 }  // namespace
@@ -103,7 +120,11 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     control.sink = &printer;
     // Threads asked for work from the start; by default, every core where that pays. The tree
     // is recorded by one thread, in search order.
-    if (!options.treeFile.empty()) {
+    std::optional<ExplanationRecorder> explanations;
+    if (options.explain) {
+        control.observer = &explanations.emplace();
+        control.threads = 1;  // the failures in search order
+    } else if (!options.treeFile.empty()) {
         control.threads = 1;
     } else if (options.threads != 0) {
         control.threads = options.threads;
@@ -123,6 +144,10 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
         ProgressLine progressLine(progress, options.progress, streams.err, &stopRequest());
         outcome = runSolveCommand(text, options.settings, control);
     }
+    // An error keeps standard output free of solutions, not of the failures that came before it.
+    if (explanations && outcome.status == CommandStatus::SolvingError) {
+        writeExplanations(*explanations, false, options, out, streams);
+    }
     if (outcome.status == CommandStatus::ReadingError || outcome.status == CommandStatus::SolvingError) {
         return problemFailed(options, problemErrorOf(outcome), source, streams);
     }
@@ -134,6 +159,7 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     printer.finish();
     out.flush();
     const bool bySignal = stopRequested() || (outcome.status == CommandStatus::Stopped && !byTimeLimit);
+    if (explanations && !bySignal) writeExplanations(*explanations, false, options, out, streams);
     if (options.json) {
         const RunEnd end = bySignal ? RunEnd::Stopped : byTimeLimit ? RunEnd::TimeLimit : RunEnd::Done;
         const std::int64_t count = bySignal ? out.linesWritten() : outcome.count;
@@ -164,17 +190,24 @@ int reduceProblem(const std::string& text, const std::string& source, const Opti
     CommandControl control;
     control.stopRequest = &stopRequest();
     control.deadline = deadlineOf(options);
+    std::optional<ExplanationRecorder> explanations;
+    if (options.explain) control.observer = &explanations.emplace();
     const ReductionOutcome outcome = runApplyConsistencyCommand(text, control);
     if (stopRequested()) return stoppedBySignal(streams);
     if (outcome.status == CommandStatus::Stopped) {
         printTimeLimitNote(streams);
         return kExitTimeLimit;
     }
+    LineWriter out(streams.out, &stopRequest());
     if (outcome.status != CommandStatus::Done) {
+        // The revisions made before an error of the pass stand, as a search's failures do.
+        if (explanations && outcome.status == CommandStatus::SolvingError) {
+            writeExplanations(*explanations, true, options, out, streams);
+        }
         return problemFailed(options, problemErrorOf(outcome), source, streams);
     }
 
-    LineWriter out(streams.out, &stopRequest());
+    if (explanations) writeExplanations(*explanations, true, options, out, streams);
     if (options.json) {
         out.writeLine(jsonReduction(outcome.problemText));
     } else {

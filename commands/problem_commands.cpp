@@ -10,6 +10,7 @@
 #include "search/parallel_search.h"
 #include "search/propagation_algorithm.h"
 #include "search/search.h"
+#include "search/search_observer.h"
 #include "search/value_heuristic.h"
 #include "search/variable_heuristic.h"
 
@@ -133,7 +134,8 @@ ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const
     if (!readProblem(problem, editorText, outcome)) return outcome;
     SearchControl search(control);
     search.sink = nullptr;  // a reduction has no solutions, and no tree to record
-    search.observer = nullptr;
+    // Only an observer that asks why values go has something to learn from the pass.
+    if (search.observer != nullptr && !search.observer->wantsReasons()) search.observer = nullptr;
     try {
         const std::unique_ptr<CSP> reduced = arcConsistentCopy(problem, search);
         outcome.problemText = reduced->toString();

@@ -29,7 +29,8 @@ enum class CommandStatus {
 
 // What the caller hands to a run besides the text and the settings: the search's own request,
 // passed on as it is. When its sink is set, the solutions go there as they are found, and the
-// outcome's table stays empty. A reduction reads only its stop request, time limit and progress.
+// outcome's table stays empty. A reduction reads only its stop request, time limit and progress,
+// and an observer that asks for reasons (search/search_observer.h).
 using CommandControl = SearchRequest;
 
 struct SolveOutcome {

@@ -50,7 +50,9 @@ public:
     // ---- Reasons, told only to an observer that asks for them ----
     virtual bool wantsReasons() const { return false; }
     // The propagation revises the domain of the variable at position against the constraint
-    // (its index in the problem's list). A wipe-out follows the revision that emptied a domain.
+    // (its index in the problem's list). A wipe-out follows the revision that emptied a domain:
+    // the propagation may go on after it, so the revision to blame is the one whose removal
+    // first left a domain empty in the node.
     virtual void onRevision(std::uint32_t /*constraint*/, std::uint32_t /*position*/) {}
     // Right after an onRevision of the same position (or another onJoinedRevision): the
     // revision's removals are those of its constraints together, this one among them.

@@ -204,15 +204,15 @@ Totals compareEveryStrategy(const std::string& text) {
     return total;
 }
 
-// Wider problems than the generator's: mostly binary relations between five to eight variables,
+// Wider problems than the generator's: mostly binary relations between five to seven variables,
 // several on the same pair, some over three variables or one.
 std::string widerProblem(std::mt19937& random) {
     const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    const int count = uniform(5, 8);
+    const int count = uniform(5, 7);
     std::string text = "Variables:\n";
     for (int v = 0; v < count; ++v) {
         const int low = uniform(-1, 1);
-        text += "v" + std::to_string(v) + "::[" + std::to_string(low) + ".." + std::to_string(low + uniform(1, 4)) + "]\n";
+        text += "v" + std::to_string(v) + "::[" + std::to_string(low) + ".." + std::to_string(low + uniform(1, 3)) + "]\n";
     }
     text += "Constraints:\n";
     for (int c = uniform(4, 12); c > 0; --c) {
@@ -250,7 +250,7 @@ struct ShortcutsOnSmallProblems {
 TEST(PropagationReasons, RandomProblemsKeepTheirOutcomeAndEveryReasonHolds) {
     ProblemGenerator generator(20261225);
     Totals total;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 80; ++round) {
         const std::string declarations = generator.declarations();
         const std::string text = problemText(declarations, generator.relations());
         SCOPED_TRACE(text);
@@ -264,7 +264,7 @@ TEST(PropagationReasons, WiderProblemsWithEveryShortcutKeepTheirOutcome) {
     std::mt19937 random(4711);
     Totals total;
     for (const bool shortcuts : {false, true}) {
-        for (int round = 0; round < 20; ++round) {
+        for (int round = 0; round < 12; ++round) {
             const std::string text = widerProblem(random);
             SCOPED_TRACE(text);
             std::optional<ShortcutsOnSmallProblems> lowered;

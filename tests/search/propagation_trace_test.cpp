@@ -145,6 +145,28 @@ TEST(PropagationTrace, AnAssignmentEndsWithTheDomainsItsPropagationLeaves) {
     }
 }
 
+TEST(PropagationTrace, ForwardCheckingTellsWhatOnlyConstraintsTogetherRemove) {
+    // Each constraint alone leaves y both values after x=0; no value of w meets both at once.
+    auto problem = parseProblem("x::[0..1]\ny::[0..1]\nw::[0..1]", "x+y+w=1\nx+y=w");
+    const auto fc = static_cast<std::size_t>(indexOf(propagationAlgorithms(), PropagationChoice::ForwardChecking));
+    SearchControl control;
+    const PropagationTrace trace = traceAssignment(*problem, 0, 0, fc, control);
+    ASSERT_GE(trace.steps.size(), 4u);
+    EXPECT_EQ(trace.steps[0].kind, Kind::Revision);
+    EXPECT_FALSE(trace.steps[0].joined);
+    EXPECT_EQ(trace.steps[0].constraint, 0u);
+    EXPECT_EQ(trace.steps[1].kind, Kind::Revision);
+    EXPECT_TRUE(trace.steps[1].joined);
+    EXPECT_EQ(trace.steps[1].constraint, 1u);
+    EXPECT_EQ(trace.steps[2].kind, Kind::Removal);
+    EXPECT_EQ(trace.steps[2].position, 1u);
+    EXPECT_EQ(trace.steps[2].low, 0);
+    EXPECT_EQ(trace.steps[2].high, 1);
+    EXPECT_EQ(trace.steps[3].kind, Kind::WipeOut);
+    EXPECT_TRUE(trace.wipedOut);
+    EXPECT_EQ(textOf(trace.domains), "[0] [] [] ");
+}
+
 TEST(PropagationTrace, AnAssignmentOutsideTheListsIsAnError) {
     auto problem = parseProblem("x::[1..3]", "x>1");
     SearchControl control;
