@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         const Frames fitted = measure(view, frames);  // the whole graph in sight
         view.resetTransform();                         // its natural size: a part in sight
         view.scale(1.5, 1.5);
+        view.centerOn(scene.drawingBounds().center());
         const Frames zoomed = measure(view, frames);
         std::printf("%7d %7zu %7zu %6s %10.0f %9.2f ms %9.2f ms %9.2f ms %9.2f ms\n", n, nodes, edges,
                     placement.engine.c_str(), layout, fitted.median, fitted.p95, zoomed.median, zoomed.p95);

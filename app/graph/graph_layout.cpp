@@ -37,9 +37,12 @@ struct GraphDeleter {
     }
 };
 
-struct ContextDeleter {
-    void operator()(GVC_t* context) const { gvFreeContext(context); }
-};
+// One Graphviz context for the whole run: making one reads the plugins' configuration, and
+// Graphviz 2.43 does not free all of that again; so it is made once and kept.
+GVC_t* sharedContext() {
+    static GVC_t* const context = gvContext();
+    return context;
+}
 
 }  // namespace
 
@@ -51,13 +54,13 @@ GraphPlacement layOutGraph(const LayoutRequest& request) {
     if (request.sizes.empty()) return placement;
     const std::lock_guard<std::mutex> held(graphvizLock());
     agseterr(AGMAX);  // its warnings (overlap removal's, say) are not the user's business
-    const std::unique_ptr<GVC_t, ContextDeleter> context(gvContext());
+    GVC_t* const context = sharedContext();
     if (!context) {
         placement.error = "Graphviz could not start";
         return placement;
     }
     std::unique_ptr<Agraph_t, GraphDeleter> graph(agopen(text("G"), Agstrictundirected, nullptr),
-                                                  GraphDeleter{context.get()});
+                                                  GraphDeleter{context});
     // Scaled apart, neato keeps the edges' lengths; its default removal packs the nodes tight
     // and shrinks them. sfdp's graphs are too large to scale up: they are packed.
     agattr(graph.get(), AGRAPH, text("overlap"), text(placement.engine == "neato" ? "scale" : "prism"));
@@ -91,7 +94,7 @@ GraphPlacement layOutGraph(const LayoutRequest& request) {
             if (wanted > std::atof(agget(edge, text("len")))) agset(edge, text("len"), const_cast<char*>(inches(request.lengths[e]).c_str()));
         }
     }
-    if (gvLayout(context.get(), graph.get(), placement.engine.c_str()) != 0) {
+    if (gvLayout(context, graph.get(), placement.engine.c_str()) != 0) {
         placement.error = "Graphviz could not lay the graph out";
         return placement;
     }

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/common/reader_numbers.h"
 #include "app/documents/window_sizes.h"
@@ -125,6 +126,12 @@ PropagationStepsWindow::PropagationStepsWindow(Presenter& presenter, const QStri
     auto* queueHeading = new QLabel(QStringLiteral("<b>%1</b>").arg(graph_strings::queueHeading()));
     column->addWidget(queueHeading);
     column->addWidget(m_queue, 3);
+    // Forward checking and the look-aheads keep no queue: their steps need no list of one.
+    const bool queued = !m_replay->initialQueue().empty() ||
+                        std::any_of(m_replay->steps().begin(), m_replay->steps().end(),
+                                    [](const ReplayStep& step) { return !step.requeued.empty(); });
+    queueHeading->setVisible(queued);
+    m_queue->setVisible(queued);
     side->setMinimumWidth(240);
 
     auto* sides = new QSplitter(Qt::Horizontal);

@@ -440,6 +440,9 @@ void GraphTest::aNodesPropagationOpensInAWindowOfItsOwn() {
     QVERIFY(window != nullptr);
     QCOMPARE(window->windowTitle(), QStringLiteral("Propagazione di q1=1"));
     QVERIFY(window->openReducedAction() == nullptr);
+    QVERIFY(window->queueList()->isHidden());  // forward checking keeps no queue
+    QVERIFY(std::any_of(window->replay().steps().begin(), window->replay().steps().end(),
+                        [](const ReplayStep& step) { return step.kind == ReplayStep::Kind::Revision; }));
     while (!window->replay().atEnd()) window->step();
     QVERIFY(window->replay().domains() == after);
     window->close();
