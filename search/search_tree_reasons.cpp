@@ -1,6 +1,7 @@
 #include "search/search_tree_reasons.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 std::vector<ExplainedRemoval> removalsAlongPath(const SearchTree& tree, std::uint32_t index) {
     std::vector<ExplainedRemoval> explained;
@@ -59,12 +60,13 @@ std::vector<ExplainedRemoval> removalsOfVariable(const std::vector<ExplainedRemo
 
 std::vector<std::uint32_t> constraintsNamed(const SearchTree& tree, const std::vector<ExplainedRemoval>& removals) {
     std::vector<std::uint32_t> named;
+    std::unordered_set<std::uint32_t> seen;  // a long path may name thousands
     std::uint32_t last = kNoConstraint;
     for (const ExplainedRemoval& removal : removals) {
         if (removal.remover == last) continue;  // a revision's ranges, told one after another
         last = removal.remover;
         for (const std::uint32_t constraint : tree.constraintsOf(removal.remover)) {
-            if (std::find(named.begin(), named.end(), constraint) == named.end()) named.push_back(constraint);
+            if (seen.insert(constraint).second) named.push_back(constraint);
         }
     }
     return named;
