@@ -8,7 +8,8 @@
 namespace tavi::cli {
 
 TreeFile::TreeFile(std::string path)
-    : path_(std::move(path)), recorder_(SearchTreeRecorder::kDefaultNodeBound, SearchTreeRecorder::AtBound::LetSearchGoOn) {}
+    : path_(std::move(path)), recorder_(SearchTreeRecorder::kDefaultNodeBound, SearchTreeRecorder::AtBound::LetSearchGoOn,
+                SearchTreeRecorder::Reasons::Skip) {}
 
 int TreeFile::write(const SolveSettings& settings, const SolveOutcome& outcome, const std::atomic<bool>* stop) {
     const SearchTree tree = recorder_.finish();

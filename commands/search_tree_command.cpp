@@ -1,5 +1,7 @@
 #include "commands/search_tree_command.h"
 
+#include "commands/problem_reading.h"
+#include "model/csp.h"
 #include "search/search_tree_recorder.h"
 #include "search/strategy_catalog.h"
 
@@ -35,4 +37,16 @@ std::string settingsDescription(const SolveSettings& settings) {
     text += ", " + std::string(rowOf(variableOrderings(), settings.variableHeuristicIndex).label);
     text += ", " + std::string(rowOf(valueOrderings(), settings.valueHeuristicIndex).label);
     return text;
+}
+
+std::unique_ptr<CSP> problemBeforeNode(const std::string& editorText, const SearchTree& tree, std::uint32_t node) {
+    auto problem = std::make_unique<CSP>();
+    if (readProblemText(*problem, editorText) || problem->variables->size() != tree.variableCount()) return nullptr;
+    const NodeDomains before = tree.domainsBefore(node);
+    for (std::uint32_t p = 0; p < tree.variableCount(); ++p) {
+        Variable& variable = *(*problem->variables)[p];
+        variable.domain() = before.domains[p];
+        if (before.assigned[p] && !variable.domain().isEmpty()) variable.assign(variable.domain().minValue());
+    }
+    return problem;
 }

@@ -3,6 +3,7 @@
 // up to a bound on its nodes, where the search is stopped.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "commands/problem_commands.h"
@@ -20,3 +21,8 @@ SearchTreeOutcome recordSearchTree(const std::string& editorText, const SolveSet
 // The settings in the catalog's words, e.g. "Forward Checking, First Fail, Growing Order";
 // the propagation algorithm is left out of a backtracking search.
 std::string settingsDescription(const SolveSettings& settings);
+
+// The problem of editorText with the domains a recorded node's assignment was made on, the
+// variables assigned above it assigned: where a replay of that node's propagation starts.
+// Null when the text no longer reads as the tree's problem.
+std::unique_ptr<CSP> problemBeforeNode(const std::string& editorText, const SearchTree& tree, std::uint32_t node);

@@ -18,8 +18,8 @@ void addWithin(const CompoundDomain& domain, std::int32_t low, std::int32_t high
 }  // namespace
 
 std::string SearchTree::constraintText(std::uint32_t constraint) const {
-    const auto found = failedConstraints_.find(constraint);
-    return found == failedConstraints_.end() ? std::string() : found->second;
+    const auto found = constraintTexts_.find(constraint);
+    return found == constraintTexts_.end() ? std::string() : found->second;
 }
 
 std::uint32_t SearchTree::firstChild(std::uint32_t index) const {
@@ -60,6 +60,22 @@ std::span<const TreeRemoval> SearchTree::removalsOf(std::uint32_t index) const {
     return std::span<const TreeRemoval>(removals_).subspan(first, last - first);
 }
 
+std::span<const std::uint32_t> SearchTree::removersOf(std::uint32_t index) const {
+    if (!keepsReasons_ || index >= enteredEnd_) return {};
+    const std::uint32_t first = nodes_[index].firstRemoval;
+    const std::size_t last = index + 1 < enteredEnd_ ? nodes_[index + 1].firstRemoval : removers_.size();
+    return std::span<const std::uint32_t>(removers_).subspan(first, last - first);
+}
+
+std::vector<std::uint32_t> SearchTree::constraintsOf(std::uint32_t remover) const {
+    if (remover == kNoConstraint) return {};
+    if ((remover & kJoinedRemover) == 0) return {remover};
+    const std::uint32_t group = remover & ~kJoinedRemover;
+    if (group >= joinedStarts_.size()) return {};
+    const std::size_t end = group + 1 < joinedStarts_.size() ? joinedStarts_[group + 1] : joined_.size();
+    return std::vector<std::uint32_t>(joined_.begin() + joinedStarts_[group], joined_.begin() + end);
+}
+
 std::vector<std::uint32_t> SearchTree::pathTo(std::uint32_t index) const {
     std::vector<std::uint32_t> path;
     for (std::uint32_t at = index; at != kNoTreeNode && nodes_[at].parent != kNoTreeNode; at = nodes_[at].parent) {
@@ -95,5 +111,23 @@ NodeDomains SearchTree::domainsAt(std::uint32_t index) const {
     // What a node removed is noted at that node only, never at a pending node's parent.
     apply(0, state, index == 0);
     for (const std::uint32_t step : pathTo(target)) apply(step, state, step == index);
+    return state;
+}
+
+NodeDomains SearchTree::domainsBefore(std::uint32_t index) const {
+    if (index == 0 || index >= enteredEnd_) {
+        NodeDomains declared;
+        declared.domains = declared_;
+        declared.removed.resize(declared_.size());
+        declared.assigned.assign(declared_.size(), 0);
+        return declared;
+    }
+    const SearchTreeNode& node = nodes_[index];
+    NodeDomains state = domainsAt(node.parent);
+    std::fill(state.removed.begin(), state.removed.end(), CompoundDomain());
+    // The search drops each value it has tried before it tries the next.
+    for (std::uint32_t sibling = firstChild(node.parent); sibling != index; sibling = nextSibling(sibling)) {
+        state.domains[node.variable].removeValue(nodes_[sibling].value);
+    }
     return state;
 }

@@ -15,6 +15,11 @@
 #include "model/compound_domain.h"
 
 inline constexpr std::uint32_t kNoTreeNode = 0xffffffffu;
+// No constraint: a removal whose revision the search did not tell, or a domain declared empty.
+inline constexpr std::uint32_t kNoConstraint = 0xffffffffu;
+// A remover with this bit (and not kNoConstraint) is a group of constraints that removed
+// values together, none of them alone; the rest of it numbers the group.
+inline constexpr std::uint32_t kJoinedRemover = 0x80000000u;
 
 enum class NodeOutcome : std::uint8_t {
     Inner,     // has children
@@ -45,6 +50,9 @@ struct SearchTreeNode {
     bool endedSearch = false;              // a solution at which the solution limit was reached
     std::uint32_t causeIndex = 0;
     std::uint32_t firstRemoval = 0;        // its removals run up to the next node's first
+    // A wipe-out, when reasons were kept: the remover (see removersOf) whose revision emptied
+    // causeIndex.
+    std::uint32_t emptiedBy = kNoConstraint;
 };
 
 // Values low..high removed from the variable at position (only those its domain held).
@@ -66,7 +74,9 @@ public:
     // ---- The problem ----
     std::size_t variableCount() const { return names_.size(); }
     const std::string& variableName(std::uint32_t position) const { return names_[position]; }
-    // The text of a constraint that failed a check; empty for any other.
+    const CompoundDomain& declaredDomain(std::uint32_t position) const { return declared_[position]; }
+    // The text of a constraint that failed a check or, when reasons were kept, removed a
+    // value; empty for any other.
     std::string constraintText(std::uint32_t constraint) const;
 
     // ---- Nodes (the root is node 0) ----
@@ -93,8 +103,23 @@ public:
     // Worked out along the path from the root; a pending node has its parent's domains, and
     // nothing removed of its own.
     NodeDomains domainsAt(std::uint32_t index) const;
+    // The domains an entered node's assignment was made on: its parent's after their
+    // propagation, less the values its earlier siblings tried and failed; nothing noted removed.
+    // At the root, the declared domains.
+    NodeDomains domainsBefore(std::uint32_t index) const;
     // The path of assignments from the root, root first (the root itself not included).
     std::vector<std::uint32_t> pathTo(std::uint32_t index) const;
+
+    // ---- Reasons, when the recording kept them ----
+    // Whether each removal knows the constraint that made it.
+    bool hasReasons() const { return keepsReasons_; }
+    // The remover of each of removalsOf(index), in the same order: the constraint whose
+    // revision made it, a group of them (kJoinedRemover), or kNoConstraint where the search told
+    // none. Empty without reasons. The trigger of a removal is the node it belongs to: its
+    // assignment, or at the root the passes before the first node.
+    std::span<const std::uint32_t> removersOf(std::uint32_t index) const;
+    // The constraints of a remover, in the order the search revised them: one, or a group's.
+    std::vector<std::uint32_t> constraintsOf(std::uint32_t remover) const;
 
     // ---- How the recording ended ----
     TreeTruncation truncation() const { return truncation_; }
@@ -108,9 +133,13 @@ private:
 
     std::vector<std::string> names_;
     std::vector<CompoundDomain> declared_;
-    std::map<std::uint32_t, std::string> failedConstraints_;
+    std::map<std::uint32_t, std::string> constraintTexts_;
     std::vector<SearchTreeNode> nodes_;
     std::vector<TreeRemoval> removals_;
+    std::vector<std::uint32_t> removers_;  // beside removals_, when reasons are kept
+    std::vector<std::uint32_t> joined_;       // the groups' constraints, one group after another
+    std::vector<std::uint32_t> joinedStarts_; // where each group begins in joined_
+    bool keepsReasons_ = false;
     std::vector<std::uint32_t> solutionsBefore_;  // prefix counts over the nodes, one more than them
     std::vector<std::uint32_t> failuresBefore_;
     std::map<std::uint32_t, CompoundDomain> pending_;

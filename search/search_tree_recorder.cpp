@@ -6,9 +6,14 @@
 #include "model/csp.h"
 #include "search/search_control.h"
 
-SearchTreeRecorder::SearchTreeRecorder(std::uint64_t nodeBound, AtBound atBound)
-    : nodeBound_(nodeBound), atBound_(atBound) {
+SearchTreeRecorder::SearchTreeRecorder(std::uint64_t nodeBound, AtBound atBound, Reasons reasons,
+                                       std::uint64_t removalBytes)
+    : nodeBound_(nodeBound),
+      atBound_(atBound),
+      removalBytes_(removalBytes),
+      bytesPerRemoval_(reasons == Reasons::Keep ? kBytesPerReasonedRemoval : kBytesPerRemoval) {
     tree_.nodeBound_ = nodeBound;
+    tree_.keepsReasons_ = reasons == Reasons::Keep;
     tree_.nodes_.emplace_back();  // the root
     tree_.enteredEnd_ = 1;
     path_.push_back(0);
@@ -18,6 +23,7 @@ void SearchTreeRecorder::onBegin(const CSP& problem) {
     problem_ = &problem;
     tree_.names_.clear();
     tree_.declared_.clear();
+    named_.assign(problem.constraints->size(), 0);
     for (const auto& variable : *problem.variables) {
         tree_.names_.push_back(variable->getName());
         tree_.declared_.push_back(variable->domain());
@@ -74,28 +80,76 @@ void SearchTreeRecorder::onNode(std::uint32_t position, std::int32_t value, std:
     path_.push_back(index);
     receiving_ = true;
     firstEmptied_ = kNoTreeNode;
+    emptiedBy_ = kNoConstraint;
+    revising_ = kNoConstraint;
+    joining_.clear();
+    groupsAtNode_ = tree_.joinedStarts_.size();
+}
+
+void SearchTreeRecorder::onRevision(std::uint32_t constraint, std::uint32_t /*position*/) {
+    revising_ = constraint;
+    joining_.clear();
+}
+
+void SearchTreeRecorder::onJoinedRevision(std::uint32_t constraint, std::uint32_t /*position*/) {
+    if (joining_.empty()) {
+        if (revising_ == kNoConstraint || (revising_ & kJoinedRemover) != 0) return;  // no first to join
+        joining_.push_back(revising_);
+    }
+    joining_.push_back(constraint);
+}
+
+void SearchTreeRecorder::keepJoinedGroup() {
+    if (joining_.empty()) return;
+    tree_.joinedStarts_.push_back(static_cast<std::uint32_t>(tree_.joined_.size()));
+    tree_.joined_.insert(tree_.joined_.end(), joining_.begin(), joining_.end());
+    for (const std::uint32_t constraint : joining_) nameConstraint(constraint);
+    joining_.clear();
+    revising_ = kJoinedRemover | static_cast<std::uint32_t>(tree_.joinedStarts_.size() - 1);
+}
+
+bool SearchTreeRecorder::removalsFull() const {
+    const std::uint64_t groups = (tree_.joined_.size() + tree_.joinedStarts_.size()) * sizeof(std::uint32_t);
+    return (tree_.removals_.size() + 1) * bytesPerRemoval_ + groups > removalBytes_;
+}
+
+void SearchTreeRecorder::nameConstraint(std::uint32_t constraint) {
+    if (problem_ == nullptr || constraint >= named_.size() || named_[constraint]) return;
+    named_[constraint] = 1;
+    tree_.constraintTexts_.emplace(constraint, (*problem_->constraints)[constraint]->toString());
 }
 
 void SearchTreeRecorder::onRemoval(const Variable& variable, std::int32_t low, std::int32_t high) {
     if (!recording_ || !receiving_) return;
     const std::uint32_t position = variable.position();
-    if (variable.domain().isEmpty() && firstEmptied_ == kNoTreeNode) firstEmptied_ = position;
+    const bool reasons = tree_.keepsReasons_;
+    if (reasons) keepJoinedGroup();
+    if (variable.domain().isEmpty() && firstEmptied_ == kNoTreeNode) {
+        firstEmptied_ = position;
+        emptiedBy_ = reasons ? revising_ : kNoConstraint;
+    }
     std::vector<TreeRemoval>& removals = tree_.removals_;
-    // Values removed one after another from one variable are kept as one range.
+    // Values removed one after another from one variable, by one constraint, are kept as one range.
     if (removals.size() > tree_.nodes_.back().firstRemoval) {
         TreeRemoval& last = removals.back();
-        if (last.variable == position && static_cast<std::int64_t>(last.high) + 1 == low) {
+        if (last.variable == position && static_cast<std::int64_t>(last.high) + 1 == low &&
+            (!reasons || tree_.removers_.back() == revising_)) {
             last.high = high;
             return;
         }
     }
-    if (removals.size() >= kRemovalBound) {
+    if (removalsFull()) {
         // The node whose removals are cut short cannot show its domains: it is not kept.
         std::optional<std::int32_t> cutValue;
         if (path_.size() > 1) {
             const std::uint32_t cut = path_.back();
             cutValue = tree_.nodes_[cut].value;
             removals.resize(tree_.nodes_[cut].firstRemoval);
+            if (reasons) tree_.removers_.resize(removals.size());
+            if (groupsAtNode_ < tree_.joinedStarts_.size()) {
+                tree_.joined_.resize(tree_.joinedStarts_[groupsAtNode_]);
+                tree_.joinedStarts_.resize(groupsAtNode_);
+            }
             tree_.nodes_.pop_back();
             tree_.enteredEnd_ = cut;
             path_.pop_back();
@@ -106,6 +160,11 @@ void SearchTreeRecorder::onRemoval(const Variable& variable, std::int32_t low, s
         return;
     }
     removals.push_back(TreeRemoval{position, low, high});
+    if (reasons) {
+        tree_.removers_.push_back(revising_);
+        // A group's constraints were named as it was kept.
+        if ((revising_ & kJoinedRemover) == 0) nameConstraint(revising_);
+    }
 }
 
 void SearchTreeRecorder::onCheckFailed(std::uint32_t constraint) {
@@ -114,9 +173,7 @@ void SearchTreeRecorder::onCheckFailed(std::uint32_t constraint) {
     node.outcome = NodeOutcome::Failure;
     node.cause = FailureCause::Check;
     node.causeIndex = constraint;
-    if (problem_ != nullptr && constraint < problem_->constraints->size()) {
-        tree_.failedConstraints_.emplace(constraint, (*problem_->constraints)[constraint]->toString());
-    }
+    nameConstraint(constraint);
 }
 
 void SearchTreeRecorder::onWipeOut() {
@@ -125,6 +182,7 @@ void SearchTreeRecorder::onWipeOut() {
     node.outcome = NodeOutcome::Failure;
     node.cause = FailureCause::WipeOut;
     node.causeIndex = firstEmptied_;
+    node.emptiedBy = emptiedBy_;
 }
 
 void SearchTreeRecorder::onSolution(bool limitReached) {
@@ -144,6 +202,8 @@ void SearchTreeRecorder::onBacktrack() {
     if (!recording_) return;
     if (path_.size() > 1) path_.pop_back();
     receiving_ = false;
+    revising_ = kNoConstraint;
+    joining_.clear();
 }
 
 SearchTree SearchTreeRecorder::finish() {
@@ -165,6 +225,7 @@ SearchTree SearchTreeRecorder::finish() {
             root.outcome = NodeOutcome::Failure;
             root.cause = FailureCause::WipeOut;
             root.causeIndex = firstEmptied_;
+            root.emptiedBy = emptiedBy_;
         } else {
             root.outcome = NodeOutcome::Open;
         }

@@ -16,6 +16,7 @@
 #include "app/editor/document_text.h"
 #include "app/run/command_runner.h"
 #include "app/run/freed_memory.h"
+#include "app/run/node_steps.h"
 #include "app/run/search_texts.h"
 #include "app/run/sol_dialog.h"
 #include "app/graph/graph_strings.h"
@@ -192,6 +193,7 @@ void SolveCommands::searchTree() {
     auto* window = new SearchTreeWindow(m_presenter, child->GetDocument().title(), m_settings, std::move(*first), record,
                                         &m_windows.mainWindow());
     connect(window, &SearchTreeWindow::stopRequested, &m_runner, &CommandRunner::stop);
+    window->setStepOpener(nodeStepsOpener(m_presenter, text, child->GetDocument().title()));
     window->show();
 }
 

@@ -67,6 +67,15 @@ QString legendUnexplored() { return QStringLiteral("inesplorato"); }
 QString legendCollapsed() { return QStringLiteral("sottoalbero chiuso: clic per aprire"); }
 QString legendCollapsedInPicture() { return QStringLiteral("sottoalbero chiuso"); }
 
+QString stepsText() { return QStringLiteral("Propagazione passo passo"); }
+QString stepsTip() {
+    return QStringLiteral("Mostra passo per passo la propagazione che ha seguito l'assegnazione di questo nodo");
+}
+
+QString stepsWindowTitle(const QString& assignment, const QString& documentTitle) {
+    return QStringLiteral("Propagazione passo passo - %1 - %2").arg(assignment, documentTitle);
+}
+
 QString panelHint() { return QStringLiteral("Fare clic su un nodo per vederne il percorso e i domini."); }
 QString rootHeading() { return QStringLiteral("Radice"); }
 QString nodeHeading(std::uint32_t index) { return QStringLiteral("Nodo %1").arg(reader_numbers::count(index)); }
@@ -101,5 +110,47 @@ QString rootDomainsHeading() {
 }
 QString pendingDomainsHeading() { return QStringLiteral("Domini dove la ricerca ha lasciato questi valori"); }
 QString moreVariables(std::uint64_t count) { return QStringLiteral("... e altre %1 variabili").arg(reader_numbers::count(count)); }
+
+QString afterAssignment(const QString& assignment) { return QStringLiteral("dopo %1").arg(assignment); }
+QString beforeSearch() { return QStringLiteral("prima della ricerca"); }
+QString removedBy(const QString& values, bool several, const QString& constraint, const QString& trigger) {
+    return QStringLiteral("%1 %2 da %3 %4").arg(values, several ? QStringLiteral("tolti") : QStringLiteral("tolto"),
+                                                constraint, trigger);
+}
+QString removedByPropagation(const QString& values, bool several, const QString& trigger) {
+    return QStringLiteral("%1 %2 dalla propagazione %3")
+        .arg(values, several ? QStringLiteral("tolti") : QStringLiteral("tolto"), trigger);
+}
+QString together(const QStringList& constraints) {
+    if (constraints.size() < 2) return constraints.join(QString());
+    return QStringLiteral("%1 e %2 insieme").arg(constraints.mid(0, constraints.size() - 1).join(QStringLiteral(", ")),
+                                                 constraints.back());
+}
+QString emptiedBy(const QString& constraint, const QString& variable) {
+    return QStringLiteral("L'ultimo valore di %1 è stato tolto da %2.").arg(variable, constraint);
+}
+QString emptyingChain(const QString& variable) {
+    return QStringLiteral("Come si è svuotato il dominio di %1, in ordine:").arg(variable);
+}
+QString constraintsAlongPath() {
+    return QStringLiteral("Vincoli che hanno tolto valori lungo il percorso (clic per evidenziarli):");
+}
+QString removedAlongPathBy(const QString& constraint) {
+    return QStringLiteral("Valori tolti da %1 lungo il percorso:").arg(constraint);
+}
+QString removedNothingAlongPath(const QString& constraint) {
+    return QStringLiteral("%1 non ha tolto valori lungo il percorso.").arg(constraint);
+}
+QString removedAt(const QString& variable, const QString& values, const QString& trigger) {
+    return QStringLiteral("%1: %2 %3").arg(variable, values, trigger);
+}
+QString moreRemovals(std::uint64_t count) {
+    return count == 1 ? QStringLiteral("... e un'altra rimozione")
+                      : QStringLiteral("... e altre %1 rimozioni").arg(reader_numbers::count(count));
+}
+QString moreConstraints(std::uint64_t count) {
+    return count == 1 ? QStringLiteral("... e un altro vincolo")
+                      : QStringLiteral("... e altri %1 vincoli").arg(reader_numbers::count(count));
+}
 
 }  // namespace tree_strings

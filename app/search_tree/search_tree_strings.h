@@ -3,6 +3,7 @@
 // the notes of the drawing and the node panel.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace tree_strings {
@@ -53,6 +54,12 @@ QString legendUnexplored();
 QString legendCollapsed();
 QString legendCollapsedInPicture();
 
+// The step-by-step view of a node's propagation, from the drawing's menu and the panel.
+QString stepsText();
+QString stepsTip();
+// The step view's title: the node's assignment and the document, e.g. "... - q6=2 - q8.tavi".
+QString stepsWindowTitle(const QString& assignment, const QString& documentTitle);
+
 // The node panel.
 QString panelHint();
 QString rootHeading();
@@ -72,5 +79,22 @@ QString domainsHeading();
 QString rootDomainsHeading();
 QString pendingDomainsHeading();
 QString moreVariables(std::uint64_t count);
+
+// Why values went, in the node panel. values: one value or several (values removed by one
+// revision, e.g. "2..3"); trigger: what the propagation followed.
+QString afterAssignment(const QString& assignment);  // "dopo q6=2"
+QString beforeSearch();                              // the passes before the first node
+QString removedBy(const QString& values, bool several, const QString& constraint, const QString& trigger);
+QString removedByPropagation(const QString& values, bool several, const QString& trigger);
+// Constraints that removed values together, none alone: "a>b e a<b+2 insieme".
+QString together(const QStringList& constraints);
+QString emptiedBy(const QString& constraint, const QString& variable);
+QString emptyingChain(const QString& variable);
+QString constraintsAlongPath();
+QString removedAlongPathBy(const QString& constraint);
+QString removedNothingAlongPath(const QString& constraint);
+QString removedAt(const QString& variable, const QString& values, const QString& trigger);
+QString moreRemovals(std::uint64_t count);
+QString moreConstraints(std::uint64_t count);
 
 }  // namespace tree_strings

@@ -11,8 +11,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -24,13 +26,18 @@
 #include "app/documents/window_sizes.h"
 #include "app/common/presenter.h"
 #include "app/search_tree/search_tree_panel.h"
+#include "app/search_tree/search_tree_reasons_html.h"
 #include "app/search_tree/search_tree_strings.h"
 #include "app/search_tree/search_tree_view.h"
 #include "app/common/strings.h"
+#include "search/strategy_catalog.h"
 
 namespace {
 
 QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+// The panel's link to the step-by-step view of its node.
+QString stepsLink() { return QStringLiteral("steps:"); }
 
 // What a comparison proposes first: forward checking against full look-ahead, and the other
 // way round.
@@ -114,6 +121,7 @@ SearchTreeWindow::SearchTreeWindow(Presenter& presenter, const QString& document
     m_panel->setOpenLinks(false);
     m_panel->setMinimumWidth(260);
     m_panel->setHtml(tree_strings::panelHint());
+    connect(m_panel, &QTextBrowser::anchorClicked, this, &SearchTreeWindow::followLink);
 
     auto* sides = new QSplitter(Qt::Horizontal);
     sides->addWidget(m_drawings);
@@ -152,6 +160,8 @@ void SearchTreeWindow::setPane(std::size_t index, const SolveSettings& settings,
     auto* view = new SearchTreeView(std::make_shared<const SearchTree>(std::move(tree)));
     connect(view, &SearchTreeView::activated, this, [this, view] { activate(view); });
     connect(view, &SearchTreeView::nodeSelected, this, [this, view](std::uint32_t node) { showNode(view, node); });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) { showNodeMenu(view, at); });
     auto* box = new QWidget;
     auto* header = new QLabel;
     header->setObjectName(QStringLiteral("paneHeader"));
@@ -176,6 +186,7 @@ void SearchTreeWindow::setPane(std::size_t index, const SolveSettings& settings,
     }
     activate(view);
     view->setFocus();
+    m_shownView = nullptr;
     m_panel->setHtml(tree_strings::panelHint());
     updateHeaders();
 }
@@ -190,7 +201,62 @@ void SearchTreeWindow::activate(SearchTreeView* view) {
 
 void SearchTreeWindow::showNode(SearchTreeView* view, std::uint32_t node) {
     // Both panes select as they step; the panel follows the one the user turned to.
-    if (view == m_active) m_panel->setHtml(nodeDetailsHtml(view->tree(), node));
+    if (view != m_active) return;
+    m_shownView = view;
+    m_shownNode = node;
+    renderPanel(false);
+}
+
+void SearchTreeWindow::followLink(const QUrl& link) {
+    if (link == QUrl(stepsLink())) {
+        showPropagationSteps();
+        return;
+    }
+    const std::optional<std::uint32_t> constraint = linkedConstraint(link);
+    if (!constraint) return;
+    m_selectedConstraint = *constraint == m_selectedConstraint ? kNoConstraint : *constraint;
+    renderPanel(true);
+}
+
+void SearchTreeWindow::renderPanel(bool keepPlace) {
+    if (m_shownView == nullptr) return;
+    const int scrolled = m_panel->verticalScrollBar()->value();
+    QString html = nodeDetailsHtml(m_shownView->tree(), m_shownNode, m_selectedConstraint);
+    if (hasPropagationSteps(m_shownView, m_shownNode)) {
+        html += QStringLiteral("<p><a href=\"%1\">%2</a></p>").arg(stepsLink(), tree_strings::stepsText().toHtmlEscaped());
+    }
+    m_panel->setHtml(html);
+    if (keepPlace) m_panel->verticalScrollBar()->setValue(scrolled);
+}
+
+const SolveSettings& SearchTreeWindow::settingsOf(const SearchTreeView* view) const {
+    for (const Pane& pane : m_panes) {
+        if (pane.view == view) return pane.settings;
+    }
+    return m_panes.front().settings;
+}
+
+bool SearchTreeWindow::hasPropagationSteps(const SearchTreeView* view, std::uint32_t node) const {
+    if (!m_stepOpener || view == nullptr || node == 0 || node >= view->tree().enteredEnd()) return false;
+    return rowOf(searchMethods(), settingsOf(view).methodIndex).usesPropagation;
+}
+
+void SearchTreeWindow::showPropagationSteps() {
+    if (!hasPropagationSteps(m_shownView, m_shownNode)) return;
+    m_player->stop();
+    m_stepOpener(this, m_shownView->tree(), m_shownNode, settingsOf(m_shownView));
+}
+
+void SearchTreeWindow::showNodeMenu(SearchTreeView* view, const QPoint& at) {
+    const std::uint32_t node = view->nodeAt(at);
+    if (node == kNoTreeNode) return;
+    activate(view);
+    view->select(node);
+    QMenu menu(this);
+    QAction* steps = menu.addAction(tree_strings::stepsText(), this, &SearchTreeWindow::showPropagationSteps);
+    steps->setStatusTip(tree_strings::stepsTip());
+    steps->setEnabled(hasPropagationSteps(view, node));
+    menu.exec(view->mapToGlobal(at));
 }
 
 void SearchTreeWindow::updateHeaders() {
@@ -271,6 +337,7 @@ void SearchTreeWindow::closeSecondPane() {
     m_views.pop_back();
     m_active = nullptr;
     activate(m_views.front());
+    m_shownView = nullptr;
     m_panel->setHtml(tree_strings::panelHint());
     updateHeaders();
 }

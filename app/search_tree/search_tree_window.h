@@ -23,6 +23,7 @@ class QAction;
 class QLabel;
 class QSplitter;
 class QTextBrowser;
+class QUrl;
 class SearchTreeView;
 
 class SearchTreeWindow : public QWidget {
@@ -31,6 +32,10 @@ public:
     // Records the tree of the window's problem with the settings; nothing when the run failed
     // (and said why) or was abandoned.
     using Recorder = std::function<std::optional<SearchTreeOutcome>(const SolveSettings&)>;
+    // Opens the step-by-step view of the propagation of one entered node of tree, searched with
+    // settings; given by the commands, which know the problem's text.
+    using StepOpener =
+        std::function<void(QWidget* parent, const SearchTree& tree, std::uint32_t node, const SolveSettings& settings)>;
 
     SearchTreeWindow(Presenter& presenter, const QString& documentTitle, const SolveSettings& settings,
                      SearchTreeOutcome first, Recorder recorder, QWidget* parent = nullptr);
@@ -52,6 +57,10 @@ public:
     QAction* closeSecondAction() const { return m_closeSecond; }
     QSpinBox* speedBox() const { return m_speed; }
     bool isPlaying() const;
+    void setStepOpener(StepOpener opener) { m_stepOpener = std::move(opener); }
+    // Whether the node of the view has a propagation to step through: entered below the root,
+    // in a search that propagates, with an opener given.
+    bool hasPropagationSteps(const SearchTreeView* view, std::uint32_t node) const;
 
 signals:
     // Closed while the second tree is being recorded: the recording is to stop, and the window
@@ -74,6 +83,8 @@ public slots:
     void closeSecondPane();
     void exportPng();
     void exportSvg();
+    // "Propagazione passo passo" on the node the panel shows.
+    void showPropagationSteps();
 
 private:
     struct Pane {
@@ -86,17 +97,29 @@ private:
     void setPane(std::size_t index, const SolveSettings& settings, SearchTree tree);
     void activate(SearchTreeView* view);
     void showNode(SearchTreeView* view, std::uint32_t node);
+    // A link of the panel: a constraint selected, or selected again to let it go.
+    void followLink(const QUrl& link);
+    // keepPlace: where the reader had scrolled to stays in sight.
+    void renderPanel(bool keepPlace);
+    void showNodeMenu(SearchTreeView* view, const QPoint& at);
+    const SolveSettings& settingsOf(const SearchTreeView* view) const;
     void updateHeaders();
     void exportDrawing(bool svg);
 
     Presenter& m_presenter;
     QString m_documentTitle;
     Recorder m_recorder;
+    StepOpener m_stepOpener;
     std::vector<Pane> m_panes;
     std::vector<SearchTreeView*> m_views;
     SearchTreeView* m_active = nullptr;
     QSplitter* m_drawings;
     QTextBrowser* m_panel;
+    // What the panel shows: the node of the pane, and the constraint whose removals stand out,
+    // kept from node to node (both panes solve the same problem).
+    SearchTreeView* m_shownView = nullptr;
+    std::uint32_t m_shownNode = 0;
+    std::uint32_t m_selectedConstraint = kNoConstraint;
     QAction* m_restart;
     QAction* m_step;
     QAction* m_run;

@@ -4,7 +4,9 @@
 # its functions fails the build rather than leaving its tests out.
 #
 #   cmake -D TEST_EXECUTABLE=... -D TEST_PREFIX=... -D CTEST_FILE=... -D TEST_TIMEOUT=...
-#         -P discover_qt_tests.cmake
+#         -D LSAN_SUPPRESSIONS=... -P discover_qt_tests.cmake
+# LSAN_SUPPRESSIONS: the leak reports of libraries the suites load to leave out under the
+# sanitizers.
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${TEST_EXECUTABLE} -functions
@@ -27,6 +29,6 @@ foreach(function IN LISTS functions)
   set(name "${TEST_PREFIX}.${function}")
   string(APPEND content
     "add_test([=[${name}]=] [=[${TEST_EXECUTABLE}]=] [=[${function}]=])\n"
-    "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${TEST_TIMEOUT} LABELS workbench)\n")
+    "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT [=[QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${LSAN_SUPPRESSIONS}]=] TIMEOUT ${TEST_TIMEOUT} LABELS workbench)\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")

@@ -20,7 +20,8 @@ namespace {
 using namespace search_test;
 
 // Forwards to a recorder and keeps a copy of the real domains wherever a node's propagation
-// is over: at the next call after the node was entered.
+// is over (at the next call after the node was entered), and as each node is entered, before
+// its assignment.
 class DomainSpy final : public SearchObserver {
 public:
     explicit DomainSpy(SearchTreeRecorder& recorder) : recorder_(recorder) {}
@@ -31,6 +32,8 @@ public:
     }
     void onNode(std::uint32_t position, std::int32_t value, std::size_t depth) override {
         snap();
+        std::vector<CompoundDomain>& domains = before[entered_ + 1];
+        for (const auto& variable : *problem_->variables) domains.push_back(variable->domain());
         recorder_.onNode(position, value, depth);
         fresh_ = true;
         ++entered_;
@@ -59,7 +62,7 @@ public:
     void end() { snap(); }
 
     // By node index: the root is 0, the nodes follow as they were entered.
-    std::map<std::uint32_t, std::vector<CompoundDomain>> seen;
+    std::map<std::uint32_t, std::vector<CompoundDomain>> seen, before;
 
 private:
     void snap() {
@@ -79,7 +82,7 @@ struct Recorded {
     SearchTree tree;
     SearchControl control;
     SolutionTable solutions;
-    std::map<std::uint32_t, std::vector<CompoundDomain>> seen;
+    std::map<std::uint32_t, std::vector<CompoundDomain>> seen, before;
 };
 
 Recorded record(const std::string& declarations, const std::string& relations, Method method, std::int32_t limit,
@@ -97,6 +100,7 @@ Recorded record(const std::string& declarations, const std::string& relations, M
     spy.end();
     result.tree = recorder.finish();
     result.seen = std::move(spy.seen);
+    result.before = std::move(spy.before);
     return result;
 }
 
@@ -156,6 +160,10 @@ void expectTreeMatchesSearch(const Recorded& r, std::int32_t limit) {
         const NodeDomains domains = tree.domainsAt(i);
         ASSERT_TRUE(r.seen.count(i));
         EXPECT_EQ(domains.domains, r.seen.at(i));
+        if (i > 0) {
+            ASSERT_TRUE(r.before.count(i));
+            EXPECT_EQ(tree.domainsBefore(i).domains, r.before.at(i));
+        }
         for (std::size_t v = 0; v < domains.removed.size(); ++v) {
             removed += static_cast<std::uint64_t>(domains.removed[v].size());
             for (const Interval& gone : domains.removed[v].intervals()) {
