@@ -56,7 +56,7 @@ QString struckDomainHtml(const CompoundDomain& kept, const CompoundDomain& remov
     const CompoundDomain earlier = without(marked, removed);
     // Four sorted lists, disjoint from one another: merged by their low ends they read in value order.
     const struct {
-        const std::vector<Interval>& intervals;
+        const IntervalList& intervals;
         const char* format;
     } parts[] = {
         {kept.intervals(), "%1"},
