@@ -1,6 +1,7 @@
 // What recording the search tree costs with the reasons of every removal against without:
-//   tavi-recorder-bench [N [PROPAGATION [keep|skip|none [REPEATS]]]]
-// records all solutions of N queens (10 by default) with PROPAGATION (forward-checking by
+//   tavi-recorder-bench [N|chainN [PROPAGATION [keep|skip|none [REPEATS]]]]
+// records all solutions of N queens (10 by default), or the first solution of a chain of N
+// variables over [1..3] with x_i!=x_(i+1) (chainN), with PROPAGATION (forward-checking by
 // default), up to the workbench's node bound, and prints the fastest of REPEATS runs (3), the
 // nodes and removal ranges kept, the bytes the tree holds, and the process's peak resident set.
 // "none" runs the search with no recorder, for the cost of the recording itself. Run each mode
@@ -34,6 +35,15 @@ std::string queens(int n) {
     return text;
 }
 
+// Long enough that a pass over every constraint in every node costs far more than the search.
+std::string chain(int n) {
+    std::string text = "Variables:\n";
+    for (int i = 1; i <= n; ++i) text += "x" + std::to_string(i) + "::[1..3]\n";
+    text += "Constraints:\n";
+    for (int i = 1; i < n; ++i) text += "x" + std::to_string(i) + "!=x" + std::to_string(i + 1) + "\n";
+    return text;
+}
+
 // The solutions are only counted, as the search tree command counts them.
 class Discard final : public SolutionSink {
 public:
@@ -54,13 +64,15 @@ std::uint64_t bytesHeld(const SearchTree& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int n = argc > 1 ? std::max(4, std::atoi(argv[1])) : 10;
+    const std::string problem = argc > 1 ? argv[1] : "10";
+    const bool isChain = problem.rfind("chain", 0) == 0;
+    const int n = std::max(4, std::atoi(problem.c_str() + (isChain ? 5 : 0)));
     const std::string propagation = argc > 2 ? argv[2] : "forward-checking";
     const std::string mode = argc > 3 ? argv[3] : "keep";
     const int repeats = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
-    const std::string text = queens(n);
+    const std::string text = isChain ? chain(n) : queens(n);
     SolveSettings settings;
-    settings.solutionCount = -1;
+    settings.solutionCount = isChain ? 1 : -1;
     settings.propagationIndex = choiceNamed(propagationAlgorithms(), propagation).value_or(PropagationChoice::ForwardChecking);
 
     double best = 1e300;
@@ -89,8 +101,8 @@ int main(int argc, char** argv) {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d queens, %s, reasons %s: %.3f s, %llu nodes, %llu removal ranges, %.1f MB held, peak %.1f MB\n", n,
-                propagation.c_str(), mode.c_str(), best, static_cast<unsigned long long>(nodes),
+    std::printf("%d %s, %s, reasons %s: %.3f s, %llu nodes, %llu removal ranges, %.1f MB held, peak %.1f MB\n", n,
+                isChain ? "chain" : "queens", propagation.c_str(), mode.c_str(), best, static_cast<unsigned long long>(nodes),
                 static_cast<unsigned long long>(ranges), bytes / 1048576.0, usage.ru_maxrss / 1024.0);
     return 0;
 }

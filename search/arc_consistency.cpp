@@ -301,7 +301,12 @@ private:
 
     void reviseCounted(std::uint32_t constraint) {
         const std::uint64_t before = engine_.statistics().checks;
-        revise(engine_, constraint, [&](Slot slot) { requeue(slot); });
+        // The revisions passed over remove nothing: an observer of reasons misses none of its own.
+        if (explained_) {
+            revise<true>(engine_, constraint, [&](Slot slot) { requeue(slot); });
+        } else {
+            revise(engine_, constraint, [&](Slot slot) { requeue(slot); });
+        }
         lists_.revised.emplace_back(constraint, engine_.statistics().checks - before);
     }
 
@@ -331,15 +336,16 @@ private:
     std::uint32_t pass_;
     std::uint32_t count_;
     std::uint32_t sweep_ = 0;  // the constraint whose turn it is in the first sweep
+    const bool explained_ = engine_.tellsReasons();
     bool firstSweepDone_ = false;
 };
 
 void enforceArcConsistencyInNode(SearchEngine& engine) {
     ArcConsistencyWatch& watch = engine.arcConsistencyWatch();
     if (!watch.active()) {
-        // The plain pass revises every constraint, so each revision can be told; the watch's
-        // pass has the same removals and checks.
-        if (engine.constraintCount() < WatchThresholds::constraints || engine.tellsReasons()) {
+        // The plain pass revises every constraint and keeps the queue, so each revision and
+        // queue entry can be told; the watch's pass has the same removals and checks.
+        if (engine.constraintCount() < WatchThresholds::constraints || engine.tellsEveryRevision()) {
             enforceArcConsistency(engine);
             return;
         }

@@ -7,7 +7,6 @@
 
 #include "model/compound_domain.h"
 #include "model/csp_exception.h"
-#include "search/look_ahead_partners.h"
 #include "search/search_engine.h"
 
 namespace {
@@ -113,7 +112,9 @@ void reviseAgainstAssigned(SearchEngine& engine, const Variable& c, std::int32_t
         });
 }
 
-void reviseAgainstPartners(SearchEngine& engine, Variable& x, const std::vector<SearchEngine::Link>& partners) {
+}  // namespace
+
+void reviseAgainstPartnersExplained(SearchEngine& engine, Variable& x, const std::vector<SearchEngine::Link>& partners) {
     if (partners.empty()) return;
     const Slot slotOfX = engine.slotOf(x.position());
     auto failingPartner = [&](std::int32_t d) -> const SearchEngine::Link* {
@@ -135,8 +136,6 @@ void reviseAgainstPartners(SearchEngine& engine, Variable& x, const std::vector<
         });
 }
 
-}  // namespace
-
 void forwardCheckExplained(SearchEngine& engine, const Variable* assigned) {
     if (assigned == nullptr) return;
     const std::int32_t value = assigned->getValue();
@@ -145,22 +144,4 @@ void forwardCheckExplained(SearchEngine& engine, const Variable* assigned) {
         if (q.isAssigned()) return;
         reviseAgainstAssigned(engine, *assigned, value, q, engine.group(link.group));
     });
-}
-
-void lookAheadExplained(SearchEngine& engine, const Variable* assigned, bool all) {
-    forwardCheckExplained(engine, assigned);
-    // Every linked variable in order: the plain pass's watch only passes over those that find
-    // no partner to revise against.
-    std::vector<SearchEngine::Link> partners;
-    for (const std::uint32_t x : engine.linkedPositions()) {
-        if (engine.variableAt(x).isAssigned()) continue;
-        partners.clear();
-        engine.forEachLink(x, [&](const SearchEngine::Link& link) {
-            if (engine.variableAt(link.partner).isAssigned()) return;
-            if (!all && link.partner < x) return;
-            if (supportsEverything(engine, engine.group(link.group), engine.variableAt(link.partner))) return;
-            partners.push_back(link);
-        });
-        reviseAgainstPartners(engine, engine.variableAt(x), partners);
-    }
 }

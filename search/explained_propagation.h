@@ -9,9 +9,11 @@
 // them in order. Finding which costs tests of its own, whose checks are not counted and whose
 // errors only mean "not this constraint alone".
 
-class SearchEngine;
-class Variable;
+#include <vector>
+
+#include "search/search_engine.h"
 
 void forwardCheckExplained(SearchEngine& engine, const Variable* assigned);
-// all: every unassigned variable against every other one, otherwise against the later ones.
-void lookAheadExplained(SearchEngine& engine, const Variable* assigned, bool all);
+// The look-ahead's revision of x against the partners given, whose constraints are tested
+// together; a revision that removes nothing tells nothing.
+void reviseAgainstPartnersExplained(SearchEngine& engine, Variable& x, const std::vector<SearchEngine::Link>& partners);

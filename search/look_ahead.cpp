@@ -137,17 +137,16 @@ private:
 // One look-ahead pass after forward checking; `all` pairs each unassigned variable with every
 // other one, otherwise only with those after it. The variables are revised in declaration
 // order; those the watch leaves out would find no partner to revise against.
+// With reasons, the watch passes over only variables that find no partner to revise against,
+// which tell nothing either: the same revisions are told as by a walk over all of them.
 void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
-    if (engine.tellsReasons()) {
-        lookAheadExplained(engine, assigned, all);
-        return;
-    }
     forwardCheck(engine, assigned);
     LookAheadWatch& watch = engine.lookAheadWatch();
     const std::vector<std::uint32_t>& linked = engine.linkedPositions();
     if (!watch.active() && linked.size() >= WatchThresholds::linkedVariables) startWatch(engine);
 
     std::vector<SearchEngine::Link> partners;
+    const bool explained = engine.tellsReasons();
     const auto revise = [&](std::uint32_t x) {
         partners.clear();
         engine.forEachLink(x, [&](const SearchEngine::Link& link) {
@@ -156,7 +155,11 @@ void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
             if (supportsEverything(engine, engine.group(link.group), engine.variableAt(link.partner))) return;
             partners.push_back(link);
         });
-        reviseAgainstPartners(engine, engine.variableAt(x), partners);
+        if (explained) {
+            reviseAgainstPartnersExplained(engine, engine.variableAt(x), partners);
+        } else {
+            reviseAgainstPartners(engine, engine.variableAt(x), partners);
+        }
     };
     // With many variables to visit, a walk over all of them in order costs less than the queue.
     if (!watch.active() ||

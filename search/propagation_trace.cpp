@@ -43,6 +43,7 @@ public:
     void onSolution(bool) override {}
     void onBacktrack() override {}
     bool wantsReasons() const override { return true; }
+    bool wantsEveryRevision() const override { return true; }  // each is a step shown
     void onBegin(const CSP& problem) override { problem_ = &problem; }
     void onRevision(std::uint32_t constraint, std::uint32_t position) override {
         revised_ = constraint;
@@ -115,6 +116,7 @@ PropagationTrace traceAssignment(const CSP& problem, std::uint32_t position, std
     if (position >= problem.variables->size()) throw VarException("Variable not found.");
     const std::unique_ptr<PropagationAlgorithm> algorithm = rows[propagationIndex].make();
     PropagationTrace trace;
+    trace.ofOneNode = true;
     CSP copy(problem);
     {
         TraceRecorder recorder(trace, stepBound);

@@ -27,6 +27,8 @@ struct PropagationTrace {
     std::vector<PropagationStep> steps;
     bool wipedOut = false;   // the propagation emptied some domain
     bool truncated = false;  // more steps than the bound: the later ones were not kept
+    // One node's propagation (traceAssignment): a domain it empties fails that node only.
+    bool ofOneNode = false;
     // The domains after the propagation, by variable position; complete even when truncated.
     std::vector<CompoundDomain> domains;
 };

@@ -9,6 +9,7 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableO
     : run_(run),
       statistics_(run.statistics()),
       reasons_(run.observer() != nullptr && run.observer()->wantsReasons() ? run.observer() : nullptr),
+      everyRevision_(reasons_ != nullptr && reasons_->wantsEveryRevision()),
       slots_(problem, names),
       constraints_(problem, names, slots_.windows()),
       groups_(slots_, constraints_),

@@ -215,8 +215,11 @@ public:
     std::uint64_t nextLookAheadPass() { return ++lookAheadPass_; }
 
     // ---- Reasons, told only to an observer that asks for them (search/search_observer.h) ----
-    // The passes then take their per-constraint paths, with the same removals and counts.
+    // The passes then tell each constraint's revision, with the same removals and counts; they
+    // keep their watches unless every revision is asked for.
     bool tellsReasons() const { return reasons_ != nullptr; }
+    // Every revision and queue entry too: the passes may not pass over any revision.
+    bool tellsEveryRevision() const { return everyRevision_; }
     void revising(std::uint32_t constraint, std::uint32_t position) const {
         if (reasons_ != nullptr) [[unlikely]] reasons_->onRevision(constraint, position);
     }
@@ -224,7 +227,7 @@ public:
         if (reasons_ != nullptr) [[unlikely]] reasons_->onJoinedRevision(constraint, position);
     }
     void queued(std::uint32_t constraint) const {
-        if (reasons_ != nullptr) [[unlikely]] reasons_->onQueued(constraint);
+        if (everyRevision_) [[unlikely]] reasons_->onQueued(constraint);
     }
 
     // Throws SearchStopped when the run's control says to stop.
@@ -238,6 +241,7 @@ private:
     SearchRun& run_;
     SearchStatistics& statistics_;
     SearchObserver* reasons_;  // the run's observer when it asks for reasons, otherwise null
+    bool everyRevision_;       // reasons_ asks for every revision
     VariableSlots slots_;
     ConstraintIndex constraints_;
     ConstraintGroups groups_;

@@ -12,8 +12,10 @@
 //
 // An observer that asks for reasons (wantsReasons) also learns which revision each removal
 // belongs to: the removals told after an onRevision, until the next onRevision, onNode or
-// onBacktrack, are that revision's, and arc consistency tells each constraint it puts on its
-// queue. Forward checking and the look-aheads test the constraints on a pair of variables
+// onBacktrack, are that revision's. The passes may then pass over, untold, revisions that
+// cannot remove anything; only an observer that asks for every revision (wantsEveryRevision,
+// to show a propagation step by step) is told each one, and each constraint arc consistency
+// puts on its queue. Forward checking and the look-aheads test the constraints on a pair of variables
 // together: a value that no one of them removes alone is removed by them together, told as
 // onRevision for the first and onJoinedRevision for each of the others, in order, before the
 // removals. An observer that does not ask is never told, and the search may then remove the
@@ -49,6 +51,9 @@ public:
 
     // ---- Reasons, told only to an observer that asks for them ----
     virtual bool wantsReasons() const { return false; }
+    // Asked only when wantsReasons: also every revision, removing or not, and every onQueued.
+    // It costs the passes their watches, which make them linear in what changes.
+    virtual bool wantsEveryRevision() const { return false; }
     // The propagation revises the domain of the variable at position against the constraint
     // (its index in the problem's list). A wipe-out follows the revision that emptied a domain:
     // the propagation may go on after it, so the revision to blame is the one whose removal
@@ -57,7 +62,7 @@ public:
     // Right after an onRevision of the same position (or another onJoinedRevision): the
     // revision's removals are those of its constraints together, this one among them.
     virtual void onJoinedRevision(std::uint32_t /*constraint*/, std::uint32_t /*position*/) {}
-    // Arc consistency puts the constraint on its queue: every constraint in order as a pass
+    // Told only when wantsEveryRevision. Arc consistency puts the constraint on its queue: every constraint in order as a pass
     // begins, then those a revision's removals bring back, right after that revision.
     virtual void onQueued(std::uint32_t /*constraint*/) {}
 };

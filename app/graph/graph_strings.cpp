@@ -52,6 +52,7 @@ QString exportName(const QString& documentTitle, bool svg) {
 
 QString restartText() { return QStringLiteral("Dall'inizio"); }
 QString restartTip() { return QStringLiteral("Torna all'inizio, con tutti i vincoli nella coda"); }
+QString restartTipWithoutQueue() { return QStringLiteral("Torna all'inizio della propagazione"); }
 QString stepText() { return QStringLiteral("Passo"); }
 QString stepTip() { return QStringLiteral("Esegue la revisione successiva"); }
 QString runText() { return QStringLiteral("Esegui"); }
@@ -73,6 +74,10 @@ QString atStart(std::size_t constraints) {
     return QStringLiteral("All'inizio tutti i vincoli (%1) sono nella coda. Passo esegue la prima revisione.")
         .arg(count(constraints));
 }
+QString atStartWithoutQueue() {
+    return QStringLiteral("All'inizio i domini sono quelli da cui parte la propagazione. Passo esegue la prima "
+                          "revisione.");
+}
 QString revision(const QString& variable, const QString& constraint) {
     return QStringLiteral("Revisione del dominio di <b>%1</b> rispetto al vincolo <b>%2</b>.")
         .arg(variable.toHtmlEscaped(), constraint.toHtmlEscaped());
@@ -84,10 +89,11 @@ QString removesNothing() { return QStringLiteral("Ogni valore ha un supporto: ne
 QString requeues(const QString& constraints) {
     return QStringLiteral("Rimessi nella coda: %1").arg(constraints.toHtmlEscaped());
 }
-QString emptied(const QString& variable, const QString& constraint) {
+QString emptied(const QString& variable, const QString& constraint, bool ofOneNode) {
     return QStringLiteral("<span style=\"color:#c62828\">Il dominio di <b>%1</b> è vuoto, svuotato dal vincolo "
-                          "<b>%2</b>: il problema non ha soluzioni.</span>")
-        .arg(variable.toHtmlEscaped(), constraint.toHtmlEscaped());
+                          "<b>%2</b>: %3.</span>")
+        .arg(variable.toHtmlEscaped(), constraint.toHtmlEscaped(),
+             ofOneNode ? QStringLiteral("questo nodo fallisce") : QStringLiteral("il problema non ha soluzioni"));
 }
 QString checkFailed(const QString& constraint) {
     return QStringLiteral("<span style=\"color:#c62828\">Il vincolo <b>%1</b> non è soddisfatto.</span>")
@@ -99,9 +105,13 @@ QString removedWithoutRevision(const QString& variable, const QString& values) {
 QString finished(std::size_t revisions, std::size_t removed) {
     return QStringLiteral("Fine: la coda è vuota. %1 revisioni, %2 valori tolti.").arg(count(revisions), count(removed));
 }
-QString finishedEmpty(const QString& variables) {
-    return QStringLiteral("<span style=\"color:#c62828\">Domini vuoti: %1. Il problema non ha soluzioni.</span>")
-        .arg(variables.toHtmlEscaped());
+QString finishedWithoutQueue(std::size_t revisions, std::size_t removed) {
+    return QStringLiteral("Fine: %1 revisioni, %2 valori tolti.").arg(count(revisions), count(removed));
+}
+QString finishedEmpty(const QString& variables, bool ofOneNode) {
+    return QStringLiteral("<span style=\"color:#c62828\">Domini vuoti: %1. %2.</span>")
+        .arg(variables.toHtmlEscaped(),
+             ofOneNode ? QStringLiteral("Questo nodo fallisce") : QStringLiteral("Il problema non ha soluzioni"));
 }
 
 QString openedAs(const QString& documentTitle) {

@@ -28,6 +28,7 @@ QString exportName(const QString& documentTitle, bool svg);
 // The step view.
 QString restartText();
 QString restartTip();
+QString restartTipWithoutQueue();
 QString stepText();
 QString stepTip();
 QString runText();
@@ -42,15 +43,18 @@ QString stepHeading();
 QString emptyQueue();
 QString position(std::size_t step, std::size_t steps);
 QString atStart(std::size_t constraints);
+QString atStartWithoutQueue();
 QString revision(const QString& variable, const QString& constraint);
 QString removes(const QString& values);
 QString removesNothing();
 QString requeues(const QString& constraints);
-QString emptied(const QString& variable, const QString& constraint);
+// ofOneNode: the propagation of one node of a search, which an emptied domain fails.
+QString emptied(const QString& variable, const QString& constraint, bool ofOneNode);
 QString checkFailed(const QString& constraint);
 QString removedWithoutRevision(const QString& variable, const QString& values);
 QString finished(std::size_t revisions, std::size_t removed);
-QString finishedEmpty(const QString& variables);
+QString finishedWithoutQueue(std::size_t revisions, std::size_t removed);
+QString finishedEmpty(const QString& variables, bool ofOneNode);
 QString truncated(std::size_t steps);
 QString openedAs(const QString& documentTitle);
 

@@ -23,7 +23,7 @@ std::vector<Interval> canonical(std::vector<Interval> ranges) {
 }  // namespace
 
 PropagationReplay::PropagationReplay(const CSP& problem, const PropagationTrace& trace)
-    : m_problem(std::make_unique<CSP>(problem)), m_truncated(trace.truncated) {
+    : m_problem(std::make_unique<CSP>(problem)), m_truncated(trace.truncated), m_ofOneNode(trace.ofOneNode) {
     if (trace.domains.size() == problem.variables->size()) m_finalDomains = trace.domains;
     ReplayStep* open = nullptr;  // the step the removals and queued constraints belong to
     for (const PropagationStep& step : trace.steps) {
@@ -59,6 +59,8 @@ PropagationReplay::PropagationReplay(const CSP& problem, const PropagationTrace&
         }
     }
     for (ReplayStep& step : m_steps) step.removed = canonical(std::move(step.removed));
+    m_hasQueue = !m_initialQueue.empty() ||
+                 std::any_of(m_steps.begin(), m_steps.end(), [](const ReplayStep& step) { return !step.requeued.empty(); });
     restart();
 }
 

@@ -43,6 +43,10 @@ public:
     const std::vector<std::uint32_t>& initialQueue() const { return m_initialQueue; }
     // The trace kept only its first steps: the end's domains are still the propagation's.
     bool isTruncated() const { return m_truncated; }
+    // One node's propagation: an emptied domain fails the node, not the problem.
+    bool isOfOneNode() const { return m_ofOneNode; }
+    // Arc consistency's: constraints wait on a queue (forward checking and the look-aheads keep none).
+    bool hasQueue() const { return m_hasQueue; }
 
     // ---- Walking: 0 is the start, 1..stepCount() a step shown, stepCount() + 1 the end ----
     std::size_t position() const { return m_position; }
@@ -74,6 +78,8 @@ private:
     std::vector<std::uint32_t> m_initialQueue;
     std::vector<CompoundDomain> m_finalDomains;  // as the trace gives them; empty if it does not
     bool m_truncated = false;
+    bool m_ofOneNode = false;
+    bool m_hasQueue = false;
     std::size_t m_position = 0;
     std::vector<CompoundDomain> m_domains;
     std::deque<std::uint32_t> m_queue;

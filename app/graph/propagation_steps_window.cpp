@@ -68,7 +68,9 @@ PropagationStepsWindow::PropagationStepsWindow(Presenter& presenter, const QStri
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    m_restartAction = command(graph_strings::restartText(), graph_strings::restartTip(),
+    const bool queued = m_replay->hasQueue();
+    m_restartAction = command(graph_strings::restartText(),
+                              queued ? graph_strings::restartTip() : graph_strings::restartTipWithoutQueue(),
                               QKeySequence(Qt::SHIFT | Qt::Key_F5), "restart", &PropagationStepsWindow::restart);
     m_stepAction = command(graph_strings::stepText(), graph_strings::stepTip(), QKeySequence(Qt::Key_F10), "step",
                            &PropagationStepsWindow::step);
@@ -127,9 +129,6 @@ PropagationStepsWindow::PropagationStepsWindow(Presenter& presenter, const QStri
     column->addWidget(queueHeading);
     column->addWidget(m_queue, 3);
     // Forward checking and the look-aheads keep no queue: their steps need no list of one.
-    const bool queued = !m_replay->initialQueue().empty() ||
-                        std::any_of(m_replay->steps().begin(), m_replay->steps().end(),
-                                    [](const ReplayStep& step) { return !step.requeued.empty(); });
     queueHeading->setVisible(queued);
     m_queue->setVisible(queued);
     side->setMinimumWidth(240);
@@ -228,16 +227,21 @@ void PropagationStepsWindow::showStep() {
         return v < variables.size() ? latin1(variables[v]->getName()) : QString();
     };
     QStringList lines;
+    const bool queued = m_replay->hasQueue();
+    const bool ofOneNode = m_replay->isOfOneNode();
     if (m_replay->atStart()) {
-        lines << graph_strings::atStart(m_replay->initialQueue().size());
+        lines << (queued ? graph_strings::atStart(m_replay->initialQueue().size()) : graph_strings::atStartWithoutQueue());
     } else if (m_replay->atEnd()) {
-        lines << graph_strings::finished(m_replay->revisionCount(), m_replay->removedValueCount()).toHtmlEscaped();
+        const std::size_t revisions = m_replay->revisionCount();
+        const std::uint64_t removed = m_replay->removedValueCount();
+        lines << (queued ? graph_strings::finished(revisions, removed) : graph_strings::finishedWithoutQueue(revisions, removed))
+                     .toHtmlEscaped();
         QStringList empty;
         const auto& variables = *m_replay->problem().variables;
         for (std::size_t v = 0; v < variables.size(); ++v) {
             if (m_replay->domains()[v].isEmpty()) empty << latin1(variables[v]->getName());
         }
-        if (!empty.isEmpty()) lines << graph_strings::finishedEmpty(empty.join(QStringLiteral(", ")));
+        if (!empty.isEmpty()) lines << graph_strings::finishedEmpty(empty.join(QStringLiteral(", ")), ofOneNode);
         if (m_replay->isTruncated()) lines << graph_strings::truncated(m_replay->stepCount());
     } else if (step->kind == ReplayStep::Kind::Revision) {
         QStringList together;
@@ -249,7 +253,9 @@ void PropagationStepsWindow::showStep() {
             for (const std::uint32_t c : step->requeued) back << constraintText(c);
             lines << graph_strings::requeues(back.join(QStringLiteral(", ")));
         }
-        if (step->emptied) lines << graph_strings::emptied(variableName(step->variable), constraintText(step->constraint));
+        if (step->emptied) {
+            lines << graph_strings::emptied(variableName(step->variable), constraintText(step->constraint), ofOneNode);
+        }
     } else if (step->kind == ReplayStep::Kind::CheckFailed) {
         lines << graph_strings::checkFailed(constraintText(step->constraint));
     } else {

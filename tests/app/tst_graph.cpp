@@ -31,6 +31,7 @@
 #include "commands/problem_commands.h"
 #include "commands/problem_reading.h"
 #include "search/search_control.h"
+#include "search/strategy_catalog.h"
 #include "model/csp.h"
 #include "tests/app/test_support.h"
 
@@ -112,6 +113,7 @@ private slots:
     void theEnginesTraceEndsWithTheReductionsDomains();
     void theCommandStepsThroughTheActiveProblemAndOpensItsReduction();
     void aNodesPropagationOpensInAWindowOfItsOwn();
+    void aNodesWipeOutFailsTheNodeAndOnlyArcConsistencySpeaksOfAQueue();
 
 private:
     ProfileFolder m_profile;
@@ -344,12 +346,12 @@ void GraphTest::aWipeOutSaysWhichDomainAndWhichConstraint() {
     QTRY_VERIFY(window.panel()->isLaidOut());
     window.step();
     QVERIFY(window.stepPanel()->toPlainText().contains(
-        QStringLiteral("Il dominio di x è vuoto, svuotato dal vincolo x<y")));
+        QStringLiteral("Il dominio di x è vuoto, svuotato dal vincolo x<y: il problema non ha soluzioni.")));
     QVERIFY(window.panel()->scene()->isEmptiedMarked(0));
     window.step();
     QVERIFY(!window.panel()->scene()->isEmptiedMarked(0));
     window.step();
-    QVERIFY(window.stepPanel()->toPlainText().contains(QStringLiteral("Domini vuoti: x, y.")));
+    QVERIFY(window.stepPanel()->toPlainText().contains(QStringLiteral("Domini vuoti: x, y. Il problema non ha soluzioni.")));
 }
 
 void GraphTest::theEnginesTraceEndsWithTheReductionsDomains() {
@@ -446,6 +448,37 @@ void GraphTest::aNodesPropagationOpensInAWindowOfItsOwn() {
     while (!window->replay().atEnd()) window->step();
     QVERIFY(window->replay().domains() == after);
     window->close();
+}
+
+void GraphTest::aNodesWipeOutFailsTheNodeAndOnlyArcConsistencySpeaksOfAQueue() {
+    TestPresenter presenter;
+    QWidget parent;
+    // x=2 leaves y nothing under every algorithm; the problem itself has the solution x=1, y=2.
+    const auto problem = read(QStringLiteral("Variables:\nx::[1..2] y::[1..2]\nConstraints:\nx<y\n"));
+    for (std::size_t algorithm = 0; algorithm < propagationAlgorithms().size(); ++algorithm) {
+        const bool arcConsistency = propagationAlgorithms()[algorithm].choice == PropagationChoice::ArcConsistency;
+        SearchControl control;
+        PropagationTrace trace = traceAssignment(*problem, 0, 2, algorithm, control);
+        QVERIFY(trace.wipedOut);
+        openPropagationSteps(presenter, &parent, *problem, std::move(trace), QStringLiteral("Propagazione di x=2"));
+        auto* window = lastWindow<PropagationStepsWindow>(parent);
+        QVERIFY(window != nullptr);
+        const QString start = window->stepPanel()->toPlainText();
+        QCOMPARE(start.contains(QStringLiteral("coda")), arcConsistency);
+        QCOMPARE(window->restartAction()->toolTip().contains(QStringLiteral("coda")), arcConsistency);
+        QString walked;
+        while (!window->replay().atEnd()) {
+            window->step();
+            walked += window->stepPanel()->toPlainText() + QLatin1Char('\n');
+        }
+        QVERIFY2(walked.contains(QStringLiteral("Il dominio di y è vuoto, svuotato dal vincolo x<y: questo nodo fallisce.")),
+                 qPrintable(walked));
+        QVERIFY2(walked.contains(QStringLiteral("Domini vuoti: y. Questo nodo fallisce.")), qPrintable(walked));
+        QVERIFY2(!walked.contains(QStringLiteral("non ha soluzioni")), qPrintable(walked));
+        QCOMPARE(window->stepPanel()->toPlainText().contains(QStringLiteral("la coda è vuota")), arcConsistency);
+        window->close();
+        settle();
+    }
 }
 
 QTEST_MAIN(GraphTest)

@@ -51,9 +51,12 @@ bool supportedTogether(const CSP& problem, const std::vector<std::uint32_t>& con
     return extend(extend, 0);
 }
 
-// Asks for reasons and checks each removal against them as it is told.
+// Asks for reasons (and, if told to, for every revision) and checks each removal against them
+// as it is told; keeps what it was told, one line a removal, to compare the two paths by.
 class ReasonChecker final : public SearchObserver {
 public:
+    explicit ReasonChecker(bool everyRevision = false) : everyRevision_(everyRevision) {}
+
     void onBegin(const CSP& problem) override {
         problem_ = &problem;
         inPropagation_ = true;  // the passes before the first node
@@ -66,6 +69,9 @@ public:
         if (!inPropagation_) return;  // a value already tried
         if (revision_.empty()) return fault("a removal of " + variable.getName() + " without a revision");
         if (variable.position() != position_) return fault("a removal of " + variable.getName() + " in another's revision");
+        std::string line = variable.getName() + " " + std::to_string(low) + ".." + std::to_string(high) + " by";
+        for (const std::uint32_t c : revision_) line += " " + std::to_string(c);
+        told.push_back(std::move(line));
         // The values of low..high the domain held: those of the revised domain as it was.
         auto it = before_.createIterator();
         while (it->hasNext()) {
@@ -87,7 +93,9 @@ public:
         inPropagation_ = false;
     }
     bool wantsReasons() const override { return true; }
+    bool wantsEveryRevision() const override { return everyRevision_; }
     void onRevision(std::uint32_t constraint, std::uint32_t position) override {
+        ++revisions;
         revision_.assign(1, constraint);
         position_ = position;
         before_ = (*problem_->variables)[position]->domain();
@@ -97,9 +105,11 @@ public:
         revision_.push_back(constraint);
         ++joined;
     }
+    void onQueued(std::uint32_t) override { ++queued; }
 
     std::vector<std::string> faults;
-    std::uint64_t removals = 0, joined = 0;
+    std::vector<std::string> told;  // the removals of the propagations, with their revisions
+    std::uint64_t removals = 0, joined = 0, revisions = 0, queued = 0;
 
 private:
     void fault(const std::string& what) {
@@ -111,6 +121,7 @@ private:
     std::uint32_t position_ = 0;
     CompoundDomain before_;  // the revised domain before the removals told since
     bool inPropagation_ = false;
+    bool everyRevision_;
 };
 
 // Tells nothing of reasons: the search may take its shortcuts.
@@ -187,12 +198,17 @@ Totals compareEveryStrategy(const std::string& text) {
                     const Outcome observed = searchOnce(text, method, variables, values, &quiet, bitsets);
                     ReasonChecker checker;
                     const Outcome explained = searchOnce(text, method, variables, values, &checker, bitsets);
-                    for (const Outcome* other : {&observed, &explained}) {
+                    // Every revision told: the passes take no watch, and must give the same reasons.
+                    ReasonChecker everyRevision(true);
+                    const Outcome traced = searchOnce(text, method, variables, values, &everyRevision, bitsets);
+                    EXPECT_EQ(checker.told, everyRevision.told);
+                    for (const Outcome* other : {&observed, &explained, &traced}) {
                         EXPECT_EQ(other->solutions, plain.solutions);
                         EXPECT_EQ(countsOf(other->statistics), countsOf(plain.statistics));
                         EXPECT_EQ(other->error, plain.error);
                     }
                     EXPECT_EQ(checker.faults, std::vector<std::string>{});
+                    EXPECT_EQ(everyRevision.faults, std::vector<std::string>{});
                     if (method.propagation) {
                         EXPECT_EQ(checker.removals, plain.statistics.removals);
                     }
@@ -232,8 +248,8 @@ std::string widerProblem(std::mt19937& random) {
     return text;
 }
 
-// The watches and the support tables take over on problems of any size, so that the plain runs
-// take every shortcut the explained ones leave.
+// The watches and the support tables take over on problems of any size, so that the runs
+// take every shortcut (those asking for reasons, the watches; the others, all of them).
 struct ShortcutsOnSmallProblems {
     ShortcutsOnSmallProblems() {
         WatchThresholds::constraints = 0;
@@ -290,6 +306,29 @@ TEST(PropagationReasons, QueensKeepTheirCountsWithEveryShortcut) {
     const ShortcutsOnSmallProblems lowered;
     const Totals total = compareEveryStrategy(text);
     EXPECT_GT(total.removals, 0u);
+}
+
+// A chain of differences, where most revisions of arc consistency cannot remove anything: an
+// observer of reasons is spared them (the pass keeps its watch) unless it asks for every one.
+TEST(PropagationReasons, OnlyAnObserverOfEveryRevisionIsToldThoseThatCannotRemove) {
+    std::string text = "Variables:\n";
+    for (int i = 1; i <= 12; ++i) text += "x" + std::to_string(i) + "::[1..3]\n";
+    text += "Constraints:\n";
+    for (int i = 1; i < 12; ++i) text += "x" + std::to_string(i) + "!=x" + std::to_string(i + 1) + "\n";
+    const ShortcutsOnSmallProblems lowered;
+    const Method method = Method::ArcConsistency;
+    ReasonChecker reasons;
+    ReasonChecker every(true);
+    const Outcome watched = searchOnce(text, method, VariableOrder::DefaultOrder, ValueOrder::Growing, &reasons, true);
+    const Outcome plain = searchOnce(text, method, VariableOrder::DefaultOrder, ValueOrder::Growing, &every, true);
+    EXPECT_EQ(countsOf(watched.statistics), countsOf(plain.statistics));
+    EXPECT_EQ(reasons.told, every.told);
+    EXPECT_FALSE(reasons.told.empty());
+    EXPECT_EQ(reasons.queued, 0u);
+    EXPECT_GT(every.queued, 11u);
+    // The first node alone revises each of the 11 differences on both sides.
+    EXPECT_GT(every.revisions, 22u);
+    EXPECT_LT(reasons.revisions * 4, every.revisions);
 }
 
 }  // namespace
