@@ -301,10 +301,18 @@ void SearchTreeReasonsTest::aFailedNodesPropagationOpensStepByStep() {
     start[tree.node(failure).variable].addValue(tree.node(failure).value);
     QCOMPARE(replay.domains(), start);
     QVERIFY(replay.stepCount() > 0);
+    // Forward checking, the workbench's default, keeps no queue to speak of.
+    QVERIFY2(!steps.stepPanel()->toPlainText().contains(QStringLiteral("coda")), qPrintable(steps.stepPanel()->toPlainText()));
     bool emptied = false;
     while (steps.stepAction()->isEnabled() && !replay.atEnd()) {
         steps.step();
-        emptied = emptied || (replay.current() != nullptr && replay.current()->emptied);
+        if (replay.current() != nullptr && replay.current()->emptied) {
+            emptied = true;
+            // Only this branch fails: the problem has solutions.
+            const QString text = steps.stepPanel()->toPlainText();
+            QVERIFY2(text.contains(QStringLiteral("questo nodo fallisce")) && !text.contains(QStringLiteral("soluzioni")),
+                     qPrintable(text));
+        }
     }
     QVERIFY(replay.atEnd());
     QVERIFY(emptied);
