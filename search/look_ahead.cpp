@@ -137,8 +137,7 @@ private:
 // One look-ahead pass after forward checking; `all` pairs each unassigned variable with every
 // other one, otherwise only with those after it. The variables are revised in declaration
 // order; those the watch leaves out would find no partner to revise against.
-// With reasons, the watch passes over only variables that find no partner to revise against,
-// which tell nothing either: the same revisions are told as by a walk over all of them.
+// With reasons too: a variable without a partner tells nothing, so the watch loses no reason.
 void lookAhead(SearchEngine& engine, const Variable* assigned, bool all) {
     forwardCheck(engine, assigned);
     LookAheadWatch& watch = engine.lookAheadWatch();
