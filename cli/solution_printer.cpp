@@ -1,5 +1,7 @@
 #include "cli/solution_printer.h"
 
+#include <time.h>
+
 namespace tavi::cli {
 
 void SolutionPrinter::begin(const std::vector<std::string>& names, bool evaluationCanFail) {
@@ -25,9 +27,17 @@ void SolutionPrinter::finish() {
     for (std::size_t i = 0; i < held_.size() && !out_.dropping(); ++i) print(held_.row(i));
 }
 
+std::chrono::steady_clock::time_point SolutionPrinter::coarseNow() {
+    // The same clock as the steady one, as the kernel last stamped it: no reading of the
+    // processor's counter.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
+
 void SolutionPrinter::flushIfDue() {
     constexpr auto kLongestWait = std::chrono::milliseconds(200);
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_();
     if (now - lastFlush_ < kLongestWait) return;
     out_.flush();
     lastFlush_ = now;

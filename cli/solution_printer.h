@@ -18,7 +18,13 @@ namespace tavi::cli {
 
 class SolutionPrinter final : public SolutionSink {
 public:
-    SolutionPrinter(LineWriter& out, bool json) : out_(out), json_(json) {}
+    // What the printer reads the time from to flush: a clock of a few milliseconds' grain,
+    // which costs a fraction of the precise one that was read for each of millions of lines.
+    using FlushClock = std::chrono::steady_clock::time_point (*)();
+    static std::chrono::steady_clock::time_point coarseNow();
+
+    SolutionPrinter(LineWriter& out, bool json, FlushClock clock = &coarseNow)
+        : out_(out), json_(json), clock_(clock), lastFlush_(clock()) {}
 
     void begin(const std::vector<std::string>& names, bool evaluationCanFail) override;
     void accept(std::span<const std::int32_t> values) override;
@@ -40,7 +46,8 @@ private:
     JsonSolutionFormat jsonFormat_;
     SolutionTextFormat textFormat_;
     std::string line_;
-    std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+    FlushClock clock_;
+    std::chrono::steady_clock::time_point lastFlush_;
 };
 
 }  // namespace tavi::cli

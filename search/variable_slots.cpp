@@ -38,6 +38,8 @@ VariableSlots::VariableSlots(CSP& problem, SlotTable& names) {
     positionsOfSlot_ = FlatLists(bearers);
     for (std::uint32_t p = 0; p < byPosition_.size(); ++p) positionsOfSlot_.append(slotOfPosition_[p], p);
     positionsOfSlot_.finish();
+    lastOfSlot_.reserve(names.size());
+    for (Slot s = 0; s < names.size(); ++s) lastOfSlot_.push_back(byPosition_[positionsOfSlot_[s].back()]);
 }
 
 std::vector<Bounds> VariableSlots::windows() const {
@@ -57,6 +59,7 @@ std::vector<std::string> VariableSlots::slotNames() const {
 }
 
 void VariableSlots::currentRow(std::vector<std::int32_t>& row) const {
-    row.resize(slotCount());
-    for (std::size_t s = 0; s < slotCount(); ++s) row[s] = byPosition_[positionsOfSlot_[s].back()]->getValue();
+    row.resize(lastOfSlot_.size());
+    std::int32_t* out = row.data();
+    for (const Variable* variable : lastOfSlot_) *out++ = variable->getValue();
 }

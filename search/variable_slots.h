@@ -47,4 +47,7 @@ private:
     std::vector<Slot> slotOfPosition_;
     std::vector<std::uint32_t> firstOfSlot_;
     FlatLists positionsOfSlot_;
+    // The last variable bearing each slot's name: a row is read for every solution, and
+    // finding it through the lists each time cost more than the rest of the row.
+    std::vector<const Variable*> lastOfSlot_;
 };

@@ -7,12 +7,14 @@
 #include "cli/compare_output.h"
 #include "cli/json_lines.h"
 #include "cli/output.h"
+#include "cli/solution_printer.h"
 #include "commands/comparison_table.h"
 #include "search/solution_table.h"
 #include "search/solution_text_format.h"
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -116,6 +118,43 @@ TEST(LineWriter, CountsTheLinesItWrote) {
     written.resize(std::fread(written.data(), 1, written.size(), file));
     std::fclose(file);
     EXPECT_EQ(written, "x=1\ny=2\ntwo\nlines\n" + longLine + "\n");
+}
+
+// The time the printer below reads, moved by hand.
+std::chrono::steady_clock::time_point testNow;
+std::chrono::steady_clock::time_point readTestNow() { return testNow; }
+
+// Lines found one by one reach the reader once they have waited long enough, not only once a
+// block is full; while solutions come fast, they go out in blocks.
+TEST(SolutionPrinter, WritesLinesThatWaitedLongWithTheNextOne) {
+    using namespace std::chrono_literals;
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    LineWriter out(fileno(file), nullptr);
+    testNow = std::chrono::steady_clock::time_point(1h);
+    SolutionPrinter printer(out, false, &readTestNow);
+    printer.begin({"x", "y"}, false);
+    const std::vector<std::int32_t> values{1, 2};
+    for (int i = 0; i < 1000; ++i) printer.accept(values);
+    testNow += 150ms;
+    printer.accept(values);
+    EXPECT_EQ(out.linesWritten(), 0);  // not yet due, nor a block full
+    testNow += 60ms;
+    printer.accept(values);
+    EXPECT_EQ(out.linesWritten(), 1002);  // the line that waited 210 ms went out with all before it
+    testNow += 100ms;
+    printer.accept(values);
+    EXPECT_EQ(out.linesWritten(), 1002);  // the clock started again at the last flush
+    std::fclose(file);
+}
+
+// The coarse clock is the steady one, a few milliseconds behind at most.
+TEST(SolutionPrinter, ReadsTheSteadyClockCoarsely) {
+    const auto before = std::chrono::steady_clock::now();
+    const auto coarse = SolutionPrinter::coarseNow();
+    const auto after = std::chrono::steady_clock::now();
+    EXPECT_LE(coarse, after);
+    EXPECT_GE(coarse, before - std::chrono::milliseconds(50));
 }
 
 }  // namespace
