@@ -13,8 +13,11 @@ public:
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
     void push_back(const T& item) {
-        if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<T[]>(kChunk));
-        (*this)[size_++] = item;
+        const std::size_t offset = size_ % kChunk;
+        // Only a push at a chunk's start can need a new one.
+        if (offset == 0 && size_ / kChunk == chunks_.size()) chunks_.push_back(std::make_unique<T[]>(kChunk));
+        chunks_[size_ / kChunk][offset] = item;
+        ++size_;
     }
     void pop_back() { --size_; }
     T& back() { return (*this)[size_ - 1]; }

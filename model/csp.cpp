@@ -74,7 +74,7 @@ void CSP::restoreVariables() {
     std::vector<Variable*> byPosition;
     byPosition.reserve(variables->size());
     for (const auto& variable : *variables) byPosition.push_back(variable.get());
-    savedVariables.pop(byPosition, [](std::uint32_t) {});
+    savedVariables.pop(byPosition, [](Variable&) {});
 }
 
 void CSP::unwindSavedVariables() {

@@ -26,7 +26,7 @@ public:
     void record(Variable& variable) {
         if (!marks_.empty() && variable.savedAtLevel() != marks_.size()) save(variable);
     }
-    // Closes the top level, restoring every variable it saved; restored(position) is called
+    // Closes the top level, restoring every variable it saved; restored(variable) is called
     // for each, so indexes over the variables can follow.
     template <class Restored>
     void pop(std::vector<Variable*>& byPosition, Restored restored);
@@ -49,8 +49,26 @@ private:
         std::uint32_t offset() const { return static_cast<std::uint32_t>(state); }
         std::uint32_t count() const { return static_cast<std::uint32_t>(state >> 32); }
     };
-    void save(Variable& variable);
-    static void restoreDomain(const Entry& entry, const std::vector<Interval>& intervals, CompoundDomain& domain);
+    // Inlined into every first change at a level: a compact domain's word goes in its entry.
+    void save(Variable& variable) {
+        const CompoundDomain& domain = variable.domain();
+        if (!domain.isCompact()) [[unlikely]] {
+            saveIntervals(variable);
+            return;
+        }
+        entries_.push_back(Entry{domain.bits(), variable.position(), variable.savedAtLevel(), domain.base(),
+                                 variable.isAssigned(), true});
+        variable.setSavedAtLevel(static_cast<std::uint32_t>(marks_.size()));
+    }
+    void saveIntervals(Variable& variable);
+    static void restoreDomain(const Entry& entry, const std::vector<Interval>& intervals, CompoundDomain& domain) {
+        if (entry.compact) [[likely]] {
+            domain.restoreBits(entry.base, entry.state);
+        } else {
+            restoreIntervals(entry, intervals, domain);
+        }
+    }
+    static void restoreIntervals(const Entry& entry, const std::vector<Interval>& intervals, CompoundDomain& domain);
 
     ChunkedStack<std::size_t> marks_;  // entries_.size() when each level opened
     ChunkedStack<Entry> entries_;
@@ -68,8 +86,7 @@ void VariableTrail::pop(std::vector<Variable*>& byPosition, Restored restored) {
         if (!entry.compact) intervals_.resize(entry.offset());
         variable.restoreAssigned(entry.assigned);
         variable.setSavedAtLevel(entry.previousLevel);
-        const std::uint32_t position = entry.position;
         entries_.pop_back();
-        restored(position);
+        restored(variable);
     }
 }

@@ -103,10 +103,3 @@ void DomainChanges::assign(Variable& variable, std::int32_t value) {
         arcWatch_.assigned(variable);
     }
 }
-
-void DomainChanges::restored(std::uint32_t position) {
-    Variable& variable = slots_.variableAt(position);
-    noteChange(variable);
-    completion_.noteAssignment(position);
-    ordering_.restored(variable);
-}

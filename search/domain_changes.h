@@ -61,8 +61,12 @@ public:
     void assign(Variable& variable, std::int32_t value);
     // From now on every change is told to the watches (one test per change until then).
     void startWatching() { watched_ = true; }
-    // Called for each variable the trail has put back.
-    void restored(std::uint32_t position);
+    // Called for each variable the trail has put back; inlined into the trail's loop.
+    void restored(Variable& variable) {
+        noteChange(variable);
+        completion_.noteAssignment(variable.position());
+        ordering_.restored(variable);
+    }
     bool anyDomainEmpty() const { return emptyDomains_ != 0; }
     // Grows with every change of a domain: what is worked out from the domains stays good while it stays.
     const std::uint64_t& generation() const { return generation_; }

@@ -193,10 +193,11 @@ void forwardCheck(SearchEngine& engine, const Variable* assigned) {
         return;
     }
     const std::int32_t value = assigned->getValue();
+    const Slot given = engine.slotOf(assigned->position());  // read once: a pruning writes through references
     engine.forEachLink(assigned->position(), [&](const SearchEngine::Link& link) {
         Variable& q = engine.variableAt(link.partner);
         if (q.isAssigned()) return;
-        if (engine.pruneByTables(link.group, engine.slotOf(assigned->position()), value, q)) return;
+        if (engine.pruneByTables(link.group, given, value, q)) return;
         reviseAgainstAssigned(engine, *assigned, value, q, engine.group(link.group));
     });
 }

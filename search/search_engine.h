@@ -91,7 +91,8 @@ public:
     }
     void assign(Variable& variable, std::int32_t value) { changes_.assign(variable, value); }
     // Called for each variable the trail has put back.
-    void restored(std::uint32_t position) { changes_.restored(position); }
+    void restored(std::uint32_t position) { changes_.restored(slots_.variableAt(position)); }
+    void restored(Variable& variable) { changes_.restored(variable); }
     bool anyDomainEmpty() const { return changes_.anyDomainEmpty(); }
     // The ordering heuristic's choice among the unassigned variables; null when none is left.
     Variable* orderedChoice() const { return ordering_.choice(); }

@@ -51,7 +51,7 @@ SearchRun::~SearchRun() { publish(); }
 
 void SearchRun::restoreLevel() {
     if (problem_.savedVariables.empty()) return;
-    problem_.savedVariables.pop(engine_->byPosition(), [&](std::uint32_t position) { engine_->restored(position); });
+    problem_.savedVariables.pop(engine_->byPosition(), [&](Variable& variable) { engine_->restored(variable); });
 }
 
 void SearchRun::unwindLevels() {

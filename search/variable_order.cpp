@@ -14,10 +14,7 @@ VariableOrder::VariableOrder(std::size_t count) : scans_(count <= kScanLimit), l
     }
 }
 
-void VariableOrder::update(std::uint32_t position, std::int64_t key) {
-    if (keys_[position] == key) return;
-    keys_[position] = key;
-    if (scans_) return;
+void VariableOrder::updateTree(std::uint32_t position) {
     for (std::size_t node = (leaves_ + position) / 2; node >= 1; node /= 2) {
         const std::uint32_t left = tree_[2 * node];
         const std::uint32_t right = tree_[2 * node + 1];

@@ -14,7 +14,11 @@ public:
     explicit VariableOrder(std::size_t count);
 
     // kExcluded takes the position out of the choice (an assigned variable).
-    void update(std::uint32_t position, std::int64_t key);
+    void update(std::uint32_t position, std::int64_t key) {
+        if (keys_[position] == key) return;
+        keys_[position] = key;
+        if (!scans_) updateTree(position);
+    }
     // The position with the smallest key, the first one on ties; -1 when all are excluded.
     std::int64_t best() const;
 
@@ -24,6 +28,9 @@ private:
     }
 
     static constexpr std::size_t kScanLimit = 256;
+
+    // Replays the matches above the position whose key has changed.
+    void updateTree(std::uint32_t position);
 
     bool scans_;
     std::size_t leaves_;

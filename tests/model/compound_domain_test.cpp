@@ -307,12 +307,12 @@ TEST(VariableTrail, RestoresCompactAndIntervalDomains) {
     wide.domain().removeRange(0, 500);
     EXPECT_EQ(trail.firstSavedAt(1).toString(), "[1..2, 6..9]");
     EXPECT_EQ(trail.firstSavedAt(0).toString(), "[1..9]");
-    trail.pop(byPosition, [](std::uint32_t) {});
+    trail.pop(byPosition, [](Variable&) {});
     EXPECT_EQ(small.toString(), "x::[1..2, 6..9]");
     EXPECT_EQ(wide.toString(), "y::[0..9, 21..1000]");
     EXPECT_TRUE(small.domain().isCompact());
     EXPECT_FALSE(small.isAssigned());
-    trail.pop(byPosition, [](std::uint32_t) {});
+    trail.pop(byPosition, [](Variable&) {});
     EXPECT_EQ(small.toString(), "x::[1..9]");
     EXPECT_EQ(wide.toString(), "y::[0..1000]");
     EXPECT_TRUE(small.domain().isCompact());
