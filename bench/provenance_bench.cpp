@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/problem_texts.h"
 #include "commands/explanation_recorder.h"
 #include "commands/problem_commands.h"
 #include "model/variable.h"
@@ -22,18 +23,7 @@
 
 namespace {
 
-std::string queens(int n) {
-    std::string text = "Variables:\n";
-    for (int i = 1; i <= n; ++i) text += "q" + std::to_string(i) + "::[1.." + std::to_string(n) + "]\n";
-    text += "Constraints:\n";
-    for (int i = 1; i <= n; ++i) {
-        for (int j = i + 1; j <= n; ++j) {
-            const std::string a = "q" + std::to_string(i), b = "q" + std::to_string(j), d = std::to_string(j - i);
-            text += a + "!=" + b + "\n" + a + "-" + b + "!=" + d + "\n" + b + "-" + a + "!=" + d + "\n";
-        }
-    }
-    return text;
-}
+using bench_problems::queens;
 
 class ReasonsIgnored final : public SearchObserver {
 public:

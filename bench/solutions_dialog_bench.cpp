@@ -16,24 +16,14 @@
 #include <cstring>
 #include <string>
 
+#include "bench/problem_texts.h"
 #include "app/run/freed_memory.h"
 #include "app/run/sol_dialog.h"
 #include "commands/problem_commands.h"
 
 namespace {
 
-std::string queens(int n) {
-    std::string text = "Variables:\n";
-    for (int i = 1; i <= n; ++i) text += "q" + std::to_string(i) + "::[1.." + std::to_string(n) + "]\n";
-    text += "Constraints:\n";
-    for (int i = 1; i <= n; ++i) {
-        for (int j = i + 1; j <= n; ++j) {
-            const std::string a = "q" + std::to_string(i), b = "q" + std::to_string(j), d = std::to_string(j - i);
-            text += a + "!=" + b + " " + a + "-" + b + "!=" + d + " " + b + "-" + a + "!=" + d + "\n";
-        }
-    }
-    return text;
-}
+using bench_problems::queens;
 
 // VmRSS or VmHWM of this process, in MB.
 double statusMegabytes(const char* field) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/problem_texts.h"
 #include "commands/problem_commands.h"
 #include "commands/search_tree_command.h"
 #include "search/search_tree_recorder.h"
@@ -22,18 +23,7 @@
 
 namespace {
 
-std::string queens(int n) {
-    std::string text = "Variables:\n";
-    for (int i = 1; i <= n; ++i) text += "q" + std::to_string(i) + "::[1.." + std::to_string(n) + "]\n";
-    text += "Constraints:\n";
-    for (int i = 1; i <= n; ++i) {
-        for (int j = i + 1; j <= n; ++j) {
-            const std::string a = "q" + std::to_string(i), b = "q" + std::to_string(j), d = std::to_string(j - i);
-            text += a + "!=" + b + " " + a + "-" + b + "!=" + d + " " + b + "-" + a + "!=" + d + "\n";
-        }
-    }
-    return text;
-}
+using bench_problems::queens;
 
 // Long enough that a pass over every constraint in every node costs far more than the search.
 std::string chain(int n) {

@@ -22,60 +22,19 @@
 #include <vector>
 
 #include "bench/gecode/gecode_model.h"
+#include "bench/peer/peer_command_line.h"
 #include "model/csp.h"
 #include "model/csp_exception.h"
 
 namespace {
 
-constexpr int kExitReadingError = 1;
-constexpr int kExitUntranslatable = 3;
-constexpr int kExitUsage = 64;
-constexpr int kExitNoInput = 66;
-
-struct Options {
-    long long limit = 1;  // -1: every solution
-    std::string file;
-};
-
-bool parseOptions(int argc, char** argv, Options& options) {
-    bool haveFile = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--solutions" && i + 1 < argc) {
-            const std::string value = argv[++i];
-            if (value == "all") {
-                options.limit = -1;
-                continue;
-            }
-            if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) {
-                return false;
-            }
-            options.limit = std::stoll(value);
-            if (options.limit == 0) return false;
-        } else if (!haveFile && (argument == "-" || !argument.starts_with("-"))) {
-            options.file = argument;
-            haveFile = true;
-        } else {
-            return false;
-        }
-    }
-    return haveFile;
-}
-
-bool readText(const std::string& file, std::string& text) {
-    std::ostringstream buffer;
-    if (file == "-") {
-        buffer << std::cin.rdbuf();
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return false;
-        buffer << in.rdbuf();
-    }
-    text = buffer.str();
-    // As tavi-solve: the text ends at its first zero byte.
-    text.resize(std::min(text.size(), text.find('\0')));
-    return true;
-}
+using peer::kExitNoInput;
+using peer::kExitReadingError;
+using peer::kExitUsage;
+using peer::Options;
+using peer::parseOptions;
+using peer::readText;
+constexpr int kExitUntranslatable = peer::kExitUnsupported;
 
 }  // namespace
 
