@@ -12,6 +12,7 @@ end within the timeout in either build is counted and left out.
 """
 
 import argparse
+import os
 import pathlib
 import random
 import re
@@ -77,8 +78,9 @@ def run(tavi, problem, options, timeout):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("tavi")
-    parser.add_argument("baseline")
+    # Made absolute: the runs start in a folder of their own.
+    parser.add_argument("tavi", type=os.path.abspath)
+    parser.add_argument("baseline", type=os.path.abspath)
     parser.add_argument("--problems", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--timeout", type=float, default=10)

@@ -13,6 +13,7 @@ listed as not compared. Exit status 1 on any difference.
 
 import argparse
 import concurrent.futures
+import os
 import pathlib
 import random
 import re
@@ -108,8 +109,9 @@ def check(new, old, path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("new")
-    parser.add_argument("old")
+    # Made absolute: the runs start in a folder of their own.
+    parser.add_argument("new", type=os.path.abspath)
+    parser.add_argument("old", type=os.path.abspath)
     parser.add_argument("--count", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=3)
