@@ -58,6 +58,8 @@ public:
     // The same answer by one pass over the slots, without the kept sums: the fallback where the
     // sums saturate, and the reference the tests compare with.
     Answer testByPass(const Group& group, const std::uint8_t* bound, const std::int32_t* values);
+    // The group's coefficients by index into group.slots, for the domains as they are.
+    std::span<const std::int64_t> coefficientsOf(const Group& group) { return sumsOf(group).coefficients; }
 
 private:
     // The constraint over the group's slots in slot order as sum(b * x) + t >= 0.

@@ -191,6 +191,8 @@ void forwardCheck(SearchEngine& engine, const Variable* assigned) {
         return;
     }
     const std::int32_t value = assigned->getValue();
+    // Thousands of partners of one long sum, none losing a value: revised as one.
+    if (engine.longLinearPartnersKeepAll(engine.slotOf(assigned->position()), value)) return;
     engine.forEachLink(assigned->position(), [&](const SearchEngine::Link& link) {
         Variable& q = engine.variableAt(link.partner);
         if (q.isAssigned()) return;
