@@ -22,6 +22,13 @@ std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) {
 
 bool holdsOneValue(const CompoundDomain& domain) { return !domain.isEmpty() && domain.minValue() == domain.maxValue(); }
 
+// Two domains of one word compare at once; a run broken where the sets are the same only costs
+// one more test.
+bool alike(const CompoundDomain& a, const CompoundDomain& b) {
+    if (a.isCompact() && b.isCompact()) return a.base() == b.base() && a.bits() == b.bits();
+    return a == b;
+}
+
 }  // namespace
 
 bool SupportTester::longLinearPartnersKeepAll(const Group& group, Slot assigned, std::int32_t value) {
@@ -47,7 +54,7 @@ bool SupportTester::longLinearPartnersKeepAll(const Group& group, Slot assigned,
             continue;
         }
         if (previous != kNone && coefficients[i] == coefficients[previous] &&
-            domain == slots_.variableOfSlot(group.slots[previous]).domain()) {
+            alike(domain, slots_.variableOfSlot(group.slots[previous]).domain())) {
             ++alikeRuns_.back().members;
         } else {
             alikeRuns_.push_back(AlikeRun{i, 1});
