@@ -91,16 +91,16 @@ LongLinearSupport::Choice LongLinearSupport::choose(Slot slot, const Term& term,
 
 const LongLinearSupport::Sums& LongLinearSupport::sumsOf(const Group& group) {
     for (const Sums& sums : sums_) {
-        if (sums.group == &group && sums.generation == generation_) return sums;
+        if (sums.constraint == group.constraints.front() && sums.generation == generation_) return sums;
     }
     Sums* kept = nullptr;
     for (Sums& sums : sums_) {
-        if (sums.group == &group) kept = &sums;
+        if (sums.constraint == group.constraints.front()) kept = &sums;
     }
     if (kept == nullptr) {
         kept = &sums_[nextSums_];
         nextSums_ = (nextSums_ + 1) % std::size(sums_);
-        kept->group = &group;
+        kept->constraint = group.constraints.front();
         normalise(group, kept->t, kept->coefficients);
     }
     Sums& sums = *kept;

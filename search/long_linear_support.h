@@ -70,8 +70,11 @@ private:
         std::uint64_t size;  // of the domain
     };
     // The kept sums of one group for one generation of the domains; by index into group.slots.
+    static constexpr std::uint32_t kNoConstraint = static_cast<std::uint32_t>(-1);
     struct Sums {
-        const Group* group = nullptr;
+        // The group's only constraint: groups are views made when asked for, so two of them
+        // may share an address one after the other.
+        std::uint32_t constraint = kNoConstraint;
         std::uint64_t generation = 0;
         std::vector<std::int64_t> coefficients;  // of the group, which never change
         Wide t = 0;
