@@ -91,16 +91,16 @@ LongLinearSupport::Choice LongLinearSupport::choose(Slot slot, const Term& term,
 
 const LongLinearSupport::Sums& LongLinearSupport::sumsOf(const Group& group) {
     for (const Sums& sums : sums_) {
-        if (sums.group == &group && sums.generation == generation_) return sums;
+        if (sums.constraint == group.constraints.front() && sums.generation == generation_) return sums;
     }
     Sums* kept = nullptr;
     for (Sums& sums : sums_) {
-        if (sums.group == &group) kept = &sums;
+        if (sums.constraint == group.constraints.front()) kept = &sums;
     }
     if (kept == nullptr) {
         kept = &sums_[nextSums_];
         nextSums_ = (nextSums_ + 1) % std::size(sums_);
-        kept->group = &group;
+        kept->constraint = group.constraints.front();
         normalise(group, kept->t, kept->coefficients);
     }
     Sums& sums = *kept;
@@ -109,9 +109,13 @@ const LongLinearSupport::Sums& LongLinearSupport::sumsOf(const Group& group) {
     const std::size_t m = sums.terms.size();
     sums.bestTotal = sums.t;
     sums.empty = 0;
-    sums.drops.assign(m + 1, 0);
-    sums.products.assign(m + 1, 1);
-    sums.tails.assign(m + 1, 0);
+    // Every entry is written below: made in every node, the lists are not cleared first.
+    sums.drops.resize(m + 1);
+    sums.products.resize(m + 1);
+    sums.tails.resize(m + 1);
+    sums.drops[0] = 0;
+    sums.products[m] = 1;
+    sums.tails[m] = 0;
     for (std::size_t i = 0; i < m; ++i) {
         const Term& term = sums.terms[i];
         if (term.size == 0) ++sums.empty;

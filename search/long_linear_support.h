@@ -58,6 +58,8 @@ public:
     // The same answer by one pass over the slots, without the kept sums: the fallback where the
     // sums saturate, and the reference the tests compare with.
     Answer testByPass(const Group& group, const std::uint8_t* bound, const std::int32_t* values);
+    // The group's coefficients by index into group.slots, for the domains as they are.
+    std::span<const std::int64_t> coefficientsOf(const Group& group) { return sumsOf(group).coefficients; }
 
 private:
     // The constraint over the group's slots in slot order as sum(b * x) + t >= 0.
@@ -68,8 +70,11 @@ private:
         std::uint64_t size;  // of the domain
     };
     // The kept sums of one group for one generation of the domains; by index into group.slots.
+    static constexpr std::uint32_t kNoConstraint = static_cast<std::uint32_t>(-1);
     struct Sums {
-        const Group* group = nullptr;
+        // The group's only constraint: groups are views made when asked for, so two of them
+        // may share an address one after the other.
+        std::uint32_t constraint = kNoConstraint;
         std::uint64_t generation = 0;
         std::vector<std::int64_t> coefficients;  // of the group, which never change
         Wide t = 0;

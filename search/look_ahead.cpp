@@ -194,6 +194,8 @@ void forwardCheck(SearchEngine& engine, const Variable* assigned) {
     }
     const std::int32_t value = assigned->getValue();
     const Slot given = engine.slotOf(assigned->position());  // read once: a pruning writes through references
+    // Thousands of partners of one long sum, none losing a value: revised as one.
+    if (engine.longLinearPartnersKeepAll(given, value)) return;
     engine.forEachLink(assigned->position(), [&](const SearchEngine::Link& link) {
         Variable& q = engine.variableAt(link.partner);
         if (q.isAssigned()) return;

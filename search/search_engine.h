@@ -161,6 +161,15 @@ public:
     // constraints hold at once? Enumerates in slot order, values ascending, when an evaluation
     // can fail; otherwise may reason over bounds, with the same answer.
     bool hasSupport(const Group& group) { return tester_.hasSupport(group); }
+    // Forward checking of the partners of the slot assigned, holding value, when its only
+    // constraint is one long linear inequality and no partner loses a value: true, with the
+    // checks of the tests one by one counted. False, with nothing done, otherwise.
+    bool longLinearPartnersKeepAll(Slot assigned, std::int32_t value) {
+        const std::span<const std::uint32_t> on = constraints_.onSlot(assigned);
+        if (on.size() != 1) return false;
+        const Group group = groups_.singleton(on.front());
+        return tester_.longLinearPartnersKeepAll(group, assigned, value);
+    }
     // All slots of the constraint bound: does it hold? (Counted as a check.)
     bool holds(std::uint32_t constraint) { return tester_.holds(constraint); }
 

@@ -41,6 +41,12 @@ public:
     // No slot bound: what holds between tests.
     bool nothingBound() const;
     bool hasSupport(const Group& group);
+    // Forward checking of every unassigned partner of the slot assigned, which holds value, in
+    // one long linear inequality: hasSupport of each value of each partner with both bound.
+    // True when no value fails, with the checks of all those tests counted; false, with
+    // nothing counted, when some value fails or the sums do not answer (the partners are then
+    // revised one by one, in order).
+    bool longLinearPartnersKeepAll(const Group& group, Slot assigned, std::int32_t value);
     // All slots of the constraint bound: does it hold? (Counted as a check.)
     bool holds(std::uint32_t constraint);
 
@@ -89,5 +95,12 @@ private:
         std::span<const Interval> intervals;  // the slot's domain, unchanged during the walk
     };
     std::vector<Frame> frames_;
+    // Of longLinearPartnersKeepAll: a run of partners alike in coefficient and domain, with no
+    // other partner of more than one value between them, from index first into the group's slots.
+    struct AlikeRun {
+        std::size_t first;
+        std::uint64_t members;
+    };
+    std::vector<AlikeRun> alikeRuns_;
     std::uint32_t pollCounter_ = 0;
 };

@@ -152,3 +152,52 @@ TEST(LongInequalitySupport, CountsOfAnEndlessWalkStopAtTheCap) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace search_test;
+
+// Groups are views made when asked for: two inequalities tested in turn through views at one
+// address, with no domain changed between them, must each answer from their own sums.
+TEST(LongInequalitySupport, EachOfTwoInequalitiesAnswersFromItsOwnSums) {
+    std::string declarations = "c::[0..1]\n";
+    std::string atMostNone = "c";
+    std::string atLeastOne = "c";
+    for (int i = 0; i < 70; ++i) {
+        declarations += "a" + std::to_string(i) + "::[0..1] b" + std::to_string(i) + "::[0..1]\n";
+        atMostNone += "+a" + std::to_string(i);
+        atLeastOne += "+b" + std::to_string(i);
+    }
+    const std::string relations = atMostNone + "<=0\n" + atLeastOne + ">=1";
+    const auto testOf = [](SearchEngine& engine, const SearchEngine::Group& group, Variable* variable) {
+        const std::uint64_t before = engine.statistics().checks;
+        engine.bind(engine.slotOf(0), 0);  // c
+        engine.bind(engine.slotOf(variable->position()), 0);
+        const bool supported = engine.hasSupport(group);
+        engine.unbindAll();
+        return Outcome{supported, engine.statistics().checks - before};
+    };
+
+    // c assigned, as forward checking finds it: the bound partner is the only name off its domain.
+    auto alone = parseProblem(declarations, relations);
+    const EngineOf aloneEngine(*alone);
+    aloneEngine->assign(*alone->findVariable("c"), 0);
+    const Outcome expected = testOf(*aloneEngine, aloneEngine->singleton(1), alone->findVariable("b0"));
+    ASSERT_TRUE(expected.supported);
+    ASSERT_EQ(expected.checks, 2u);  // all zeros fail, then the last name's 1 holds
+
+    auto problem = parseProblem(declarations, relations);
+    const EngineOf engineOf(*problem);
+    SearchEngine& engine = *engineOf;
+    engine.assign(*problem->findVariable("c"), 0);
+    SearchEngine::Group group = engine.singleton(0);
+    const Outcome first = testOf(engine, group, problem->findVariable("a0"));
+    EXPECT_TRUE(first.supported);
+    EXPECT_EQ(first.checks, 1u);
+    group = engine.singleton(1);
+    const Outcome second = testOf(engine, group, problem->findVariable("b0"));
+    EXPECT_EQ(second.supported, expected.supported);
+    EXPECT_EQ(second.checks, expected.checks);
+}
+
+}  // namespace
