@@ -13,10 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,17 +22,8 @@
 #include "bench/bitlevel/forward_checker.h"
 #include "bench/peer/peer_command_line.h"
 #include "model/csp.h"
-#include "model/csp_exception.h"
 
 namespace {
-
-using peer::kExitNoInput;
-using peer::kExitReadingError;
-using peer::kExitUsage;
-using peer::Options;
-using peer::parseOptions;
-using peer::readText;
-using peer::kExitUnsupported;
 
 // The solutions as tavi-solve prints them: name=value in ascending byte order of the names.
 std::string solutionLines(const bitlevel::BitProblem& problem, const bitlevel::ForwardChecker& checker) {
@@ -59,29 +48,15 @@ std::string solutionLines(const bitlevel::BitProblem& problem, const bitlevel::F
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::cerr << "usage: tavi-bitlevel [--solutions all|N] FILE\n";
-        return kExitUsage;
-    }
-    std::string text;
-    if (!readText(options.file, text)) {
-        std::cerr << "tavi-bitlevel: cannot read " << options.file << "\n";
-        return kExitNoInput;
-    }
+    peer::Options options;
     CSP problem;
-    try {
-        problem.parse(text);
-    } catch (const ParserException& error) {
-        std::cerr << "Reading error: " << error.message() << "\n";
-        return kExitReadingError;
-    }
+    if (const std::optional<int> status = peer::readProblem("tavi-bitlevel", argc, argv, options, problem)) return *status;
     bitlevel::BitProblem bits;
     try {
         bits = bitlevel::translate(problem);
     } catch (const bitlevel::UnsupportedProblem& error) {
         std::cerr << "tavi-bitlevel: cannot hold " << error.what() << "\n";
-        return kExitUnsupported;
+        return peer::kExitUnsupported;
     }
 
     bitlevel::ForwardChecker checker(bits);

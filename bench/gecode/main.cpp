@@ -13,57 +13,27 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/gecode/gecode_model.h"
 #include "bench/peer/peer_command_line.h"
 #include "model/csp.h"
-#include "model/csp_exception.h"
-
-namespace {
-
-using peer::kExitNoInput;
-using peer::kExitReadingError;
-using peer::kExitUsage;
-using peer::Options;
-using peer::parseOptions;
-using peer::readText;
-constexpr int kExitUntranslatable = peer::kExitUnsupported;
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::cerr << "usage: tavi-gecode [--solutions all|N] FILE\n";
-        return kExitUsage;
-    }
-    std::string text;
-    if (!readText(options.file, text)) {
-        std::cerr << "tavi-gecode: cannot read " << options.file << "\n";
-        return kExitNoInput;
-    }
-
+    peer::Options options;
     CSP problem;
-    try {
-        problem.parse(text);
-    } catch (const ParserException& error) {
-        std::cerr << "Reading error: " << error.message() << "\n";
-        return kExitReadingError;
-    }
+    if (const std::optional<int> status = peer::readProblem("tavi-gecode", argc, argv, options, problem)) return *status;
 
     std::unique_ptr<tavi::bench::GecodeModel> root;
     try {
         root = std::make_unique<tavi::bench::GecodeModel>(problem);
     } catch (const tavi::bench::UntranslatableProblem& error) {
         std::cerr << "tavi-gecode: cannot translate " << error.what() << "\n";
-        return kExitUntranslatable;
+        return peer::kExitUnsupported;
     }
 
     // Timed like Tavi's search: from the first propagation to the last solution's text.

@@ -5,7 +5,12 @@
 #include <iostream>
 #include <sstream>
 
+#include "model/csp.h"
+#include "model/csp_exception.h"
+
 namespace peer {
+
+namespace {
 
 bool parseOptions(int argc, char** argv, Options& options) {
     bool haveFile = false;
@@ -44,6 +49,27 @@ bool readText(const std::string& file, std::string& text) {
     text = buffer.str();
     text.resize(std::min(text.size(), text.find('\0')));
     return true;
+}
+
+}  // namespace
+
+std::optional<int> readProblem(const char* program, int argc, char** argv, Options& options, CSP& problem) {
+    if (!parseOptions(argc, argv, options)) {
+        std::cerr << "usage: " << program << " [--solutions all|N] FILE\n";
+        return kExitUsage;
+    }
+    std::string text;
+    if (!readText(options.file, text)) {
+        std::cerr << program << ": cannot read " << options.file << "\n";
+        return kExitNoInput;
+    }
+    try {
+        problem.parse(text);
+    } catch (const ParserException& error) {
+        std::cerr << "Reading error: " << error.message() << "\n";
+        return kExitReadingError;
+    }
+    return std::nullopt;
 }
 
 }  // namespace peer

@@ -4,7 +4,10 @@
 //
 //   PROGRAM [--solutions all|N] FILE      (FILE "-" reads standard input)
 
+#include <optional>
 #include <string>
+
+class CSP;
 
 namespace peer {
 
@@ -18,10 +21,9 @@ struct Options {
     std::string file;
 };
 
-// False on options that do not read as above.
-bool parseOptions(int argc, char** argv, Options& options);
-// The text of file, or of standard input for "-", up to its first zero byte as tavi-solve reads
-// it; false when the file cannot be read.
-bool readText(const std::string& file, std::string& text);
+// Reads the options, then the problem of the file they name (standard input for "-", up to its
+// first zero byte as tavi-solve reads it) with the core's parser. On failure, says why on
+// standard error under the program's name and gives the exit status.
+std::optional<int> readProblem(const char* program, int argc, char** argv, Options& options, CSP& problem);
 
 }  // namespace peer
