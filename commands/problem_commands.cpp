@@ -152,6 +152,25 @@ ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const
     return outcome;
 }
 
+ConsistencyStepsOutcome runConsistencyStepsCommand(const std::string& editorText, const CommandControl& control) {
+    ConsistencyStepsOutcome outcome;
+    auto problem = std::make_unique<CSP>();
+    if (!readProblem(*problem, editorText, outcome)) return outcome;
+    SearchControl search(control);
+    search.sink = nullptr;
+    search.observer = nullptr;  // the trace is the pass's only observer
+    try {
+        outcome.trace = traceArcConsistency(*problem, search);
+    } catch (const VarException& e) {
+        return failure<ConsistencyStepsOutcome>(CommandStatus::SolvingError, kSolvingErrorHeading, e.message());
+    } catch (const SearchStopped&) {
+        outcome.status = CommandStatus::Stopped;
+        return outcome;
+    }
+    outcome.problem = std::move(problem);
+    return outcome;
+}
+
 ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const std::atomic<bool>* stopRequest) {
     CommandControl control;
     control.stopRequest = stopRequest;

@@ -5,12 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/solve_settings.h"
 #include "language/text_place.h"
+#include "search/propagation_trace.h"
 #include "search/search_control.h"
 #include "search/search_statistics.h"
 #include "search/solution_table.h"
@@ -82,6 +84,18 @@ SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings&
 ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const CommandControl& control);
 ReductionOutcome runApplyConsistencyCommand(const std::string& editorText,
                                             const std::atomic<bool>* stopRequest = nullptr);
+
+// The pass of the apply-consistency command, step by step, beside the problem as read (its
+// domains before the pass), for a view to replay.
+struct ConsistencyStepsOutcome {
+    CommandStatus status = CommandStatus::Done;
+    std::unique_ptr<CSP> problem;
+    PropagationTrace trace;
+    std::string message;
+    std::string errorText;
+    std::optional<TextPlace> place;  // where reading stopped, on a reading error
+};
+ConsistencyStepsOutcome runConsistencyStepsCommand(const std::string& editorText, const CommandControl& control);
 
 // "\n" becomes "\r\n", the line ends the editor holds.
 std::string toEditorLineEnds(const std::string& text);

@@ -26,8 +26,6 @@
 #include "commands/problem_commands.h"
 #include "commands/problem_reading.h"
 #include "model/csp.h"
-#include "model/csp_exception.h"
-#include "search/propagation_trace.h"
 #include "search/search_tree_recorder.h"
 
 namespace {
@@ -225,39 +223,28 @@ void SolveCommands::consistencySteps() {
     CChildFrame* child = m_windows.activeChild();
     if (!child || m_runner.isRunning()) return;
     const QString title = child->GetDocument().title();
-    const std::unique_ptr<CSP> problem = readActiveProblem();
-    if (!problem) return;
+    const std::string text = child->GetDocument().commandText();
+    const QPointer<CTaviView> view = child->view();
+    const quint64 editCount = view->editCount();
     // The pass is the reduction's, run as Applica Consistenza runs it, with its progress and stop.
-    PropagationTrace trace;
-    std::optional<std::string> error;
-    bool stopped = false;
+    ConsistencyStepsOutcome outcome;
     SearchProgress progress;
     const CommandControl control = runnerControl(m_runner, progress);
-    const CommandRunner::End end = m_runner.run(
-        [&] {
-            SearchControl search(control);
-            search.sink = nullptr;
-            search.observer = nullptr;
-            try {
-                trace = traceArcConsistency(*problem, search);
-            } catch (const VarException& e) {
-                error = e.message();
-            } catch (const SearchStopped&) {
-                stopped = true;
-            }
-        },
-        &progress, search_texts::reduction());
-    if (end == CommandRunner::End::Dropped) return;
-    if (error) {
-        m_presenter.message(&m_windows.mainWindow(), latin1(kSolvingErrorHeading + *error));
+    if (m_runner.run([&] { outcome = runConsistencyStepsCommand(text, control); }, &progress,
+                     search_texts::reduction()) == CommandRunner::End::Dropped) {
         return;
     }
-    if (stopped) {
-        emit idleTextChanged(search_texts::reductionInterrupted());
-        return;
+    switch (outcome.status) {
+        case CommandStatus::Done: break;
+        case CommandStatus::ReadingError:
+            m_presenter.message(&m_windows.mainWindow(), latin1(outcome.errorText));
+            showReadingPlace(view, editCount, outcome.place);
+            return;
+        case CommandStatus::SolvingError: m_presenter.message(&m_windows.mainWindow(), latin1(outcome.errorText)); return;
+        case CommandStatus::Stopped: emit idleTextChanged(search_texts::reductionInterrupted()); return;
     }
     auto* window = new PropagationStepsWindow(
-        m_presenter, graph_strings::stepsWindowTitle(title), title, *problem, trace,
+        m_presenter, graph_strings::stepsWindowTitle(title), title, *outcome.problem, outcome.trace,
         [this, title](const std::string& text) {
             m_windows.mainWindow().activateWindow();
             return openReduced(title, text);
