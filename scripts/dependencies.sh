@@ -3,8 +3,9 @@
 # manual pages in the tests; xvfb and libxcb1-dev run the workbench tests in a real X server;
 # minizinc (with Gecode) compiles the MiniZinc models of the tests and solves them beside fzn-tavi;
 # parallel runs the parts of a split search in the tests, as it does on a cluster; libgraphviz-dev
-# lays out the constraint graph (libgvc with its neato and sfdp layouts, libcgraph).
-TAVI_PACKAGES=(cmake g++ make libgtest-dev libtbb-dev qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-translations-l10n libgl-dev nlohmann-json3-dev minizinc libgraphviz-dev
+# lays out the constraint graph (libgvc with its neato and sfdp layouts, libcgraph), which the
+# build finds through pkgconf.
+TAVI_PACKAGES=(cmake g++ make libgtest-dev libtbb-dev qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-translations-l10n libgl-dev nlohmann-json3-dev minizinc libgraphviz-dev pkgconf
                appstream desktop-file-utils man-db xvfb libxcb1-dev parallel)
 # What scripts/package needs beyond them: dpkg-shlibdeps and file for the package's
 # dependencies, and an X server, a window manager and xdotool to start the packaged workbench.
