@@ -2,7 +2,7 @@
 
 #include "model/csp_exception.h"
 
-void Variable::assign(std::int32_t value) {
+void Variable::assignListed(std::int32_t value) {
     if (!domain_.contains(value)) {
         throw VarException("Value " + std::to_string(value) + " not present in domain of " + name_ + ".");
     }

@@ -14,8 +14,16 @@ public:
     Variable& operator=(const Variable&) = default;
 
     const std::string& getName() const { return name_; }
-    // Reduces the domain to {value}; throws VarException when value is not a member.
-    void assign(std::int32_t value);
+    // Reduces the domain to {value}; throws VarException when value is not a member. A compact
+    // domain's member inline: a search assigns at every node.
+    void assign(std::int32_t value) {
+        if (domain_.isCompact() && domain_.contains(value)) [[likely]] {
+            domain_.setBits(std::uint64_t{1} << (std::int64_t{value} - domain_.base()));
+            savedAndAssigned_ |= kAssigned;
+            return;
+        }
+        assignListed(value);
+    }
     // The smallest member: for an assigned variable, its value.
     std::int32_t getValue() const { return domain_.minValue(); }
     bool isAssigned() const { return (savedAndAssigned_ & kAssigned) != 0; }
@@ -41,6 +49,8 @@ public:
     void restoreAssigned(bool assigned) { savedAndAssigned_ = (savedAndAssigned_ & ~kAssigned) | (assigned ? kAssigned : 0); }
 
 private:
+    void assignListed(std::int32_t value);
+
     // The assigned flag shares a word with the trail level that last saved the variable (no
     // search is 2^31 levels deep): millions of variables are each a heap block, and this keeps
     // it a size class smaller.

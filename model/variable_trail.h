@@ -50,7 +50,8 @@ private:
         std::uint32_t count() const { return static_cast<std::uint32_t>(state >> 32); }
     };
     // Inlined into every first change at a level: a compact domain's word goes in its entry.
-    void save(Variable& variable) {
+    // Forced, since forward checking makes one such change for most partners it revises.
+    [[gnu::always_inline]] void save(Variable& variable) {
         const CompoundDomain& domain = variable.domain();
         if (!domain.isCompact()) [[unlikely]] {
             saveIntervals(variable);

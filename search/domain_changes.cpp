@@ -31,7 +31,9 @@ void DomainChanges::tellRemovedBits(Variable& variable, std::int64_t base, Word 
     }
 }
 
-std::uint64_t DomainChanges::removeValue(Variable& variable, std::int32_t value, bool countAsRemoval) {
+void DomainChanges::tellRemoved(Variable& variable, std::int32_t value) { observer_->onRemoval(variable, value, value); }
+
+std::uint64_t DomainChanges::removeListedValue(Variable& variable, std::int32_t value, bool countAsRemoval) {
     if (!variable.domain().contains(value)) return 0;
     save(variable);
     variable.domain().removeValue(value);
@@ -91,15 +93,3 @@ std::uint64_t DomainChanges::keepBits(Variable& variable, std::int32_t base, std
 }
 
 std::uint64_t DomainChanges::valueCount(const CompoundDomain& domain) { return countWithin(domain, kMin32, kMax32); }
-
-void DomainChanges::assign(Variable& variable, std::int32_t value) {
-    save(variable);
-    variable.assign(value);
-    ++generation_;
-    completion_.noteAssignment(variable.position());
-    ordering_.assigned(variable.position());
-    if (watched_) {
-        watch_.update(variable);
-        arcWatch_.assigned(variable);
-    }
-}

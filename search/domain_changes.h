@@ -28,7 +28,19 @@ public:
                   ArcConsistencyWatch& arcWatch);
 
     // Each returns the number of values removed.
-    std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true);
+    // A compact domain's removal inline: every value a search refutes goes this way.
+    std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true) {
+        CompoundDomain& domain = variable.domain();
+        if (!domain.isCompact()) return removeListedValue(variable, value, countAsRemoval);
+        const std::int64_t offset = std::int64_t{value} - domain.base();
+        if (offset < 0 || offset >= CompoundDomain::kWindow || ((domain.bits() >> offset) & 1) == 0) return 0;
+        save(variable);
+        domain.setBits(domain.bits() & ~(Word{1} << offset));
+        noteChange(variable);
+        if (countAsRemoval) ++statistics_.removals;
+        if (observer_ != nullptr) tellRemoved(variable, value);
+        return 1;
+    }
     std::uint64_t removeRange(Variable& variable, std::int64_t low, std::int64_t high);
     std::uint64_t removeAll(Variable& variable);
     // Removes the members in ranges (ascending, disjoint, each made of members) at once.
@@ -58,7 +70,18 @@ public:
     // The members of a domain, counted without saturating.
     static std::uint64_t valueCount(const CompoundDomain& domain);
 
-    void assign(Variable& variable, std::int32_t value);
+    // Inline: every node assigns once.
+    void assign(Variable& variable, std::int32_t value) {
+        save(variable);
+        variable.assign(value);
+        ++generation_;
+        completion_.noteAssignment(variable.position());
+        ordering_.assigned(variable.position());
+        if (watched_) [[unlikely]] {
+            watch_.update(variable);
+            arcWatch_.assigned(variable);
+        }
+    }
     // From now on every change is told to the watches (one test per change until then).
     void startWatching() { watched_ = true; }
     // Called for each variable the trail has put back; inlined into the trail's loop.
@@ -73,8 +96,9 @@ public:
 
 private:
     void save(Variable& variable) { problem_.savedVariables.record(variable); }
-    // Inlined into every change: keeps the count of empty domains and the ordering's keys.
-    void noteChange(Variable& variable) {
+    // Inlined into every change (forced: the compiler otherwise keeps a call per change on the
+    // hottest paths): keeps the count of empty domains and the ordering's keys.
+    [[gnu::always_inline]] void noteChange(Variable& variable) {
         ++generation_;
         const std::uint32_t position = variable.position();
         const std::uint8_t isEmpty = variable.domain().isEmpty() ? 1 : 0;
@@ -92,6 +116,8 @@ private:
             arcWatch_.update(variable);
         }
     }
+    std::uint64_t removeListedValue(Variable& variable, std::int32_t value, bool countAsRemoval);
+    void tellRemoved(Variable& variable, std::int32_t value);
     // Tells the observer of each value a word of bits removed, the word starting at base.
     void tellRemovedBits(Variable& variable, std::int64_t base, Word removed);
     // Adds value, above every value added before, to ascending ranges.

@@ -4,17 +4,6 @@
 
 #include "search/check_count.h"
 
-namespace {
-
-// A group is tabled only once its constraints have been revised this often together: a search
-// that meets a constraint once or twice (the first solution of a long chain) would spend more on
-// the table than it saves, while a pair named by dozens pays for its tables within a few.
-constexpr std::uint8_t kRevisionsBeforeTable = 64;
-constexpr std::uint8_t kTabled = kRevisionsBeforeTable + 1;
-constexpr std::uint8_t kNotTabled = kRevisionsBeforeTable + 2;
-
-}  // namespace
-
 TablePruning::TablePruning(bool usesTables, const VariableSlots& slots, const ConstraintIndex& constraints,
                            ConstraintGroups& groups, SupportTester& tester, DomainChanges& changes,
                            SearchStatistics& statistics)
@@ -136,7 +125,7 @@ bool TablePruning::supportsValue(std::uint32_t group, Slot bound, std::int32_t v
     return tester_.hasSupport(groups_.group(group));
 }
 
-bool TablePruning::pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target) {
+bool TablePruning::pruneByTablesOutOfLine(std::uint32_t group, Slot given, std::int32_t value, Variable& target) {
     if (tables_ == nullptr) return false;
     const Slot slot = slots_.slotOf(target.position());
     const std::size_t words = tables_->wordsOf(slot);

@@ -29,12 +29,24 @@ public:
     // The same as forward checking target against the group's constraints with the slot given
     // taking value, when every constraint of the group has a table and target's domain is
     // small. False, with nothing done, otherwise.
+    // The common case (a tabled pair's merged row over one word, a compact target) is inlined
+    // into forward checking's walk over the links; the rest goes out of line.
     bool pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target);
     // The support test of the group with the slot bound taking value and nothing else bound, by
     // the tables where it can.
     bool supportsValue(std::uint32_t group, Slot bound, std::int32_t value);
 
 private:
+    // A group is tabled only once its constraints have been revised this often together: a
+    // search that meets a constraint once or twice (the first solution of a long chain) would
+    // spend more on the table than it saves, while a pair named by dozens pays for its tables
+    // within a few. The states of groupTabled_ past the count of revisions follow.
+    static constexpr std::uint8_t kRevisionsBeforeTable = 64;
+    static constexpr std::uint8_t kTabled = kRevisionsBeforeTable + 1;
+    static constexpr std::uint8_t kNotTabled = kRevisionsBeforeTable + 2;
+
+    bool pruneByTablesOutOfLine(std::uint32_t group, Slot given, std::int32_t value, Variable& target);
+
     // The tables of a group's constraints in order, and what support tests over them need.
     // Constraints over which the values still standing in a pruning stay the same: each costs
     // the checks of those values.
@@ -85,6 +97,29 @@ private:
     std::vector<Word> bitsBefore_;
     std::vector<Word> bitsAfter_;
 };
+
+inline bool TablePruning::pruneByTables(std::uint32_t group, Slot given, std::int32_t value, Variable& target) {
+    // The same conditions and the same work as the out-of-line path's first case, read from the
+    // group's tables alone: a tabled group's state no longer moves, so skipping the path counts
+    // no revision differently.
+    if (group < groupTabled_.size() && groupTabled_[group] == kTabled) {
+        const GroupTables& tables = *groupTables_[group];
+        const int side = given == tables.slots[0] ? 0 : 1;
+        CompoundDomain& domain = target.domain();
+        const auto offset = static_cast<std::uint64_t>(std::int64_t{value} - tables.base[side]);
+        const std::uint32_t position = target.position();
+        if (tables.words[side] == 1 && offset < static_cast<std::uint64_t>(tables.width[side]) && domain.isCompact() &&
+            domain.base() == tables.base[1 - side] && slots_.slotOf(position) == tables.slots[1 - side] &&
+            slots_.designates(position)) {
+            const Word before = domain.bits();
+            const Word kept = before & tables.rows[side][offset];
+            statistics_.checks += checksOfPruning(tables, side, offset, before, kept);
+            changes_.keepWord(target, static_cast<std::int32_t>(tables.base[1 - side]), kept);
+            return true;
+        }
+    }
+    return pruneByTablesOutOfLine(group, given, value, target);
+}
 
 // Inlined into every pruning by a merged row.
 inline std::uint64_t TablePruning::checksOfPruning(const GroupTables& tables, int side, std::size_t offset, Word before,
