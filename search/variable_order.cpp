@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-VariableOrder::VariableOrder(std::size_t count) : scans_(count <= kScanLimit), leaves_(1), keys_(count + 1, kExcluded) {
+VariableOrder::VariableOrder(std::size_t count) : scans_(count <= static_cast<std::size_t>(kScanLimit)), leaves_(1), keys_(count + 1, kExcluded) {
     if (scans_) return;
     while (leaves_ < count) leaves_ *= 2;
     // Padding leaves stand for one extra position that is always excluded and, being last,
@@ -27,7 +27,7 @@ void VariableOrder::updateTree(std::uint32_t position) {
 
 namespace {
 
-// The smallest of the keys, in a loop the compiler can widen. The processors' baseline has no
+// The smallest of the entries, in a loop the compiler can widen. The processors' baseline has no
 // compare of 64-bit lanes, so where the compiler can dispatch at run time a wider copy is made
 // for the processors that have one (every choice of a search scans the keys).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -43,13 +43,10 @@ std::int64_t smallestKey(const std::int64_t* keys, std::size_t count) {
 
 std::int64_t VariableOrder::best() const {
     if (scans_) {
-        // The smallest key first, then the first position holding it.
         const std::size_t count = keys_.size() - 1;  // less the always excluded extra position
         const std::int64_t smallest = smallestKey(keys_.data(), count);
         if (smallest == kExcluded) return -1;
-        std::size_t p = 0;
-        while (keys_[p] != smallest) ++p;
-        return static_cast<std::int64_t>(p);
+        return smallest & (kScanLimit - 1);  // the position, also under a negative key
     }
     const std::uint32_t winner = tree_[1];
     return keys_[winner] == kExcluded ? std::int64_t{-1} : std::int64_t{winner};

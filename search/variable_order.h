@@ -13,11 +13,17 @@ public:
 
     explicit VariableOrder(std::size_t count);
 
-    // kExcluded takes the position out of the choice (an assigned variable).
+    // kExcluded takes the position out of the choice (an assigned variable). Keys lie well
+    // inside +-2^55 (domain sizes, counts of constraints).
     void update(std::uint32_t position, std::int64_t key) {
+        if (scans_) {
+            // A store, without a test: the scan reads every entry anyway.
+            keys_[position] = key == kExcluded ? kExcluded : key * kScanLimit + position;
+            return;
+        }
         if (keys_[position] == key) return;
         keys_[position] = key;
-        if (!scans_) updateTree(position);
+        updateTree(position);
     }
     // The position with the smallest key, the first one on ties; -1 when all are excluded.
     std::int64_t best() const;
@@ -27,13 +33,15 @@ private:
         return keys_[a] < keys_[b] || (keys_[a] == keys_[b] && a < b);
     }
 
-    static constexpr std::size_t kScanLimit = 256;
+    // Scanned, each entry holds its key times kScanLimit plus its position, so that one pass for
+    // the smallest entry finds the smallest key and, among equal keys, the first position.
+    static constexpr std::int64_t kScanLimit = 256;
 
     // Replays the matches above the position whose key has changed.
     void updateTree(std::uint32_t position);
 
     bool scans_;
     std::size_t leaves_;
-    std::vector<std::int64_t> keys_;    // by position
+    std::vector<std::int64_t> keys_;    // by position (scanned: with the position, as above)
     std::vector<std::uint32_t> tree_;   // winner position of each node; leaves at leaves_ + position
 };
