@@ -1,7 +1,5 @@
 #include "model/variable_trail.h"
 
-void VariableTrail::push() { marks_.push_back(entries_.size()); }
-
 void VariableTrail::saveIntervals(Variable& variable) {
     const auto& intervals = variable.domain().intervals();
     const std::uint64_t state = static_cast<std::uint32_t>(intervals_.size()) | std::uint64_t{intervals.size()} << 32;

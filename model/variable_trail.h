@@ -19,8 +19,8 @@ public:
     // Levels in force: the depth of the search.
     std::size_t size() const { return marks_.size(); }
 
-    // Opens a new level.
-    void push();
+    // Opens a new level; inline, as a search opens one at every node.
+    void push() { marks_.push_back(entries_.size()); }
     // Remembers variable before its first change at the current level; nothing at level 0,
     // whose changes are permanent.
     void record(Variable& variable) {

@@ -48,8 +48,8 @@ public:
     std::uint64_t solutionCount() const { return control_.solutions; }
 
     // ---- The problem's trail, kept in step with the engine ----
-    // Opens a level, as the problem's saveVariables does.
-    void saveLevel() { problem_.saveVariables(); }
+    // Opens a level, as the problem's saveVariables does, inline: one per node.
+    void saveLevel() { problem_.savedVariables.push(); }
     // Closes the top level; the engine follows each variable put back.
     void restoreLevel();
     // Closes every level, whatever way the search ends.
