@@ -15,7 +15,7 @@ public:
     void push_back(const T& item) {
         const std::size_t offset = size_ % kChunk;
         // Only a push at a chunk's start can need a new one.
-        if (offset == 0 && size_ / kChunk == chunks_.size()) chunks_.push_back(std::make_unique<T[]>(kChunk));
+        if (offset == 0 && size_ / kChunk == chunks_.size()) [[unlikely]] addChunk();
         chunks_[size_ / kChunk][offset] = item;
         ++size_;
     }
@@ -30,6 +30,9 @@ public:
     }
 
 private:
+    // Out of line: pushes are inlined into the search's hottest paths, and this is rare.
+    [[gnu::noinline]] void addChunk() { chunks_.push_back(std::make_unique<T[]>(kChunk)); }
+
     static constexpr std::size_t kChunk = 4096;
     std::vector<std::unique_ptr<T[]>> chunks_;
     std::size_t size_ = 0;
