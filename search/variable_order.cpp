@@ -29,9 +29,10 @@ namespace {
 
 // The smallest of the entries, in a loop the compiler can widen. The processors' baseline has no
 // compare of 64-bit lanes, so where the compiler can dispatch at run time a wider copy is made
-// for the processors that have one (every choice of a search scans the keys).
+// for the processors that have one (every choice of a search scans the keys). The widening is
+// asked for by name: an optimised build at -O2 leaves this loop scalar, one entry at a time.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
 #endif
 std::int64_t smallestKey(const std::int64_t* keys, std::size_t count) {
     std::int64_t smallest = VariableOrder::kExcluded;
