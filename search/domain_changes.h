@@ -86,9 +86,10 @@ public:
     void startWatching() { watched_ = true; }
     // Called for each variable the trail has put back; inlined into the trail's loop.
     void restored(Variable& variable) {
-        noteChange(variable);
+        noteCounts(variable);
+        noteWatches(variable);
         completion_.noteAssignment(variable.position());
-        ordering_.restored(variable);
+        ordering_.restored(variable);  // its key, whatever moves it: one update, not two
     }
     bool anyDomainEmpty() const { return emptyDomains_ != 0; }
     // Grows with every change of a domain: what is worked out from the domains stays good while it stays.
@@ -99,6 +100,11 @@ private:
     // Inlined into every change (forced: the compiler otherwise keeps a call per change on the
     // hottest paths): keeps the count of empty domains and the ordering's keys.
     [[gnu::always_inline]] void noteChange(Variable& variable) {
+        noteCounts(variable);
+        ordering_.sizeChanged(variable);
+        noteWatches(variable);
+    }
+    [[gnu::always_inline]] void noteCounts(Variable& variable) {
         ++generation_;
         const std::uint32_t position = variable.position();
         const std::uint8_t isEmpty = variable.domain().isEmpty() ? 1 : 0;
@@ -110,7 +116,8 @@ private:
                 --emptyDomains_;
             }
         }
-        ordering_.sizeChanged(variable);
+    }
+    [[gnu::always_inline]] void noteWatches(Variable& variable) {
         if (watched_) [[unlikely]] {
             watch_.update(variable);
             arcWatch_.update(variable);

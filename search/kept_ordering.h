@@ -30,9 +30,10 @@ public:
     void assigned(std::uint32_t position) {
         if (order_) order_->update(position, VariableOrder::kExcluded);
     }
-    // After sizeChanged: a variable the trail has put back is unassigned again.
+    // A variable the trail has put back: its domain and whether it is assigned may both have
+    // moved.
     void restored(const Variable& variable) {
-        if (order_ && key_ != VariableOrderKey::DomainSize) order_->update(variable.position(), keyOf(variable));
+        if (order_) order_->update(variable.position(), keyOf(variable));
     }
 
 private:
