@@ -47,6 +47,8 @@ public:
     void setSavedAtLevel(std::uint32_t level) { savedAndAssigned_ = (savedAndAssigned_ & kAssigned) | level; }
     // Puts back the assigned flag a saved state had, together with its domain.
     void restoreAssigned(bool assigned) { savedAndAssigned_ = (savedAndAssigned_ & ~kAssigned) | (assigned ? kAssigned : 0); }
+    // Both at once, as a trail puts a variable back.
+    void restoreSaved(bool assigned, std::uint32_t level) { savedAndAssigned_ = (assigned ? kAssigned : 0) | level; }
 
 private:
     void assignListed(std::int32_t value);

@@ -85,8 +85,7 @@ void VariableTrail::pop(std::vector<Variable*>& byPosition, Restored restored) {
         Variable& variable = *byPosition[entry.position];
         restoreDomain(entry, intervals_, variable.domain());
         if (!entry.compact) intervals_.resize(entry.offset());
-        variable.restoreAssigned(entry.assigned);
-        variable.setSavedAtLevel(entry.previousLevel);
+        variable.restoreSaved(entry.assigned, entry.previousLevel);
         entries_.pop_back();
         restored(variable);
     }

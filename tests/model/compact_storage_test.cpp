@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/compound_domain.h"
+#include "model/csp_exception.h"
 #include "model/name_set.h"
 #include "model/variable.h"
 
@@ -55,6 +56,25 @@ TEST(IntervalList, CopiesAndMovesKeepTheirOwnIntervals) {
     EXPECT_EQ(growing.toString(), "[0..38]");
 }
 
+// A compact domain is assigned in place; a value outside it, in the window's gaps or beyond
+// either end, is refused as with intervals and leaves the domain as it was.
+TEST(Variable, AssignsOnlyMembersOfACompactDomain) {
+    for (const std::int32_t outside : {2, 0, 64, 70, -5}) {
+        SCOPED_TRACE(outside);
+        Variable x("x", domainOf({{1, 1}, {3, 63}}));
+        ASSERT_TRUE(x.domain().makeCompact(1));
+        EXPECT_THROW(x.assign(outside), VarException);
+        EXPECT_FALSE(x.isAssigned());
+        EXPECT_EQ(x.toString(), "x::[1, 3..63]");
+    }
+    Variable x("x", domainOf({{1, 1}, {3, 63}}));
+    ASSERT_TRUE(x.domain().makeCompact(1));
+    x.assign(63);
+    EXPECT_TRUE(x.isAssigned());
+    EXPECT_TRUE(x.domain().isCompact());
+    EXPECT_EQ(x.toString(), "x::[63]");
+}
+
 // The assigned flag and the trail level share a word: neither may change the other.
 TEST(Variable, AssignedFlagAndSavedLevelStayApart) {
     Variable variable("x", domainOf({{1, 5}}));
@@ -68,6 +88,12 @@ TEST(Variable, AssignedFlagAndSavedLevelStayApart) {
     variable.restoreAssigned(false);
     EXPECT_FALSE(variable.isAssigned());
     EXPECT_EQ(variable.savedAtLevel(), 0x7FFFFFFFu);
+    variable.restoreSaved(true, 0x7FFFFFFF);  // both at once, as a trail puts a variable back
+    EXPECT_TRUE(variable.isAssigned());
+    EXPECT_EQ(variable.savedAtLevel(), 0x7FFFFFFFu);
+    variable.restoreSaved(false, 2);
+    EXPECT_FALSE(variable.isAssigned());
+    EXPECT_EQ(variable.savedAtLevel(), 2u);
     variable.restoreAssigned(true);
     variable.placeAt(4);  // a new place forgets the level, not the flag
     EXPECT_TRUE(variable.isAssigned());
