@@ -33,8 +33,7 @@ void DomainChanges::tellRemovedBits(Variable& variable, std::int64_t base, Word 
 
 void DomainChanges::tellRemoved(Variable& variable, std::int32_t value) { observer_->onRemoval(variable, value, value); }
 
-std::uint64_t DomainChanges::removeListedValue(Variable& variable, std::int32_t value, bool countAsRemoval) {
-    if (!variable.domain().contains(value)) return 0;
+std::uint64_t DomainChanges::removeMember(Variable& variable, std::int32_t value, bool countAsRemoval) {
     save(variable);
     variable.domain().removeValue(value);
     noteChange(variable);

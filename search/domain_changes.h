@@ -28,10 +28,16 @@ public:
                   ArcConsistencyWatch& arcWatch);
 
     // Each returns the number of values removed.
-    // A compact domain's removal inline: every value a search refutes goes this way.
+    // The test inline: most removals a propagator asks for find the value gone already.
     std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true) {
+        if (!variable.domain().contains(value)) return 0;
+        return removeMember(variable, value, countAsRemoval);
+    }
+    // The same, with a compact domain's removal inline, for the value a search has just tried:
+    // one per node (inlined into the propagators' loops, it would cost them more than it saves).
+    std::uint64_t removeTriedValue(Variable& variable, std::int32_t value, bool countAsRemoval) {
         CompoundDomain& domain = variable.domain();
-        if (!domain.isCompact()) return removeListedValue(variable, value, countAsRemoval);
+        if (!domain.isCompact()) return removeValue(variable, value, countAsRemoval);
         const std::int64_t offset = std::int64_t{value} - domain.base();
         if (offset < 0 || offset >= CompoundDomain::kWindow || ((domain.bits() >> offset) & 1) == 0) return 0;
         save(variable);
@@ -123,7 +129,7 @@ private:
             arcWatch_.update(variable);
         }
     }
-    std::uint64_t removeListedValue(Variable& variable, std::int32_t value, bool countAsRemoval);
+    std::uint64_t removeMember(Variable& variable, std::int32_t value, bool countAsRemoval);
     void tellRemoved(Variable& variable, std::int32_t value);
     // Tells the observer of each value a word of bits removed, the word starting at base.
     void tellRemovedBits(Variable& variable, std::int64_t base, Word removed);

@@ -71,7 +71,7 @@ public:
     // told to the run's observer ----
     // Each returns the number of values removed.
     std::uint64_t removeValue(Variable& variable, std::int32_t value, bool countAsRemoval = true) {
-        return changes_.removeValue(variable, value, countAsRemoval);
+        return changes_.removeTriedValue(variable, value, countAsRemoval);
     }
     std::uint64_t removeRange(Variable& variable, std::int64_t low, std::int64_t high) {
         return changes_.removeRange(variable, low, high);
