@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-VariableOrder::VariableOrder(std::size_t count) : scans_(count <= static_cast<std::size_t>(kScanLimit)), leaves_(1), keys_(count + 1, kExcluded) {
+VariableOrder::VariableOrder(std::size_t count)
+    : scans_(count <= static_cast<std::size_t>(kScanLimit)), leaves_(1), keys_(count + 1, kExcluded) {
     if (scans_) return;
     while (leaves_ < count) leaves_ *= 2;
     // Padding leaves stand for one extra position that is always excluded and, being last,
