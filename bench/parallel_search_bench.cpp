@@ -1,5 +1,5 @@
 // The parallel search in-process, without the printing of tavi-solve around it:
-//   tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R]
+//   tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R] [--times]
 // solves FILE by forward checking, first fail and growing order (the benchmark table's settings)
 // for all solutions (or the first N) on THREADS threads, with at most MB megabytes of solutions
 // held ahead of their turn (default: the search's own budget). --format builds the text of each
@@ -7,7 +7,11 @@
 // on pays what printing costs. It prints, for the fastest of R runs: the wall time, the CPU
 // time over the wall time (how many cores were busy), the counts, the branches, the most
 // solutions held at once and the process's peak resident memory; and a digest of the
-// solutions in order, to compare the thread counts by.
+// solutions in order, to compare the thread counts by. --times adds where each thread's time went
+// (searching, exploring earlier branches while its own waited for room, passing solutions on,
+// waiting for room, waiting for work, starting) and the processor time it got: shares that a
+// loaded machine disturbs less than the wall time, though the clock read around every solution
+// passed on slows the run a little.
 
 #include <sys/resource.h>
 
@@ -19,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/csp.h"
 #include "model/csp_exception.h"
@@ -74,8 +79,36 @@ double peakMegabytes() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R]\n");
+    std::fprintf(stderr,
+                 "usage: tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R] [--times]\n");
     return 2;
+}
+
+double seconds(std::chrono::nanoseconds time) { return std::chrono::duration<double>(time).count(); }
+
+// One line per thread, then the sums: the seconds of each phase and its share of the thread's life.
+void printTimes(const std::vector<ThreadTimes>& threads) {
+    std::printf("thread  searching  helping  passing-on  wait-room  wait-work  starting  |  life s  cpu s\n");
+    ThreadTimes sum;
+    auto row = [](const char* name, const ThreadTimes& t) {
+        const double life = seconds(t.searching + t.helping + t.passingOn + t.waitingForRoom + t.waitingForWork + t.starting);
+        auto share = [life](std::chrono::nanoseconds part) { return life > 0 ? 100 * seconds(part) / life : 0.0; };
+        std::printf("%6s  %8.1f%%  %6.1f%%  %9.1f%%  %8.1f%%  %8.1f%%  %7.1f%%  |  %6.3f  %5.3f\n", name, share(t.searching),
+                    share(t.helping), share(t.passingOn), share(t.waitingForRoom), share(t.waitingForWork),
+                    share(t.starting), life, seconds(t.cpu));
+    };
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        const ThreadTimes& t = threads[i];
+        row(std::to_string(i).c_str(), t);
+        sum.starting += t.starting;
+        sum.searching += t.searching;
+        sum.helping += t.helping;
+        sum.passingOn += t.passingOn;
+        sum.waitingForRoom += t.waitingForRoom;
+        sum.waitingForWork += t.waitingForWork;
+        sum.cpu += t.cpu;
+    }
+    row("all", sum);
 }
 
 }  // namespace
@@ -94,10 +127,13 @@ int main(int argc, char** argv) {
     std::int32_t limit = -1;
     bool format = false;
     int repeat = 1;
+    bool times = false;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--format") {
             format = true;
+        } else if (option == "--times") {
+            times = true;
         } else if (i + 1 < argc && option == "--kept") {
             kept = static_cast<std::size_t>(std::strtod(argv[++i], nullptr) * (1 << 20));
         } else if (i + 1 < argc && option == "--solutions") {
@@ -112,6 +148,7 @@ int main(int argc, char** argv) {
     double bestWall = 0;
     double bestCpu = 0;
     SearchControl best;
+    std::vector<ThreadTimes> bestTimes;
     DigestSink bestSink(false);
     for (int run = 0; run < repeat; ++run) {
         CSP problem;
@@ -133,6 +170,8 @@ int main(int argc, char** argv) {
         control.sink = &sink;
         control.threads = threads;
         control.keptBudget = kept;
+        std::vector<ThreadTimes> threadTimes;
+        if (times) control.threadTimes = &threadTimes;
         const double cpuBefore = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         searchByPropagation(problem, control);
@@ -142,6 +181,8 @@ int main(int argc, char** argv) {
             bestWall = wall;
             bestCpu = cpu;
             best = control;
+            best.threadTimes = nullptr;
+            bestTimes = threadTimes;
             bestSink = sink;
         }
     }
@@ -156,5 +197,6 @@ int main(int argc, char** argv) {
     std::printf("branches %llu  threads started %u  most kept %llu  peak %.1f MB\n",
                 static_cast<unsigned long long>(best.branches), best.threadsStarted,
                 static_cast<unsigned long long>(best.mostKept), peakMegabytes());
+    if (times && !bestTimes.empty()) printTimes(bestTimes);  // none: the search stayed on one thread
     return 0;
 }

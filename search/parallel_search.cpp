@@ -2,8 +2,10 @@
 
 #include <oneapi/tbb/info.h>
 #include <sys/mman.h>
+#include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/csp.h"
@@ -159,6 +162,67 @@ SolutionPacking packingOf(const SearchEngine& engine) {
     return SolutionPacking(lows, highs);
 }
 
+// Where one thread's time goes, when the caller asks: every moment is put down to the phase the
+// thread was in, so that the phases add up to the thread's life.
+enum class Phase { Starting, Searching, Helping, PassingOn, WaitingForRoom, WaitingForWork };
+
+class PhaseClock {
+public:
+    explicit PhaseClock(Phase first) : phase_(first), since_(Clock::now()), cpuFrom_(threadCpu()) {}
+    // Enters phase; returns the one left.
+    Phase enter(Phase phase) {
+        const Clock::time_point now = Clock::now();
+        spent_[static_cast<std::size_t>(phase_)] += now - since_;
+        since_ = now;
+        return std::exchange(phase_, phase);
+    }
+    ThreadTimes finish() {
+        enter(phase_);
+        ThreadTimes times;
+        auto at = [this](Phase phase) { return std::chrono::duration_cast<std::chrono::nanoseconds>(spent_[static_cast<std::size_t>(phase)]); };
+        times.starting = at(Phase::Starting);
+        times.searching = at(Phase::Searching);
+        times.helping = at(Phase::Helping);
+        times.passingOn = at(Phase::PassingOn);
+        times.waitingForRoom = at(Phase::WaitingForRoom);
+        times.waitingForWork = at(Phase::WaitingForWork);
+        times.cpu = threadCpu() - cpuFrom_;
+        return times;
+    }
+
+private:
+    static std::chrono::nanoseconds threadCpu() {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
+    }
+
+    Phase phase_;
+    Clock::time_point since_;
+    std::chrono::nanoseconds cpuFrom_;
+    std::array<Clock::duration, 6> spent_{};
+};
+
+// The running thread's clock; null when nobody asked.
+thread_local PhaseClock* threadPhases = nullptr;
+
+// The thread is in phase for the guard's life, then back in the phase it left.
+class InPhase {
+public:
+    explicit InPhase(Phase phase) : clock_(threadPhases) {
+        if (clock_ != nullptr) left_ = clock_->enter(phase);
+    }
+    InPhase(const InPhase&) = delete;
+    InPhase& operator=(const InPhase&) = delete;
+    ~InPhase() {
+        if (clock_ != nullptr) clock_->enter(left_);
+    }
+
+private:
+    PhaseClock* clock_;
+    Phase left_ = Phase::Searching;
+};
+
 }  // namespace
 
 class ParallelSearch {
@@ -298,6 +362,14 @@ private:
     SearchStatistics finalCounts_;
     BranchResult finalResult_;
 
+    // Each thread's times, when the caller asks for them: the calling thread's first.
+    std::mutex timesMutex_;
+    std::vector<ThreadTimes> times_;
+    std::unique_ptr<PhaseClock> masterPhases_;
+    // Starts timing the calling thread (first) or another one, in phase.
+    void timeThisThread(std::unique_ptr<PhaseClock>& clock, Phase phase);
+    void keepTimes(std::unique_ptr<PhaseClock>& clock);
+
     std::mutex progressMutex_;
     SearchStatistics endedCounts_;    // of every branch ended, for a stop
     SearchStatistics runningCounts_;  // of every branch, as far as each has reported: the progress
@@ -340,6 +412,7 @@ public:
     // Explores the branch, hands its solutions on, and leaves the problem in the base state
     // (the whole tree's branch leaves it as the one-thread search does).
     void runBranch(Branch& branch) {
+        InPhase phase(helps_ ? Phase::Helping : Phase::Searching);
         branch_ = &branch;
         due_ = false;
         ranFrom_ = Clock::now();
@@ -414,7 +487,10 @@ public:
             due_ = true;
             search_.deliverBlock(kept_);  // the rows kept before the turn came
         }
-        if (due_) search_.deliver(values, control_.statistics);
+        if (due_) {
+            InPhase passing(Phase::PassingOn);
+            search_.deliver(values, control_.statistics);
+        }
     }
 
 private:
@@ -486,6 +562,7 @@ private:
 ParallelSearch::~ParallelSearch() {
     // Every thread refers to this object: none may outlive it, however the search ended.
     cancel_.store(true);
+    if (masterPhases_ != nullptr) threadPhases = nullptr;  // the calling thread's, left by a throw
     wakeKeepers();
     if (launcher_.joinable()) launcher_.join();
     for (std::thread& thread : threadsOfBranches_) thread.join();
@@ -562,14 +639,33 @@ void ParallelSearch::startThreads() {
 
 void ParallelSearch::searchOnAThreadOfItsOwn() {
     if (outstanding_.load(std::memory_order_relaxed) == 0) return;  // all done meanwhile
+    std::unique_ptr<PhaseClock> phases;
+    timeThisThread(phases, Phase::Starting);
     std::unique_ptr<Worker> worker;
     try {
         worker = std::make_unique<Worker>(*this);
     } catch (...) {
+        keepTimes(phases);
         return;  // no room for its copy of the problem: the other threads take its share
     }
     readyThreads_.fetch_add(1, std::memory_order_relaxed);
     runBranches(*worker);
+    keepTimes(phases);
+}
+
+void ParallelSearch::timeThisThread(std::unique_ptr<PhaseClock>& clock, Phase phase) {
+    if (control_.threadTimes == nullptr) return;
+    clock = std::make_unique<PhaseClock>(phase);
+    threadPhases = clock.get();
+}
+
+void ParallelSearch::keepTimes(std::unique_ptr<PhaseClock>& clock) {
+    if (clock == nullptr) return;
+    const ThreadTimes times = clock->finish();
+    threadPhases = nullptr;
+    clock.reset();
+    std::lock_guard<std::mutex> lock(timesMutex_);
+    times_.push_back(times);
 }
 
 bool ParallelSearch::handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values) {
@@ -605,6 +701,7 @@ void ParallelSearch::runBranches(Worker& worker) {
 }
 
 Branch* ParallelSearch::nextBranch() {
+    InPhase waiting(Phase::WaitingForWork);
     std::unique_lock<std::mutex> lock(queueMutex_);
     branchWaiting_.wait(lock, [this] { return !waiting_.empty() || outstanding_.load(std::memory_order_relaxed) == 0; });
     if (waiting_.empty()) return nullptr;
@@ -655,6 +752,7 @@ bool ParallelSearch::keep(Branch& branch, KeptBlock& block, std::span<const std:
             helpersWaiting_.fetch_add(1, std::memory_order_relaxed);
         }
         {
+            InPhase waiting(Phase::WaitingForRoom);
             std::unique_lock<std::mutex> lock(roomMutex_);
             room_.wait_for(lock, kWaitPoll, [&] {
                 return branch.due.load() || cancel_.load() || keptRows_.load() < limit ||
@@ -698,6 +796,7 @@ void ParallelSearch::giveBack(KeptBlock& block) {
 }
 
 void ParallelSearch::deliverBlock(KeptBlock& block) {
+    InPhase passing(Phase::PassingOn);
     unpacked_.resize(packing_.names());
     for (std::size_t i = 0; i < block.rows() && !concluded_; ++i) {
         block.row(packing_, i, unpacked_);
@@ -853,6 +952,7 @@ void ParallelSearch::publishProgress() {
 }
 
 void ParallelSearch::run() {
+    timeThisThread(masterPhases_, Phase::Searching);
     original_.take(*problem_.variables);
     master_ = std::make_unique<Worker>(*this, problem_);
     master_->control().progress = control_.progress;  // live, as on one thread, until others join
@@ -884,6 +984,13 @@ void ParallelSearch::run() {
         for (std::thread& thread : threadsOfBranches_) thread.join();
         threadsOfBranches_.clear();
         publishProgress();
+    }
+    if (masterPhases_ != nullptr) {
+        const ThreadTimes mine = masterPhases_->finish();
+        threadPhases = nullptr;
+        masterPhases_.reset();
+        times_.insert(times_.begin(), mine);
+        *control_.threadTimes = times_;
     }
 
     control_.solutions = delivered_.load();
