@@ -89,6 +89,7 @@ struct ThreadTimes {
     std::chrono::nanoseconds searching{};       // exploring its branches
     std::chrono::nanoseconds helping{};         // exploring earlier branches while its own waited for room
     std::chrono::nanoseconds passingOn{};       // handing solutions to the sink in order
+    std::chrono::nanoseconds buildingLines{};   // building the lines of solutions held for their turn
     std::chrono::nanoseconds waitingForRoom{};  // a branch ahead of its turn, the budget spent
     std::chrono::nanoseconds waitingForWork{};  // no branch left to take
     std::chrono::nanoseconds cpu{};             // the processor time the thread got meanwhile
