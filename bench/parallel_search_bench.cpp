@@ -1,5 +1,5 @@
 // The parallel search in-process, without the printing of tavi-solve around it:
-//   tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R] [--times]
+//   tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R] [--times] [--time-limit S]
 // solves FILE by forward checking, first fail and growing order (the benchmark table's settings)
 // for all solutions (or the first N) on THREADS threads, with at most MB megabytes of solutions
 // held ahead of their turn (default: the search's own budget). --format builds the text of each
@@ -12,7 +12,8 @@
 // each thread's time went (searching, exploring earlier branches while its own waited for room,
 // passing solutions on, building lines, waiting for room, waiting for work, starting) and the
 // processor time it got: shares that a loaded machine disturbs less than the wall time, though
-// the clock read around every solution passed on slows the run a little.
+// the clock read around every solution passed on slows the run a little. --time-limit stops
+// each run after S seconds, as tavi-solve's does (for searches too long to finish).
 
 #include <sys/resource.h>
 
@@ -132,8 +133,8 @@ double peakMegabytes() {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R] [--times]\n");
+    std::fprintf(stderr, "usage: tavi-parallel-bench FILE THREADS [--kept MB] [--solutions N] [--format] [--repeat R] "
+                         "[--times] [--time-limit S]\n");
     return 2;
 }
 
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     bool format = false;
     int repeat = 1;
     bool times = false;
+    double timeLimit = 0;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--format") {
@@ -193,6 +195,8 @@ int main(int argc, char** argv) {
             kept = static_cast<std::size_t>(std::strtod(argv[++i], nullptr) * (1 << 20));
         } else if (i + 1 < argc && option == "--solutions") {
             limit = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
+        } else if (i + 1 < argc && option == "--time-limit") {
+            timeLimit = std::strtod(argv[++i], nullptr);
         } else if (i + 1 < argc && option == "--repeat") {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else {
@@ -229,7 +233,15 @@ int main(int argc, char** argv) {
         if (times) control.threadTimes = &threadTimes;
         const double cpuBefore = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        searchByPropagation(problem, control);
+        if (timeLimit > 0) {
+            control.deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(timeLimit));
+        }
+        try {
+            searchByPropagation(problem, control);
+        } catch (const SearchStopped&) {
+            std::printf("stopped by the time limit\n");
+        }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         sink.finish();
         const double cpu = cpuSeconds() - cpuBefore;
