@@ -43,7 +43,9 @@ unsigned availableThreads();
 std::size_t keptSolutionBytes(const SolutionPacking& packing, bool limited);
 
 // How long a search runs on one thread before others join it, when the caller leaves it to the
-// search. Starting the threads and giving each its copy of the problem takes a few
-// milliseconds, during which the pieces handed over wait: a search that ends soon after would
-// lose more than the others gain, so only searches well past that are shared out.
-inline constexpr std::chrono::milliseconds kDefaultParallelAfter{50};
+// search. Starting a thread and giving it its copy of the problem takes a fraction of a
+// millisecond on the benchmark problems (more on large ones), during which the pieces handed
+// over wait: a search that ends soon after would lose more than the others gain, so only
+// searches well past that are shared out. What runs before is one thread's alone: on a search
+// of half a second, 50 ms of it held 8 threads under 4.6 times one.
+inline constexpr std::chrono::milliseconds kDefaultParallelAfter{10};
