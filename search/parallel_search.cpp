@@ -790,7 +790,9 @@ bool ParallelSearch::keep(Branch& branch, KeptBlock& block, std::span<const std:
             return true;
         }
         if (!block.empty() && !publish(branch, block)) return false;
-        const std::size_t limit = roomLimit(branch);
+        // A helper's branch comes before that of a thread waiting for room, and will be due
+        // sooner: it may take all of the budget, as those handed over by the due branch may.
+        const std::size_t limit = host == nullptr ? budgetRows_ : roomLimit(branch);
         if (const std::size_t rows = drawRows(rowsPerBlock_, limit); rows > 0) {
             block.reset(packing_, rows, limit_ > 0);
             continue;
