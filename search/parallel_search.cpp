@@ -202,7 +202,9 @@ public:
     ThreadTimes finish() {
         enter(phase_);
         ThreadTimes times;
-        auto at = [this](Phase phase) { return std::chrono::duration_cast<std::chrono::nanoseconds>(spent_[static_cast<std::size_t>(phase)]); };
+        auto at = [this](Phase phase) {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(spent_[static_cast<std::size_t>(phase)]);
+        };
         times.starting = at(Phase::Starting);
         times.searching = at(Phase::Searching);
         times.helping = at(Phase::Helping);
@@ -848,7 +850,9 @@ bool ParallelSearch::buildLines() {
     std::unique_ptr<char[]> text;
     {
         std::lock_guard<std::mutex> lock(linesMutex_);
-        std::erase_if(toBuild_, [](const auto& block) { return block->state.load(std::memory_order_relaxed) != HeldBlock::Packed; });
+        std::erase_if(toBuild_, [](const auto& block) {
+            return block->state.load(std::memory_order_relaxed) != HeldBlock::Packed;  // taken meanwhile
+        });
         if (toBuild_.empty()) return false;
         auto earliest = std::min_element(toBuild_.begin(), toBuild_.end(),
                                          [](const auto& a, const auto& b) { return a->order < b->order; });
@@ -1102,7 +1106,8 @@ void ParallelSearch::run() {
     SearchEngine& engine = master_->run().engine();
     const std::vector<std::string> names = engine.slotNames();
     if (control_.sink != nullptr) control_.sink->begin(names, engine.evaluationCanFail());
-    if (auto* lines = dynamic_cast<SolutionLines*>(control_.sink); lines != nullptr && lines->takesLines() && limit_ < 0) {
+    auto* lines = dynamic_cast<SolutionLines*>(control_.sink);
+    if (lines != nullptr && lines->takesLines() && limit_ < 0) {
         lines_ = lines;
         lineBytes_ = lines->longestLine();
     }
