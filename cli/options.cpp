@@ -352,7 +352,7 @@ std::string usageText() {
            "        search on N threads, from 1 to 1024, with the same solutions in the same\n"
            "        order, the same error and the same counts as on one (default: one per\n"
            "        core for --solutions all or N > 1, the others joining once the search\n"
-           "        has run 50 ms; one thread for the first solution)\n"
+           "        has run 10 ms; one thread for the first solution)\n"
            "  --reduce\n"
            "        print the arc-consistent reduction of the problem instead of solving\n"
            "        it; the search options are then accepted and ignored\n"

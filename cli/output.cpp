@@ -143,6 +143,15 @@ bool LineWriter::write(std::string_view text) {
     return flushIfFull();
 }
 
+bool LineWriter::writeLines(std::string_view text, std::int64_t lines) {
+    if (error_ != 0) return false;
+    if (dropping_) return true;
+    std::copy(text.begin(), text.end(), room(text.size()));
+    used_ += text.size();
+    pendingLines_ += lines;
+    return flushIfFull();
+}
+
 bool LineWriter::flushIfFull() { return used_ < kBlockSize || flush(); }
 
 bool LineWriter::flush() {

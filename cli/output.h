@@ -48,6 +48,8 @@ public:
     bool writeLineInPlace(std::size_t longest, Write&& write);
     // Appends text whose lines are already ended.
     bool write(std::string_view text);
+    // The same, for text that holds exactly lines line feeds: none need be looked for.
+    bool writeLines(std::string_view text, std::int64_t lines);
     // Writes what is collected. Returns false once a write has failed.
     bool flush();
 

@@ -23,6 +23,18 @@ void SolutionPrinter::accept(std::span<const std::int32_t> values) {
     }
 }
 
+char* SolutionPrinter::writeLine(char* out, std::span<const std::int32_t> values) const {
+    char* end = textFormat_.write(out, values);
+    *end++ = '\n';
+    return end;
+}
+
+void SolutionPrinter::acceptLines(std::string_view text, std::size_t count) {
+    if (out_.dropping()) return;
+    out_.writeLines(text, static_cast<std::int64_t>(count));
+    flushIfDue();
+}
+
 void SolutionPrinter::finish() {
     for (std::size_t i = 0; i < held_.size() && !out_.dropping(); ++i) print(held_.row(i));
 }

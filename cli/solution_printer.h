@@ -11,12 +11,13 @@
 #include "cli/json_lines.h"
 #include "cli/output.h"
 #include "search/search_control.h"
+#include "search/solution_lines.h"
 #include "search/solution_table.h"
 #include "search/solution_text_format.h"
 
 namespace tavi::cli {
 
-class SolutionPrinter final : public SolutionSink {
+class SolutionPrinter final : public SolutionSink, public SolutionLines {
 public:
     // What the printer reads the time from to flush: a clock of a few milliseconds' grain,
     // which costs a fraction of the precise one that was read for each of millions of lines.
@@ -28,6 +29,12 @@ public:
 
     void begin(const std::vector<std::string>& names, bool evaluationCanFail) override;
     void accept(std::span<const std::int32_t> values) override;
+
+    // Lines built on other threads: text lines written as they come, the same as accept's.
+    bool takesLines() const override { return live_ && !json_; }
+    std::size_t longestLine() const override { return textFormat_.longest() + 1; }
+    char* writeLine(char* out, std::span<const std::int32_t> values) const override;
+    void acceptLines(std::string_view text, std::size_t count) override;
 
     // Writes the solutions held back, after a search that ended without an error; ends early
     // once a stop has the output dropped.

@@ -2,8 +2,10 @@
 
 #include <oneapi/tbb/info.h>
 #include <sys/mman.h>
+#include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/csp.h"
@@ -28,6 +31,7 @@
 #include "search/search_branch.h"
 #include "search/search_control.h"
 #include "search/search_run.h"
+#include "search/solution_lines.h"
 
 namespace {
 
@@ -46,6 +50,12 @@ constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 // How often a thread that waits for room looks at the stop request and the time limit, which
 // nothing signals.
 constexpr std::chrono::milliseconds kWaitPoll{5};
+// The bytes the lines built ahead of their turn may take together, counting room for the
+// longest line of each solution (the lines themselves take about half of it). A line takes
+// tens of times its packed row, so the lines are built only for the blocks nearest their turn,
+// by threads with nothing else to do, which look for blocks to build this often.
+constexpr std::size_t kLinesBudget = std::size_t{24} << 20;
+constexpr std::chrono::milliseconds kLinesPoll{1};
 
 // What a branch counted between two moments: the sums' growth, and the deeper depth.
 SearchStatistics countsSince(const SearchStatistics& before, const SearchStatistics& now) {
@@ -87,6 +97,22 @@ struct Decision {
 
 enum class BranchEnd { Done, Error, Stopped, Failed };
 
+// A full block of a branch's solutions held for their turn. A thread with nothing else to do
+// may build their lines meanwhile (the rows' room then goes back to the budget); the thread
+// passing solutions on takes the block as it finds it, waiting only for lines being built.
+struct HeldBlock {
+    enum State : int { Packed, Building, Built, Taken };
+    HeldBlock(KeptBlock kept, const std::vector<std::int64_t>& branchOrder)
+        : rows(std::move(kept)), count(rows.rows()), order(branchOrder) {}
+
+    KeptBlock rows;
+    const std::size_t count;
+    const std::vector<std::int64_t> order;  // its branch's
+    std::unique_ptr<char[]> text;  // Built: the lines, in its first textSize bytes
+    std::size_t textSize = 0;
+    std::atomic<int> state{Packed};
+};
+
 // How one branch's exploration ended.
 struct BranchResult {
     BranchEnd end = BranchEnd::Done;
@@ -125,7 +151,7 @@ struct Branch {
     bool ended = false;
     // Full blocks of solutions kept until due, in order; the block being filled is its thread's
     // own, so that keeping a solution takes no lock.
-    std::vector<KeptBlock> blocks;
+    std::vector<std::shared_ptr<HeldBlock>> blocks;
     BranchResult result;
 };
 
@@ -158,6 +184,70 @@ SolutionPacking packingOf(const SearchEngine& engine) {
     }
     return SolutionPacking(lows, highs);
 }
+
+// Where one thread's time goes, when the caller asks: every moment is put down to the phase the
+// thread was in, so that the phases add up to the thread's life.
+enum class Phase { Starting, Searching, Helping, PassingOn, BuildingLines, WaitingForRoom, WaitingForWork };
+
+class PhaseClock {
+public:
+    explicit PhaseClock(Phase first) : phase_(first), since_(Clock::now()), cpuFrom_(threadCpu()) {}
+    // Enters phase; returns the one left.
+    Phase enter(Phase phase) {
+        const Clock::time_point now = Clock::now();
+        spent_[static_cast<std::size_t>(phase_)] += now - since_;
+        since_ = now;
+        return std::exchange(phase_, phase);
+    }
+    ThreadTimes finish() {
+        enter(phase_);
+        ThreadTimes times;
+        auto at = [this](Phase phase) {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(spent_[static_cast<std::size_t>(phase)]);
+        };
+        times.starting = at(Phase::Starting);
+        times.searching = at(Phase::Searching);
+        times.helping = at(Phase::Helping);
+        times.passingOn = at(Phase::PassingOn);
+        times.buildingLines = at(Phase::BuildingLines);
+        times.waitingForRoom = at(Phase::WaitingForRoom);
+        times.waitingForWork = at(Phase::WaitingForWork);
+        times.cpu = threadCpu() - cpuFrom_;
+        return times;
+    }
+
+private:
+    static std::chrono::nanoseconds threadCpu() {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
+    }
+
+    Phase phase_;
+    Clock::time_point since_;
+    std::chrono::nanoseconds cpuFrom_;
+    std::array<Clock::duration, 7> spent_{};
+};
+
+// The running thread's clock; null when nobody asked.
+thread_local PhaseClock* threadPhases = nullptr;
+
+// The thread is in phase for the guard's life, then back in the phase it left.
+class InPhase {
+public:
+    explicit InPhase(Phase phase) : clock_(threadPhases) {
+        if (clock_ != nullptr) left_ = clock_->enter(phase);
+    }
+    InPhase(const InPhase&) = delete;
+    InPhase& operator=(const InPhase&) = delete;
+    ~InPhase() {
+        if (clock_ != nullptr) clock_->enter(left_);
+    }
+
+private:
+    PhaseClock* clock_;
+    Phase left_ = Phase::Searching;
+};
 
 }  // namespace
 
@@ -215,6 +305,14 @@ private:
     void deliver(std::span<const std::int32_t> values, const SearchStatistics& branchCounts);
     // Passes a block's rows on, then gives its room back.
     void deliverBlock(KeptBlock& block);
+    // Passes a held block on: its lines when they are built, else its rows.
+    void deliverHeld(HeldBlock& held);
+    // Holds a full block for its branch's turn, offered to the threads that build lines; under
+    // the branch's mutex.
+    void hold(Branch& branch, KeptBlock& block);
+    // Builds the lines of the held block earliest in search order, if the lines' budget has
+    // room; false when there was nothing to do.
+    bool buildLines();
     // The branch has ended, with block the rows its thread still held: it is marked so and,
     // when it was due, the solutions now due are passed on.
     void ended(Branch& branch, KeptBlock& block, BranchResult result);
@@ -286,6 +384,17 @@ private:
     std::atomic<std::size_t> keptRows_{0};
     std::atomic<std::uint64_t> mostKept_{0};
     std::atomic<std::size_t> branchBytes_{0};
+
+    // The sink's lines, when it takes them and no solution limit needs the counts at each.
+    SolutionLines* lines_ = nullptr;
+    std::size_t lineBytes_ = 0;  // the longest line
+    std::mutex linesMutex_;      // guards the two below
+    std::vector<std::shared_ptr<HeldBlock>> toBuild_;  // held blocks not yet taken, in no order
+    // Room for the lines of a block, each the same: drawn from the system once and kept until the
+    // search ends, as room freed by another thread than the one that drew it costs system time.
+    std::size_t textRoom_ = 0;
+    std::vector<std::unique_ptr<char[]>> spareTexts_;
+    std::atomic<std::size_t> linesBytes_{0};
     std::mutex roomMutex_;
     std::condition_variable room_;
 
@@ -297,6 +406,14 @@ private:
     Outcome outcome_ = Outcome::Open;
     SearchStatistics finalCounts_;
     BranchResult finalResult_;
+
+    // Each thread's times, when the caller asks for them: the calling thread's first.
+    std::mutex timesMutex_;
+    std::vector<ThreadTimes> times_;
+    std::unique_ptr<PhaseClock> masterPhases_;
+    // Starts timing the calling thread (first) or another one, in phase.
+    void timeThisThread(std::unique_ptr<PhaseClock>& clock, Phase phase);
+    void keepTimes(std::unique_ptr<PhaseClock>& clock);
 
     std::mutex progressMutex_;
     SearchStatistics endedCounts_;    // of every branch ended, for a stop
@@ -340,6 +457,7 @@ public:
     // Explores the branch, hands its solutions on, and leaves the problem in the base state
     // (the whole tree's branch leaves it as the one-thread search does).
     void runBranch(Branch& branch) {
+        InPhase phase(helps_ ? Phase::Helping : Phase::Searching);
         branch_ = &branch;
         due_ = false;
         ranFrom_ = Clock::now();
@@ -414,7 +532,10 @@ public:
             due_ = true;
             search_.deliverBlock(kept_);  // the rows kept before the turn came
         }
-        if (due_) search_.deliver(values, control_.statistics);
+        if (due_) {
+            InPhase passing(Phase::PassingOn);
+            search_.deliver(values, control_.statistics);
+        }
     }
 
 private:
@@ -486,6 +607,7 @@ private:
 ParallelSearch::~ParallelSearch() {
     // Every thread refers to this object: none may outlive it, however the search ended.
     cancel_.store(true);
+    if (masterPhases_ != nullptr) threadPhases = nullptr;  // the calling thread's, left by a throw
     wakeKeepers();
     if (launcher_.joinable()) launcher_.join();
     for (std::thread& thread : threadsOfBranches_) thread.join();
@@ -562,14 +684,33 @@ void ParallelSearch::startThreads() {
 
 void ParallelSearch::searchOnAThreadOfItsOwn() {
     if (outstanding_.load(std::memory_order_relaxed) == 0) return;  // all done meanwhile
+    std::unique_ptr<PhaseClock> phases;
+    timeThisThread(phases, Phase::Starting);
     std::unique_ptr<Worker> worker;
     try {
         worker = std::make_unique<Worker>(*this);
     } catch (...) {
+        keepTimes(phases);
         return;  // no room for its copy of the problem: the other threads take its share
     }
     readyThreads_.fetch_add(1, std::memory_order_relaxed);
     runBranches(*worker);
+    keepTimes(phases);
+}
+
+void ParallelSearch::timeThisThread(std::unique_ptr<PhaseClock>& clock, Phase phase) {
+    if (control_.threadTimes == nullptr) return;
+    clock = std::make_unique<PhaseClock>(phase);
+    threadPhases = clock.get();
+}
+
+void ParallelSearch::keepTimes(std::unique_ptr<PhaseClock>& clock) {
+    if (clock == nullptr) return;
+    const ThreadTimes times = clock->finish();
+    threadPhases = nullptr;
+    clock.reset();
+    std::lock_guard<std::mutex> lock(timesMutex_);
+    times_.push_back(times);
 }
 
 bool ParallelSearch::handOver(Branch& from, std::vector<Decision> path, std::uint32_t position, CompoundDomain values) {
@@ -605,8 +746,22 @@ void ParallelSearch::runBranches(Worker& worker) {
 }
 
 Branch* ParallelSearch::nextBranch() {
+    const auto ready = [this] { return !waiting_.empty() || outstanding_.load(std::memory_order_relaxed) == 0; };
     std::unique_lock<std::mutex> lock(queueMutex_);
-    branchWaiting_.wait(lock, [this] { return !waiting_.empty() || outstanding_.load(std::memory_order_relaxed) == 0; });
+    // No branch waiting: the thread builds lines while there are some to build, and otherwise
+    // waits for a branch (looking for lines to build now and then).
+    while (!ready()) {
+        lock.unlock();
+        const bool built = buildLines();
+        lock.lock();
+        if (built) continue;
+        InPhase waiting(Phase::WaitingForWork);
+        if (lines_ == nullptr) {
+            branchWaiting_.wait(lock, ready);
+        } else {
+            branchWaiting_.wait_for(lock, kLinesPoll, ready);
+        }
+    }
     if (waiting_.empty()) return nullptr;
     // The earliest first (the due branch, when it waits): the threads far ahead may all be
     // waiting for the solutions before theirs, and the output for them.
@@ -637,7 +792,9 @@ bool ParallelSearch::keep(Branch& branch, KeptBlock& block, std::span<const std:
             return true;
         }
         if (!block.empty() && !publish(branch, block)) return false;
-        const std::size_t limit = roomLimit(branch);
+        // A helper's branch comes before that of a thread waiting for room, and will be due
+        // sooner: it may take all of the budget, as those handed over by the due branch may.
+        const std::size_t limit = host == nullptr ? budgetRows_ : roomLimit(branch);
         if (const std::size_t rows = drawRows(rowsPerBlock_, limit); rows > 0) {
             block.reset(packing_, rows, limit_ > 0);
             continue;
@@ -652,9 +809,11 @@ bool ParallelSearch::keep(Branch& branch, KeptBlock& block, std::span<const std:
                 helper->runBranch(*earlier);
                 continue;
             }
-            helpersWaiting_.fetch_add(1, std::memory_order_relaxed);
         }
+        if (buildLines()) continue;
+        if (helper != nullptr) helpersWaiting_.fetch_add(1, std::memory_order_relaxed);
         {
+            InPhase waiting(Phase::WaitingForRoom);
             std::unique_lock<std::mutex> lock(roomMutex_);
             room_.wait_for(lock, kWaitPoll, [&] {
                 return branch.due.load() || cancel_.load() || keptRows_.load() < limit ||
@@ -671,9 +830,98 @@ bool ParallelSearch::keep(Branch& branch, KeptBlock& block, std::span<const std:
 bool ParallelSearch::publish(Branch& branch, KeptBlock& block) {
     std::lock_guard<std::mutex> lock(branch.mutex);
     if (branch.due.load(std::memory_order_relaxed)) return false;
-    branch.blocks.push_back(std::move(block));
-    block = KeptBlock{};
+    hold(branch, block);
     return true;
+}
+
+void ParallelSearch::hold(Branch& branch, KeptBlock& block) {
+    auto held = std::make_shared<HeldBlock>(std::move(block), branch.order);
+    block = KeptBlock{};
+    branch.blocks.push_back(held);
+    if (lines_ != nullptr) {
+        std::lock_guard<std::mutex> lock(linesMutex_);
+        toBuild_.push_back(std::move(held));
+    }
+}
+
+bool ParallelSearch::buildLines() {
+    if (lines_ == nullptr) return false;
+    std::shared_ptr<HeldBlock> held;
+    std::unique_ptr<char[]> text;
+    {
+        std::lock_guard<std::mutex> lock(linesMutex_);
+        std::erase_if(toBuild_, [](const auto& block) {
+            return block->state.load(std::memory_order_relaxed) != HeldBlock::Packed;  // taken meanwhile
+        });
+        if (toBuild_.empty()) return false;
+        auto earliest = std::min_element(toBuild_.begin(), toBuild_.end(),
+                                         [](const auto& a, const auto& b) { return a->order < b->order; });
+        if (!draw(linesBytes_, textRoom_, kLinesBudget)) return false;
+        int packed = HeldBlock::Packed;
+        if (!(*earliest)->state.compare_exchange_strong(packed, HeldBlock::Building, std::memory_order_acq_rel)) {
+            linesBytes_.fetch_sub(textRoom_, std::memory_order_relaxed);
+            return true;  // taken to be passed on meanwhile: look again
+        }
+        held = std::move(*earliest);
+        toBuild_.erase(earliest);
+        if (!spareTexts_.empty()) {
+            text = std::move(spareTexts_.back());
+            spareTexts_.pop_back();
+        }
+    }
+    InPhase building(Phase::BuildingLines);
+    try {
+        if (text == nullptr) text = std::make_unique_for_overwrite<char[]>(textRoom_);
+        std::vector<std::int32_t> values(packing_.names());
+        char* const start = text.get();
+        char* end = start;
+        for (std::size_t i = 0; i < held->count; ++i) {
+            held->rows.row(packing_, i, values);
+            end = lines_->writeLine(end, values);
+        }
+        held->textSize = static_cast<std::size_t>(end - start);
+        held->text = std::move(text);
+    } catch (...) {
+        // No memory for the lines: the rows stay, to be passed on as they are.
+        linesBytes_.fetch_sub(textRoom_, std::memory_order_relaxed);
+        held->state.store(HeldBlock::Packed, std::memory_order_release);
+        held->state.notify_all();
+        return false;
+    }
+    giveBack(held->rows);
+    held->state.store(HeldBlock::Built, std::memory_order_release);
+    held->state.notify_all();
+    return true;
+}
+
+void ParallelSearch::deliverHeld(HeldBlock& held) {
+    InPhase passing(Phase::PassingOn);
+    while (true) {
+        int state = HeldBlock::Packed;
+        if (held.state.compare_exchange_strong(state, HeldBlock::Taken, std::memory_order_acq_rel)) {
+            deliverBlock(held.rows);
+            return;
+        }
+        if (state == HeldBlock::Built) break;
+        held.state.wait(HeldBlock::Building, std::memory_order_acquire);
+    }
+    if (!concluded_) {
+        // As for each solution passed on one by one: none once the caller has asked to stop or
+        // the time is up.
+        if (stopRequested()) {
+            stopDelivery(StopCause::Request);
+        } else if (timeIsUp()) {
+            stopDelivery(StopCause::TimeLimit);
+        } else {
+            delivered_.store(delivered_.load(std::memory_order_relaxed) + held.count, std::memory_order_relaxed);
+            lines_->acceptLines(std::string_view(held.text.get(), held.textSize), held.count);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(linesMutex_);
+        spareTexts_.push_back(std::move(held.text));
+    }
+    linesBytes_.fetch_sub(textRoom_, std::memory_order_relaxed);
 }
 
 std::size_t ParallelSearch::drawRows(std::size_t rows, std::size_t limit) {
@@ -698,6 +946,7 @@ void ParallelSearch::giveBack(KeptBlock& block) {
 }
 
 void ParallelSearch::deliverBlock(KeptBlock& block) {
+    InPhase passing(Phase::PassingOn);
     unpacked_.resize(packing_.names());
     for (std::size_t i = 0; i < block.rows() && !concluded_; ++i) {
         block.row(packing_, i, unpacked_);
@@ -745,10 +994,7 @@ void ParallelSearch::ended(Branch& branch, KeptBlock& block, BranchResult result
         branch.result = std::move(result);
         branch.ended = true;
         due = branch.due.load(std::memory_order_relaxed);
-        if (!due && !block.empty()) {
-            branch.blocks.push_back(std::move(block));
-            block = KeptBlock{};
-        }
+        if (!due && !block.empty()) hold(branch, block);
     }
     if (!due) giveBack(block);  // room drawn and left unused
     if (due) {
@@ -801,7 +1047,7 @@ void ParallelSearch::passOnFrom(Branch& branch) {
         // goes on keeping; once none is left, a branch still running is due.
         bool madeDue = false;
         while (!madeDue) {
-            std::vector<KeptBlock> taken;
+            std::vector<std::shared_ptr<HeldBlock>> taken;
             {
                 std::lock_guard<std::mutex> lock(next->mutex);
                 taken.swap(next->blocks);
@@ -812,8 +1058,8 @@ void ParallelSearch::passOnFrom(Branch& branch) {
                 }
             }
             if (taken.empty()) break;  // ended, and all its solutions passed on
-            for (KeptBlock& block : taken) {
-                deliverBlock(block);
+            for (const auto& held : taken) {
+                deliverHeld(*held);
                 if (concluded_) return;
             }
         }
@@ -853,12 +1099,18 @@ void ParallelSearch::publishProgress() {
 }
 
 void ParallelSearch::run() {
+    timeThisThread(masterPhases_, Phase::Searching);
     original_.take(*problem_.variables);
     master_ = std::make_unique<Worker>(*this, problem_);
     master_->control().progress = control_.progress;  // live, as on one thread, until others join
     SearchEngine& engine = master_->run().engine();
     const std::vector<std::string> names = engine.slotNames();
     if (control_.sink != nullptr) control_.sink->begin(names, engine.evaluationCanFail());
+    auto* lines = dynamic_cast<SolutionLines*>(control_.sink);
+    if (lines != nullptr && lines->takesLines() && limit_ < 0) {
+        lines_ = lines;
+        lineBytes_ = lines->longestLine();
+    }
     try {
         if (prePass_ != nullptr) prePass_(engine);
     } catch (...) {
@@ -871,6 +1123,7 @@ void ParallelSearch::run() {
     rowBytes_ = keptSolutionBytes(packing_, limit_ > 0);
     budgetRows_ = keptBudget_ / rowBytes_;
     rowsPerBlock_ = std::max<std::size_t>(1, kBlockBytes / rowBytes_);
+    textRoom_ = rowsPerBlock_ * lineBytes_;
 
     first_ = std::make_unique<Branch>();
     first_->whole = true;
@@ -884,6 +1137,13 @@ void ParallelSearch::run() {
         for (std::thread& thread : threadsOfBranches_) thread.join();
         threadsOfBranches_.clear();
         publishProgress();
+    }
+    if (masterPhases_ != nullptr) {
+        const ThreadTimes mine = masterPhases_->finish();
+        threadPhases = nullptr;
+        masterPhases_.reset();
+        times_.insert(times_.begin(), mine);
+        *control_.threadTimes = times_;
     }
 
     control_.solutions = delivered_.load();

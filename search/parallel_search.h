@@ -12,10 +12,12 @@
 // branches have kept, and so on; a stop or the time limit cuts that short as it cuts the
 // search. What later branches keep is packed (each value in the bits its name's range needs)
 // and stays within the control's budget, of which the branches handed over by the due one,
-// right after it, may take all and the others half: a thread that finds no room explores the
-// waiting branches that come before its own, on a second engine of its own, and otherwise
-// waits for its turn, which always comes, since the due branch never waits. Free threads take
-// the earliest waiting branch, and the due branch hands work over first. Counts
+// right after it, and those explored on a second engine (below) may take all and the others
+// half: a thread that finds no room explores the waiting branches that come before its own, on
+// a second engine of its own, or builds the text lines of the kept solutions nearest their
+// turn when the sink takes lines, and otherwise waits for its turn, which always comes, since
+// the due branch never waits. Free threads take the earliest waiting branch, else build lines,
+// and the due branch hands work over first. Counts
 // are kept per branch and added in search order, up to the solution that reached the limit or
 // the error, so they are the one-thread counts; a stop by request or time limit sums whatever
 // every branch counted.
@@ -43,7 +45,9 @@ unsigned availableThreads();
 std::size_t keptSolutionBytes(const SolutionPacking& packing, bool limited);
 
 // How long a search runs on one thread before others join it, when the caller leaves it to the
-// search. Starting the threads and giving each its copy of the problem takes a few
-// milliseconds, during which the pieces handed over wait: a search that ends soon after would
-// lose more than the others gain, so only searches well past that are shared out.
-inline constexpr std::chrono::milliseconds kDefaultParallelAfter{50};
+// search. Starting a thread and giving it its copy of the problem takes a fraction of a
+// millisecond on the benchmark problems (more on large ones), during which the pieces handed
+// over wait: a search that ends soon after would lose more than the others gain, so only
+// searches well past that are shared out. What runs before is one thread's alone: on a search
+// of half a second, 50 ms of it held 8 threads under 4.6 times one.
+inline constexpr std::chrono::milliseconds kDefaultParallelAfter{10};

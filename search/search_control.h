@@ -82,6 +82,19 @@ public:
 // The bytes a parallel search may hold of the solutions its threads found ahead of their turn.
 inline constexpr std::size_t kDefaultKeptBudget = std::size_t{16} << 20;
 
+// Where one thread of a parallel search spent its wall time, each moment in one place; for
+// benchmarks, which read where the time goes whatever else the machine runs.
+struct ThreadTimes {
+    std::chrono::nanoseconds starting{};        // building its copy of the problem
+    std::chrono::nanoseconds searching{};       // exploring its branches
+    std::chrono::nanoseconds helping{};         // exploring earlier branches while its own waited for room
+    std::chrono::nanoseconds passingOn{};       // handing solutions to the sink in order
+    std::chrono::nanoseconds buildingLines{};   // building the lines of solutions held for their turn
+    std::chrono::nanoseconds waitingForRoom{};  // a branch ahead of its turn, the budget spent
+    std::chrono::nanoseconds waitingForWork{};  // no branch left to take
+    std::chrono::nanoseconds cpu{};             // the processor time the thread got meanwhile
+};
+
 // What the caller of a search hands in.
 struct SearchRequest {
     SolutionSink* sink = nullptr;                     // null: solutions are only counted
@@ -111,6 +124,8 @@ struct SearchRequest {
     // comparisons.
     bool bitsets = true;
     SearchObserver* observer = nullptr;               // told of every node; null for none
+    // Filled by a parallel search, when given: one entry per thread, the calling one first.
+    std::vector<ThreadTimes>* threadTimes = nullptr;
 };
 
 // The request, and what the run fills in, also when it ends by an error or a stop.

@@ -111,13 +111,64 @@ TEST(LineWriter, CountsTheLinesItWrote) {
     EXPECT_TRUE(out.writeLineInPlace(3, [](char* at) { return std::copy_n("y=2", 3, at); }));
     EXPECT_TRUE(out.write("two\nlines\n"));
     EXPECT_TRUE(out.writeLine(longLine));
+    EXPECT_TRUE(out.writeLines("a=1\nb=2\n", 2));
     EXPECT_TRUE(out.flush());
-    EXPECT_EQ(out.linesWritten(), 5);
+    EXPECT_EQ(out.linesWritten(), 7);
     std::string written(200000, '\0');
     std::rewind(file);
     written.resize(std::fread(written.data(), 1, written.size(), file));
     std::fclose(file);
-    EXPECT_EQ(written, "x=1\ny=2\ntwo\nlines\n" + longLine + "\n");
+    EXPECT_EQ(written, "x=1\ny=2\ntwo\nlines\n" + longLine + "\na=1\nb=2\n");
+}
+
+std::string readBack(std::FILE* file) {
+    std::string written(1 << 16, '\0');
+    std::rewind(file);
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    return written;
+}
+
+// Lines that other threads built through the printer come out as the printer prints each
+// solution; it takes them only where it prints text as solutions come.
+TEST(SolutionPrinter, TakesLinesBuiltElsewhereAsItWritesThem) {
+    const std::vector<std::string> names{"a", "bb", "x10"};
+    const std::vector<std::vector<std::int32_t>> rows{{0, -1, 2147483647}, {-2147483647 - 1, 10, 7}, {5, 5, 5}};
+    std::FILE* one = std::tmpfile();
+    std::FILE* built = std::tmpfile();
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(built, nullptr);
+    {
+        LineWriter out(fileno(one), nullptr);
+        SolutionPrinter printer(out, false);
+        printer.begin(names, false);
+        for (const auto& row : rows) printer.accept(row);
+        out.flush();
+    }
+    {
+        LineWriter out(fileno(built), nullptr);
+        SolutionPrinter printer(out, false);
+        printer.begin(names, false);
+        ASSERT_TRUE(printer.takesLines());
+        std::string text(rows.size() * printer.longestLine(), '\0');
+        char* end = text.data();
+        for (const auto& row : rows) end = printer.writeLine(end, row);
+        text.resize(static_cast<std::size_t>(end - text.data()));
+        printer.acceptLines(text, rows.size());
+        out.flush();
+        EXPECT_EQ(out.linesWritten(), 3);
+    }
+    EXPECT_EQ(readBack(built), readBack(one));
+    std::fclose(one);
+    std::fclose(built);
+
+    // JSON records, and solutions held until the search ends without an error: no lines.
+    LineWriter out(-1, nullptr);
+    SolutionPrinter json(out, true);
+    json.begin(names, false);
+    EXPECT_FALSE(json.takesLines());
+    SolutionPrinter held(out, false);
+    held.begin(names, true);
+    EXPECT_FALSE(held.takesLines());
 }
 
 // The time the printer below reads, moved by hand.
