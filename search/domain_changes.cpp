@@ -95,7 +95,7 @@ std::uint64_t DomainChanges::valueCount(const CompoundDomain& domain) { return c
 void DomainChanges::assign(Variable& variable, std::int32_t value) {
     save(variable);
     variable.assign(value);
-    ++generation_;
+    log_.record(variable.position());
     completion_.noteAssignment(variable.position());
     ordering_.assigned(variable.position());
     if (watched_) {
