@@ -20,6 +20,61 @@ using Wide = LongLinearSupport::Wide;
 std::uint64_t cappedProduct(std::uint64_t a, std::uint64_t b) { return LinearTermTree::cappedProduct(a, b); }
 std::uint64_t cappedSum(std::uint64_t a, std::uint64_t b) { return LinearTermTree::cappedSum(a, b); }
 
+constexpr std::size_t kNoHole = static_cast<std::size_t>(-1);
+
+// The sums the greedy walk asks for, without the slot at hole (bound to a value: it gives up
+// nothing and multiplies nothing), from the tree.
+struct TreeQueries {
+    const LinearTermTree& tree;
+    std::size_t m;
+    std::size_t hole;  // kNoHole for none
+    Wide heldDrop;
+    std::uint64_t heldSize;
+
+    Wide dropsBefore(std::size_t i) const { return tree.dropsBefore(i) - (hole != kNoHole && i > hole ? heldDrop : 0); }
+    // The first slot j at which the drops of [0, j] exceed limit.
+    std::size_t firstBeyond(std::size_t, Wide limit) const {
+        if (hole == kNoHole || tree.dropsBefore(hole) > limit) return tree.firstBeyond(limit);
+        return tree.firstBeyond(limit + heldDrop);  // lies past the bound slot
+    }
+    LinearTermTree::Span spanFrom(std::size_t i) const {
+        if (hole == kNoHole || i > hole) return tree.over(i, m);
+        return LinearTermTree::join(tree.over(i, hole), tree.over(hole + 1, m));
+    }
+};
+
+// The same from the flat lists; where the bound slot's share cannot be divided out of a capped
+// count, from the tree.
+struct FlatQueries {
+    const std::vector<Wide>& drops;
+    const std::vector<std::uint64_t>& products;
+    const std::vector<std::uint64_t>& tails;
+    const TreeQueries& tree;
+
+    Wide dropsBefore(std::size_t i) const { return drops[i] - (tree.hole != kNoHole && i > tree.hole ? tree.heldDrop : 0); }
+    std::size_t firstBeyond(std::size_t from, Wide limit) const {
+        std::size_t low = from + 1;
+        std::size_t high = tree.m;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (dropsBefore(middle) > limit) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        return low - 1;
+    }
+    LinearTermTree::Span spanFrom(std::size_t i) const {
+        const std::size_t hole = tree.hole;
+        if (hole == kNoHole || i > hole) return LinearTermTree::Span{products[i], tails[i]};
+        if (products[i] >= LinearTermTree::kCap || tails[i] >= LinearTermTree::kCap) return tree.spanFrom(i);
+        // Every count before the bound slot has its size as a factor.
+        return LinearTermTree::Span{products[i] / tree.heldSize,
+                                    cappedSum((tails[i] - tails[hole]) / tree.heldSize, tails[hole + 1])};
+    }
+};
+
 }  // namespace
 
 bool LongLinearSupport::handles(const Group& group) const {
@@ -122,9 +177,9 @@ void LongLinearSupport::refresh(const Group& group, Sums& sums, std::size_t i) c
     sums.runs.update(i, kindOf(group.slots[i], term), [&](std::size_t a, std::size_t b) { return alike(group, sums, a, b); });
 }
 
-const LongLinearSupport::Sums& LongLinearSupport::sumsOf(const Group& group) {
+LongLinearSupport::Sums& LongLinearSupport::sumsOf(const Group& group) {
     const std::uint64_t generation = log_.generation();
-    for (const Sums& sums : sums_) {
+    for (Sums& sums : sums_) {
         if (sums.constraint == group.constraints.front() && sums.generation == generation) return sums;
     }
     Sums* kept = nullptr;
@@ -168,7 +223,7 @@ std::optional<LongLinearSupport::Answer> LongLinearSupport::test(const Group& gr
         boundAt[boundCount++] = static_cast<std::size_t>(at);
     }
     if (group.slots.size() - boundCount < 2) return std::nullopt;
-    const Sums& sums = sumsOf(group);
+    Sums& sums = sumsOf(group);
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // A slot bound to its domain's only value walks like an unbound one: at most one other.
     std::size_t hole = kNone;
@@ -183,40 +238,60 @@ std::optional<LongLinearSupport::Answer> LongLinearSupport::test(const Group& gr
     if (sums.empty != 0) return Answer{false, 0};  // an unbound slot without values: no tuple at all
 
     const Term* held = hole != kNone ? &sums.terms[hole] : nullptr;
-    const Wide heldDrop = held != nullptr ? drop(*held) : 0;
     Wide slack = sums.bestTotal;
     if (held != nullptr) slack += Wide{held->b} * values[group.slots[hole]] - best(*held);
-    // The sums without the bound slot: it gives up nothing and multiplies nothing.
-    const LinearTermTree& tree = sums.tree;
-    const std::size_t m = sums.terms.size();
-    const auto dropsBefore = [&](std::size_t i) { return tree.dropsBefore(i) - (held != nullptr && i > hole ? heldDrop : 0); };
-    const auto spanFrom = [&](std::size_t i) {
-        if (held == nullptr || i > hole) return tree.over(i, m);
-        return LinearTermTree::join(tree.over(i, hole), tree.over(hole + 1, m));
-    };
-    // The first slot j at which the drops of [0, j] without the bound slot exceed limit.
-    const auto firstBeyond = [&](Wide limit) {
-        if (held == nullptr || tree.dropsBefore(hole) > limit) return tree.firstBeyond(limit);
-        return tree.firstBeyond(limit + heldDrop);  // lies past the bound slot
-    };
+    const TreeQueries tree{sums.tree, sums.terms.size(), hole, held != nullptr ? drop(*held) : 0,
+                           held != nullptr ? held->size : 1};
+    // Many tests of one generation: the flat lists, made once, answer each for less.
+    if (sums.flatGeneration != sums.generation) {
+        if (sums.testedGeneration != sums.generation) {
+            sums.testedGeneration = sums.generation;
+            sums.testsAtGeneration = 0;
+        }
+        if (++sums.testsAtGeneration * 16 < sums.terms.size()) return walkGreedily(group, sums, tree, slack);
+        flatten(sums);
+    }
+    return walkGreedily(group, sums, FlatQueries{sums.drops, sums.products, sums.tails, tree}, slack);
+}
 
-    if (slack < 0) return Answer{false, spanFrom(0).product};  // every tuple is evaluated and fails
+void LongLinearSupport::flatten(Sums& sums) {
+    const std::size_t m = sums.terms.size();
+    sums.flatGeneration = sums.generation;
+    sums.drops.resize(m + 1);
+    sums.products.resize(m + 1);
+    sums.tails.resize(m + 1);
+    sums.drops[0] = 0;
+    sums.products[m] = 1;
+    sums.tails[m] = 0;
+    for (std::size_t i = 0; i < m; ++i) sums.drops[i + 1] = sums.drops[i] + drop(sums.terms[i]);
+    for (std::size_t i = m; i-- > 0;) {
+        const LinearTermTree::Leaf leaf = leafOf(sums.terms[i]);
+        sums.products[i] = cappedProduct(leaf.size, sums.products[i + 1]);
+        sums.tails[i] = cappedSum(sums.tails[i + 1], cappedProduct(leaf.skipped, sums.products[i + 1]));
+    }
+}
+
+template <class Queries>
+LongLinearSupport::Answer LongLinearSupport::walkGreedily(const Group& group, const Sums& sums, const Queries& queries,
+                                                          Wide slack) const {
+    const std::size_t m = sums.terms.size();
+    if (slack < 0) return Answer{false, queries.spanFrom(0).product};  // every tuple is evaluated and fails
     std::uint64_t checks = 1;  // the tuple that holds
     std::size_t from = 0;
     while (true) {
         if (slack == 0) {
-            checks = cappedSum(checks, spanFrom(from).tail);
+            checks = cappedSum(checks, queries.spanFrom(from).tail);
             break;
         }
         // The first slot whose drop the slack left does not cover.
-        const Wide before = dropsBefore(from);
+        const Wide before = queries.dropsBefore(from);
         const Wide limit = before + slack;
-        if (dropsBefore(m) <= limit) break;
-        const std::size_t j = firstBeyond(limit);
+        if (queries.dropsBefore(m) <= limit) break;
+        const std::size_t j = queries.firstBeyond(from, limit);
         const Term& term = sums.terms[j];
-        const Wide left = slack - (dropsBefore(j) - before);
+        const Wide left = slack - (queries.dropsBefore(j) - before);
         const Choice choice = choose(group.slots[j], term, left);
-        checks = cappedSum(checks, cappedProduct(choice.below, spanFrom(j + 1).product));
+        checks = cappedSum(checks, cappedProduct(choice.below, queries.spanFrom(j + 1).product));
         slack = left - Wide{term.b} * (term.high - choice.value);
         from = j + 1;
     }

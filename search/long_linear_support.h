@@ -95,6 +95,15 @@ private:
         std::vector<Term> terms;
         LinearTermTree tree;    // what the smallest values give up, the products of the sizes
         AlikeRuns runs;
+        // The same sums as flat lists, made for a generation that many tests share (the
+        // look-aheads test every pair in a node): each answer from them costs less than from
+        // the tree. flatGeneration: the generation they were made for.
+        std::uint64_t flatGeneration = static_cast<std::uint64_t>(-1);
+        std::uint64_t testedGeneration = 0;
+        std::uint64_t testsAtGeneration = 0;  // the tests at testedGeneration
+        std::vector<Wide> drops;              // [i]: what the smallest values of the slots before i give up
+        std::vector<std::uint64_t> products;  // [i]: the product of the sizes from i on (capped)
+        std::vector<std::uint64_t> tails;     // [i]: the tuples before the one of the largest values, from i on
     };
     // The greedy choice at a slot that cannot take its smallest value with slack left: the
     // smallest value that still can, and how many values of its domain lie below it.
@@ -103,7 +112,13 @@ private:
         std::uint64_t below;
     };
 
-    const Sums& sumsOf(const Group& group);
+    Sums& sumsOf(const Group& group);
+    // Makes the flat lists of sums for their generation.
+    static void flatten(Sums& sums);
+    // The greedy walk over what queries answers (the tree's or the flat lists' sums, without
+    // the slot at hole), from slack.
+    template <class Queries>
+    Answer walkGreedily(const Group& group, const Sums& sums, const Queries& queries, Wide slack) const;
     // Everything made again from the domains.
     void rebuild(const Group& group, Sums& sums) const;
     // The sums brought up to date after a change of the domain at index i.

@@ -342,7 +342,7 @@ TEST_P(LongInequalityHistory, TestsAfterEachChangeAnswerAsTheWalk) {
     int levels = 0;
     int supported = 0;
     int unsupported = 0;
-    for (int step = 0; step < 50; ++step) {
+    for (int step = 0; step < 30; ++step) {
         // Mostly one of the few names of several values: their changes are the ones that tell.
         Variable* pick = anyVariable();
         for (int tries = 0; tries < 20 && pick->domain().size() < 2 && generator.uniform(1, 100) <= 90; ++tries) pick = anyVariable();
@@ -378,7 +378,10 @@ TEST_P(LongInequalityHistory, TestsAfterEachChangeAnswerAsTheWalk) {
             change = variable.getName() + " without " + std::to_string(low) + ".." + std::to_string(high);
         }
         SCOPED_TRACE("step " + std::to_string(step) + ": " + change);
-        for (std::uint32_t constraint = 0; constraint < 2; ++constraint) {
+        // Several tests of each inequality between two changes: the later ones are answered
+        // from flat lists made for the generation, the first ones from the tree.
+        for (int test = 0; test < 12; ++test) {
+            const std::uint32_t constraint = static_cast<std::uint32_t>(test % 2);
             // None, one or two names bound, inside their domains or beside them.
             std::vector<std::pair<Variable*, std::int32_t>> bound;
             for (int b = generator.uniform(0, 2); b > 0; --b) {
@@ -387,7 +390,7 @@ TEST_P(LongInequalityHistory, TestsAfterEachChangeAnswerAsTheWalk) {
                 const std::int64_t near = of.isEmpty() ? 0 : generator.uniform(0, 1) == 1 ? of.maxValue() : of.minValue();
                 bound.emplace_back(named, static_cast<std::int32_t>(std::clamp<std::int64_t>(near + generator.uniform(-1, 1), kLowest, kHighest)));
             }
-            SCOPED_TRACE("inequality " + std::to_string(constraint));
+            SCOPED_TRACE("test " + std::to_string(test));
             const Outcome expected = referenceTestOf(*problem, constraint, bound);
             const Outcome found = engineTestOf(engine, constraint, bound);
             EXPECT_EQ(found.supported, expected.supported);
