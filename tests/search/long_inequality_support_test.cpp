@@ -260,10 +260,10 @@ private:
         const std::int64_t one = uniform(0, 2);
         switch (flavour) {
         case Flavour::NearMaximum:
-            if (head) return {kHighest - 7, kHighest, "[2147483640..2147483647]"};
+            if (head) return {kHighest - 3, kHighest, "[2147483644..2147483647]"};
             return many ? Domain{0, 4, "[0, 1, 3, 4]"} : Domain{one, one, "[" + std::to_string(one) + "]"};
         case Flavour::NearMinimum:
-            if (head) return {kLowest, kLowest + 6, "[-2147483648..-2147483642]"};
+            if (head) return {kLowest, kLowest + 3, "[-2147483648..-2147483645]"};
             return many ? Domain{0, 3, "[0, 2, 3]"} : Domain{one, one, "[" + std::to_string(one) + "]"};
         case Flavour::Wrapping:
             if (many) return {kHighest - 47, kHighest - 5, "[2147483600, 2147483640..2147483642]"};
@@ -380,7 +380,7 @@ TEST_P(LongInequalityHistory, TestsAfterEachChangeAnswerAsTheWalk) {
         SCOPED_TRACE("step " + std::to_string(step) + ": " + change);
         // Several tests of each inequality between two changes: the later ones are answered
         // from flat lists made for the generation, the first ones from the tree.
-        for (int test = 0; test < 12; ++test) {
+        for (int test = 0; test < 16; ++test) {
             const std::uint32_t constraint = static_cast<std::uint32_t>(test % 2);
             // None, one or two names bound, inside their domains or beside them.
             std::vector<std::pair<Variable*, std::int32_t>> bound;
