@@ -149,6 +149,9 @@ bool LongLinearSupport::alike(const Group& group, const Sums& sums, std::size_t 
 }
 
 void LongLinearSupport::rebuild(const Group& group, Sums& sums) const {
+    // Flat lists made for this generation may be another constraint's, whose sums these were.
+    sums.flatGeneration = kNoFlat;
+    sums.testsAtGeneration = 0;
     readDomains(group, sums.coefficients, sums.terms);
     const std::size_t m = sums.terms.size();
     sums.bestTotal = sums.t;
@@ -224,7 +227,7 @@ std::optional<LongLinearSupport::Answer> LongLinearSupport::test(const Group& gr
     }
     if (group.slots.size() - boundCount < 2) return std::nullopt;
     Sums& sums = sumsOf(group);
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    constexpr std::size_t kNone = kNoHole;
     // A slot bound to its domain's only value walks like an unbound one: at most one other.
     std::size_t hole = kNone;
     for (std::size_t k = 0; k < boundCount; ++k) {

@@ -83,6 +83,7 @@ private:
     };
     // The kept sums of one group for one generation of the domains; by index into group.slots.
     static constexpr std::uint32_t kNoConstraint = static_cast<std::uint32_t>(-1);
+    static constexpr std::uint64_t kNoFlat = static_cast<std::uint64_t>(-1);
     struct Sums {
         // The group's only constraint: groups are views made when asked for, so two of them
         // may share an address one after the other.
@@ -98,7 +99,7 @@ private:
         // The same sums as flat lists, made for a generation that many tests share (the
         // look-aheads test every pair in a node): each answer from them costs less than from
         // the tree. flatGeneration: the generation they were made for.
-        std::uint64_t flatGeneration = static_cast<std::uint64_t>(-1);
+        std::uint64_t flatGeneration = kNoFlat;
         std::uint64_t testedGeneration = 0;
         std::uint64_t testsAtGeneration = 0;  // the tests at testedGeneration
         std::vector<Wide> drops;              // [i]: what the smallest values of the slots before i give up

@@ -412,3 +412,58 @@ INSTANTIATE_TEST_SUITE_P(, LongInequalityHistory,
                          [](const testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+using namespace search_test;
+
+// Three inequalities tested in turn, many times each, with no domain changed: the third takes
+// over the kept sums of the first, flat lists included, and must answer from its own.
+TEST(LongInequalitySupport, AnInequalityTakingOverKeptSumsAnswersFromItsOwn) {
+    std::string declarations;
+    std::string relations;
+    for (const char* name : {"a", "b", "c"}) {
+        std::string sum = "0";
+        // Other domains and coefficients: other drops and products in each.
+        const std::string which = name;
+        for (int i = 0; i < 70; ++i) {
+            declarations += which + std::to_string(i) + (which == "b" ? "::[0..1, 3]\n" : "::[0..3]\n");
+            sum += (which == "c" ? "+2*" : "+") + which + std::to_string(i);
+        }
+        // At least 1, 4 and 7: walks of other lengths, all short.
+        relations += sum + ">=" + (std::string(name) == "a" ? "1" : std::string(name) == "b" ? "4" : "7") + "\n";
+    }
+    // The tests of constraint after the others' on one engine.
+    const auto testsOf = [&](std::uint32_t constraint) {
+        auto problem = parseProblem(declarations, relations);
+        const EngineOf engineOf(*problem);
+        std::vector<Outcome> outcomes;
+        for (int round = 0; round < 2; ++round) {
+            for (std::uint32_t c = 0; c < 3; ++c) {
+                if (round == 0 && c == constraint) continue;  // the others first
+                for (int i = 0; i < 20; ++i) {
+                    const std::string bound = std::string(c == 0 ? "a" : c == 1 ? "b" : "c") + std::to_string(i);
+                    const Outcome outcome = engineTestOf(*engineOf, c, {{problem->findVariable(bound), i % 4}});
+                    if (c == constraint && round == 1) outcomes.push_back(outcome);
+                }
+            }
+        }
+        return outcomes;
+    };
+    for (std::uint32_t constraint = 0; constraint < 3; ++constraint) {
+        SCOPED_TRACE("inequality " + std::to_string(constraint));
+        // Alone on a fresh engine, the same tests.
+        auto problem = parseProblem(declarations, relations);
+        const EngineOf engineOf(*problem);
+        const char* name = constraint == 0 ? "a" : constraint == 1 ? "b" : "c";
+        const std::vector<Outcome> found = testsOf(constraint);
+        ASSERT_EQ(found.size(), 20u);
+        for (int i = 0; i < 20; ++i) {
+            const Outcome expected = engineTestOf(*engineOf, constraint, {{problem->findVariable(name + std::to_string(i)), i % 4}});
+            EXPECT_EQ(found[static_cast<std::size_t>(i)].supported, expected.supported) << i;
+            EXPECT_EQ(found[static_cast<std::size_t>(i)].checks, expected.checks) << i;
+        }
+    }
+}
+
+}  // namespace
