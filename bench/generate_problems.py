@@ -17,7 +17,7 @@ QUEENS_SIZES = (8, 10, 12, 14)
 CHAIN_SIZES = (2000, 20000, 100000)
 # Sizes doubling, to show how the time grows with the work
 GROWTH_CHAIN_SIZES = (5000, 10000, 20000, 40000)
-LONG_SUM_SIZES = (250, 500, 1000, 2000)
+LONG_SUM_SIZES = (250, 500, 1000, 2000, 4000)
 # vertices, edge probability, colours, seed
 COLOURINGS = {
     "colouring40": (40, 0.2, 4, 1),    # 2,592 colourings

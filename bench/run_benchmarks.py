@@ -81,9 +81,11 @@ def all_cases():
     for n in generate_problems.LONG_SUM_SIZES:
         cases.append(Case("growth", f"sum{n}", "1", "fc", quick=n <= 1000, size=n))
     # The look-aheads test every pair of the sum's variables in every node: N^3 tests, which the
-    # longer sums do not finish within the timeout.
+    # longer sums do not finish within the timeout (4,000 terms is for forward checking only).
     for algorithm in ("ac", "pla", "fla"):
         for n in generate_problems.LONG_SUM_SIZES:
+            if n > 2000:
+                continue
             cases.append(Case("growth", f"sum{n}", "1", algorithm, quick=n <= 500, size=n))
     # The same enumerations on more threads: the output must be the one-thread output.
     for problem, quick in (("queens12", True), ("queens14", False), ("colouring60", False),

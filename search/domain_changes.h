@@ -11,6 +11,7 @@
 #include "model/csp.h"
 #include "model/variable.h"
 #include "search/arc_consistency_watch.h"
+#include "search/change_log.h"
 #include "search/completion_tracker.h"
 #include "search/kept_ordering.h"
 #include "search/look_ahead_watch.h"
@@ -80,7 +81,7 @@ public:
     void assign(Variable& variable, std::int32_t value) {
         save(variable);
         variable.assign(value);
-        ++generation_;
+        log_.record(variable.position());
         completion_.noteAssignment(variable.position());
         ordering_.assigned(variable.position());
         if (watched_) [[unlikely]] {
@@ -98,8 +99,9 @@ public:
         ordering_.restored(variable);  // its key, whatever moves it: one update, not two
     }
     bool anyDomainEmpty() const { return emptyDomains_ != 0; }
-    // Grows with every change of a domain: what is worked out from the domains stays good while it stays.
-    const std::uint64_t& generation() const { return generation_; }
+    // The generation grows with every change of a domain: what is worked out from the domains
+    // stays good while it stays, and the log tells which variables changed.
+    const ChangeLog& log() const { return log_; }
 
 private:
     void save(Variable& variable) { problem_.savedVariables.record(variable); }
@@ -111,8 +113,8 @@ private:
         noteWatches(variable);
     }
     [[gnu::always_inline]] void noteCounts(Variable& variable) {
-        ++generation_;
         const std::uint32_t position = variable.position();
+        log_.record(position);
         const std::uint8_t isEmpty = variable.domain().isEmpty() ? 1 : 0;
         if (isEmpty != empty_[position]) {
             empty_[position] = isEmpty;
@@ -153,7 +155,7 @@ private:
     bool watched_ = false;
     std::vector<std::uint8_t> empty_;  // by position
     std::size_t emptyDomains_ = 0;
-    std::uint64_t generation_ = 0;
+    ChangeLog log_;
     std::vector<Interval> pendingRemovals_;  // removeFailing's scratch
     std::vector<Interval> keptIntervals_;    // keepBits' scratch
 };

@@ -20,15 +20,6 @@ std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-bool holdsOneValue(const CompoundDomain& domain) { return !domain.isEmpty() && domain.minValue() == domain.maxValue(); }
-
-// Two domains of one word compare at once; a run broken where the sets are the same only costs
-// one more test.
-bool alike(const CompoundDomain& a, const CompoundDomain& b) {
-    if (a.isCompact() && b.isCompact()) return a.base() == b.base() && a.bits() == b.bits();
-    return a == b;
-}
-
 }  // namespace
 
 bool SupportTester::longLinearPartnersKeepAll(const Group& group, Slot assigned, std::int32_t value) {
@@ -36,37 +27,18 @@ bool SupportTester::longLinearPartnersKeepAll(const Group& group, Slot assigned,
     // variable: the partners are then exactly the group's other slots.
     if (group.slots.size() <= kMaxPrunedSlots || !longLinear_.handles(group)) return false;
     if (slots_.slotCount() != slots_.variableCount() || !boundList_.empty()) return false;
-    const std::span<const std::int64_t> coefficients = longLinear_.coefficientsOf(group);
-
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    alikeRuns_.clear();
-    std::size_t previous = kNone;  // the last slot of more than one value
-    AlikeRun single{kNone, 0};     // partners of one value: none is a hole in the others' walks
-    for (std::size_t i = 0; i < group.slots.size(); ++i) {
-        const Slot slot = group.slots[i];
-        if (slot == assigned) continue;
-        const Variable& variable = slots_.variableOfSlot(slot);
-        if (variable.isAssigned()) continue;
-        const CompoundDomain& domain = variable.domain();
-        if (domain.isEmpty()) return false;  // every other partner's test fails
-        if (holdsOneValue(domain)) {
-            if (single.members++ == 0) single.first = i;
-            continue;
-        }
-        if (previous != kNone && coefficients[i] == coefficients[previous] &&
-            alike(domain, slots_.variableOfSlot(group.slots[previous]).domain())) {
-            ++alikeRuns_.back().members;
-        } else {
-            alikeRuns_.push_back(AlikeRun{i, 1});
-        }
-        previous = i;
-    }
-    if (single.members != 0) alikeRuns_.push_back(single);
+    bool empty = false;
+    const AlikeRuns& runs = longLinear_.runsOf(group, empty);
+    if (empty) return false;  // every other partner's test fails
+    const std::ptrdiff_t at = LongLinearSupport::indexIn(group.slots, assigned);
+    if (at < 0 || runs.isMulti(static_cast<std::size_t>(at))) return false;
+    // The assigned slot is no partner of its own.
+    const std::uint64_t singles = runs.singles() - (runs.isSingle(static_cast<std::size_t>(at)) ? 1 : 0);
 
     std::uint64_t checks = 0;
     std::uint64_t tests = 0;
-    for (const AlikeRun& run : alikeRuns_) {
-        const Slot slot = group.slots[run.first];
+    const bool allKept = runs.forEachRun([&](std::size_t first, std::uint64_t members) {
+        const Slot slot = group.slots[first];
         std::uint64_t runChecks = 0;
         std::uint64_t values = 0;
         CompoundDomainIterator it(slots_.variableOfSlot(slot).domain());
@@ -79,8 +51,19 @@ bool SupportTester::longLinearPartnersKeepAll(const Group& group, Slot assigned,
             runChecks = saturatingSum(runChecks, answer->checks);
             ++values;
         }
-        checks = saturatingSum(checks, saturatingProduct(runChecks, run.members));
-        tests = saturatingSum(tests, saturatingProduct(values, run.members));
+        checks = saturatingSum(checks, saturatingProduct(runChecks, members));
+        tests = saturatingSum(tests, saturatingProduct(values, members));
+        return true;
+    });
+    if (!allKept) return false;
+    if (singles != 0) {
+        // A partner of one value bound to it walks as when unbound: each walks the same tuples.
+        bind(assigned, value);
+        const auto answer = longLinear_.test(group, bound_.data(), values_.data(), boundList_);
+        unbindAll();
+        if (!answer || !answer->supported) return false;
+        checks = saturatingSum(checks, saturatingProduct(answer->checks, singles));
+        tests = saturatingSum(tests, singles);
     }
     const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - statistics_.checks;
     statistics_.checks += std::min(room, checks);

@@ -7,8 +7,9 @@
 // before it are counted: one check each, exactly what the walk would have counted.
 //
 // The sums (each slot's best contribution, what its smallest value gives up, the products of
-// the domain sizes after it) are kept for the domains as they are and made again after any
-// change of a domain, so the many tests of one revision share them.
+// the domain sizes after it) are kept for the domains as they are: brought up to date from the
+// log of the variables changed since, each in O(log m), and made again only when the log no
+// longer holds all of them. So is the list of the runs of alike partners.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,9 +18,12 @@
 #include <span>
 #include <vector>
 
+#include "search/change_log.h"
 #include "search/compiled_constraint.h"
 #include "search/constraint_groups.h"
 #include "search/constraint_index.h"
+#include "search/long_linear_runs.h"
+#include "search/long_linear_terms.h"
 #include "search/variable_slots.h"
 
 class LongLinearSupport {
@@ -33,11 +37,12 @@ public:
         bool supported;
         std::uint64_t checks;
     };
-    static constexpr std::uint64_t kCountCap = std::uint64_t{1} << 62;
+    static constexpr std::uint64_t kCountCap = LinearTermTree::kCap;
 
-    // generation: changes whenever any domain changes; the sums are kept while it stays.
-    LongLinearSupport(const VariableSlots& slots, const ConstraintIndex& constraints, const std::uint64_t& generation)
-        : slots_(slots), constraints_(constraints), generation_(generation) {}
+    // log: of the changes of the domains; the sums are kept while its generation stays, and
+    // brought up to date from it.
+    LongLinearSupport(const VariableSlots& slots, const ConstraintIndex& constraints, const ChangeLog& log)
+        : slots_(slots), constraints_(constraints), log_(log) {}
 
     // The index of slot among slots (ascending), or -1: at once where the slots run without gaps,
     // as those of a sum over every variable do.
@@ -60,6 +65,13 @@ public:
     Answer testByPass(const Group& group, const std::uint8_t* bound, const std::int32_t* values);
     // The group's coefficients by index into group.slots, for the domains as they are.
     std::span<const std::int64_t> coefficientsOf(const Group& group) { return sumsOf(group).coefficients; }
+    // The runs of alike partners, by index into group.slots, for the domains as they are; empty:
+    // whether some slot of the group has no value.
+    const AlikeRuns& runsOf(const Group& group, bool& empty) {
+        const Sums& sums = sumsOf(group);
+        empty = sums.empty != 0;
+        return sums.runs;
+    }
 
 private:
     // The constraint over the group's slots in slot order as sum(b * x) + t >= 0.
@@ -71,6 +83,7 @@ private:
     };
     // The kept sums of one group for one generation of the domains; by index into group.slots.
     static constexpr std::uint32_t kNoConstraint = static_cast<std::uint32_t>(-1);
+    static constexpr std::uint64_t kNoFlat = static_cast<std::uint64_t>(-1);
     struct Sums {
         // The group's only constraint: groups are views made when asked for, so two of them
         // may share an address one after the other.
@@ -78,10 +91,18 @@ private:
         std::uint64_t generation = 0;
         std::vector<std::int64_t> coefficients;  // of the group, which never change
         Wide t = 0;
-        Wide bestTotal = 0;             // the sum of every slot's best contribution, plus t
-        std::size_t empty = 0;          // slots with an empty domain
+        Wide bestTotal = 0;     // the sum of every slot's best contribution, plus t
+        std::size_t empty = 0;  // slots with an empty domain
         std::vector<Term> terms;
-        std::vector<Wide> drops;        // [i]: what the smallest values of the slots before i give up
+        LinearTermTree tree;    // what the smallest values give up, the products of the sizes
+        AlikeRuns runs;
+        // The same sums as flat lists, made for a generation that many tests share (the
+        // look-aheads test every pair in a node): each answer from them costs less than from
+        // the tree. flatGeneration: the generation they were made for.
+        std::uint64_t flatGeneration = kNoFlat;
+        std::uint64_t testedGeneration = 0;
+        std::uint64_t testsAtGeneration = 0;  // the tests at testedGeneration
+        std::vector<Wide> drops;              // [i]: what the smallest values of the slots before i give up
         std::vector<std::uint64_t> products;  // [i]: the product of the sizes from i on (capped)
         std::vector<std::uint64_t> tails;     // [i]: the tuples before the one of the largest values, from i on
     };
@@ -92,17 +113,37 @@ private:
         std::uint64_t below;
     };
 
-    const Sums& sumsOf(const Group& group);
+    Sums& sumsOf(const Group& group);
+    // Makes the flat lists of sums for their generation.
+    static void flatten(Sums& sums);
+    // The greedy walk over what queries answers (the tree's or the flat lists' sums, without
+    // the slot at hole), from slack.
+    template <class Queries>
+    Answer walkGreedily(const Group& group, const Sums& sums, const Queries& queries, Wide slack) const;
+    // Everything made again from the domains.
+    void rebuild(const Group& group, Sums& sums) const;
+    // The sums brought up to date after a change of the domain at index i.
+    void refresh(const Group& group, Sums& sums, std::size_t i) const;
     // t and each slot's b, then the domains' part of terms.
     void normalise(const Group& group, Wide& t, std::vector<std::int64_t>& coefficients) const;
     void readDomains(const Group& group, const std::vector<std::int64_t>& coefficients, std::vector<Term>& terms) const;
+    Term readTerm(Slot slot, std::int64_t b) const;
+    static LinearTermTree::Leaf leafOf(const Term& term) {
+        // With no slack left each slot with b > 0 takes its largest value, skipping the others.
+        return LinearTermTree::Leaf{drop(term), term.size, term.b > 0 && term.size > 1 ? term.size - 1 : 0};
+    }
+    AlikeRuns::Kind kindOf(Slot slot, const Term& term) const {
+        return AlikeRuns::Kind{term.size > 1, term.size == 1 && !slots_.variableOfSlot(slot).isAssigned()};
+    }
+    // Two slots of more than one value whose tests walk alike (search/long_linear_partners.cpp).
+    bool alike(const Group& group, const Sums& sums, std::size_t i, std::size_t j) const;
     Choice choose(Slot slot, const Term& term, Wide slack) const;
     static Wide best(const Term& term) { return term.b > 0 ? Wide{term.b} * term.high : Wide{term.b} * term.low; }
     static Wide drop(const Term& term) { return term.b > 0 ? Wide{term.b} * (term.high - term.low) : 0; }
 
     const VariableSlots& slots_;
     const ConstraintIndex& constraints_;
-    const std::uint64_t& generation_;
+    const ChangeLog& log_;
     Sums sums_[2];  // two groups alternating in one revision keep theirs
     std::size_t nextSums_ = 0;
     std::vector<Term> scratchTerms_;

@@ -17,7 +17,7 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableO
       completion_(slots_, constraints_),
       arcWatch_(slots_, constraints_),
       changes_(problem, statistics_, run.observer(), slots_, ordering_, completion_, watch_, arcWatch_),
-      tester_(slots_, constraints_, statistics_, run, changes_.generation()),
+      tester_(slots_, constraints_, statistics_, run, changes_.log()),
       linear_(slots_, constraints_, tester_, changes_, statistics_),
       tables_(run.usesBitsets(), slots_, constraints_, groups_, tester_, changes_, statistics_) {
     // Small domains are held as bits from here on; every question about them stays the same.

@@ -8,9 +8,9 @@
 #include "search/search_run.h"
 
 SupportTester::SupportTester(const VariableSlots& slots, const ConstraintIndex& constraints,
-                             SearchStatistics& statistics, SearchRun& run, const std::uint64_t& generation)
+                             SearchStatistics& statistics, SearchRun& run, const ChangeLog& log)
     : slots_(slots), constraints_(constraints), statistics_(statistics), run_(run),
-      longLinear_(slots, constraints, generation),
+      longLinear_(slots, constraints, log),
       values_(slots.slotCount(), 0), bound_(slots.slotCount(), 0), bounds_(slots.windows()) {}
 
 void SupportTester::pollStop() { run_.pollStop(); }

@@ -22,9 +22,9 @@ class SupportTester {
 public:
     using Group = ConstraintGroups::Group;
 
-    // generation: grows with every change of a domain (search/domain_changes.h).
+    // log: of the changes of the domains (search/domain_changes.h).
     SupportTester(const VariableSlots& slots, const ConstraintIndex& constraints, SearchStatistics& statistics,
-                  SearchRun& run, const std::uint64_t& generation);
+                  SearchRun& run, const ChangeLog& log);
 
     // Binds slots for the next test (a later binding of the same slot wins).
     void bind(Slot slot, std::int32_t value) {
@@ -95,12 +95,5 @@ private:
         std::span<const Interval> intervals;  // the slot's domain, unchanged during the walk
     };
     std::vector<Frame> frames_;
-    // Of longLinearPartnersKeepAll: a run of partners alike in coefficient and domain, with no
-    // other partner of more than one value between them, from index first into the group's slots.
-    struct AlikeRun {
-        std::size_t first;
-        std::uint64_t members;
-    };
-    std::vector<AlikeRun> alikeRuns_;
     std::uint32_t pollCounter_ = 0;
 };

@@ -13,6 +13,8 @@ public:
     explicit EngineOf(CSP& problem) : run_(problem, control_) {}
     SearchEngine& operator*() const { return run_.engine(); }
     SearchEngine* operator->() const { return &run_.engine(); }
+    // For the levels of a search: saveLevel() before changes, restoreLevel() to undo them.
+    SearchRun& run() const { return run_; }
 
 private:
     SearchControl control_;

@@ -174,3 +174,152 @@ TEST(LongInequalityRevision, SearchesFindAndCountAsTheWalkOfEachPartner) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace search_test;
+
+// The runs of alike partners are kept as the domains change, each change touching the run at
+// its name and the next. After every kind of change a search makes (assignments, removals of
+// several values, the trail putting back several levels), on two inequalities sharing names,
+// the revision as one must answer and count as the partners one by one on a fresh engine whose
+// domains were never changed.
+class RunsProblem {
+public:
+    explicit RunsProblem(unsigned seed) : random_(seed) {
+        static const char* const kDomains[] = {"[0..1]", "[0, 2]", "[-1..1]"};
+        std::vector<int> coefficients;
+        for (int i = 0; i < 80;) {
+            // Stretches of alike names; names of one value among them do not break a run.
+            const std::string domain = kDomains[uniform(0, 2)];
+            const int coefficient = uniform(0, 3) == 0 ? -1 : uniform(1, 2);
+            for (int length = uniform(1, 12); length > 0 && i < 80; --length, ++i) {
+                char name[16];
+                std::snprintf(name, sizeof name, "a%02d", i);
+                names_.emplace_back(name);
+                const bool one = uniform(1, 100) <= 15;
+                declarations_ += names_.back() + "::" + (one ? "[" + std::to_string(uniform(0, 1)) + "]" : domain) + "\n";
+                coefficients.push_back(coefficient);
+            }
+        }
+        // The first over a00..a69, the second over a10..a79; the constants about half way.
+        for (const auto& [from, to] : {std::pair{0, 70}, std::pair{10, 80}}) {
+            std::string text = "0";
+            for (int i = from; i < to; ++i) {
+                const int c = coefficients[static_cast<std::size_t>(i)];
+                text += (c < 0 ? "-" : "+") + std::to_string(std::abs(c)) + "*" + names_[static_cast<std::size_t>(i)];
+            }
+            static const char* const kRelations[] = {"<", "<=", ">", ">="};
+            relations_ += text + kRelations[uniform(0, 3)] + std::to_string(uniform(10, 40)) + "\n";
+        }
+    }
+    const std::string& declarations() const { return declarations_; }
+    const std::string& relations() const { return relations_; }
+    int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+private:
+    std::mt19937 random_;
+    std::vector<std::string> names_;
+    std::string declarations_;
+    std::string relations_;
+};
+
+// The declarations of the domains as they are now.
+std::string domainsNow(const CSP& problem) {
+    std::string text;
+    for (const auto& variable : *problem.variables) {
+        std::string values;
+        CompoundDomainIterator it(variable->domain());
+        while (it.hasNext()) values += (values.empty() ? "" : ", ") + std::to_string(it.next());
+        text += variable->getName() + "::[" + values + "]\n";
+    }
+    return text;
+}
+
+// The tests of each value of each unassigned partner in the constraint with the assigned
+// variable's value bound, one by one.
+Revision oneByOneIn(SearchEngine& engine, const CSP& problem, std::uint32_t constraint, const Variable& assigned) {
+    const std::uint64_t before = engine.statistics().checks;
+    bool keepsAll = true;
+    const SearchEngine::Group group = engine.singleton(constraint);
+    for (const Variable* partner : problem.variablesOfConstraints({(*problem.constraints)[constraint].get()})) {
+        if (partner == &assigned || partner->isAssigned()) continue;
+        CompoundDomainIterator it(partner->domain());
+        while (it.hasNext()) {
+            engine.bind(engine.slotOf(assigned.position()), assigned.getValue());
+            engine.bind(engine.slotOf(partner->position()), it.next());
+            keepsAll = engine.hasSupport(group) && keepsAll;
+            engine.unbindAll();
+        }
+    }
+    return {keepsAll, engine.statistics().checks - before};
+}
+
+// The same revision on a fresh engine of the domains as they are, the same variables assigned.
+Revision freshOneByOne(const CSP& problem, const std::string& relations, std::uint32_t constraint, const Variable& assigned) {
+    auto fresh = parseProblem(domainsNow(problem), relations);
+    const EngineOf engineOf(*fresh);
+    for (std::size_t p = 0; p < problem.variables->size(); ++p) {
+        const Variable& variable = *(*problem.variables)[p];
+        if (variable.isAssigned()) engineOf->assign(*(*fresh->variables)[p], variable.getValue());
+    }
+    return oneByOneIn(*engineOf, *fresh, constraint, *(*fresh->variables)[assigned.position()]);
+}
+
+TEST(LongInequalityRevision, RunsFollowTheChangesOfASearch) {
+    int keptAll = 0;
+    int lostSome = 0;
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        RunsProblem generator(seed);
+        SCOPED_TRACE(problemText(generator.declarations(), generator.relations()));
+        auto problem = parseProblem(generator.declarations(), generator.relations());
+        const EngineOf engineOf(*problem);
+        SearchEngine& engine = *engineOf;
+        std::vector<Variable*> variables;
+        for (const auto& variable : *problem->variables) variables.push_back(variable.get());
+        int levels = 0;
+        for (int step = 0; step < 40; ++step) {
+            Variable& variable = *variables[static_cast<std::size_t>(generator.uniform(0, 79))];
+            const CompoundDomain& domain = variable.domain();
+            std::string change;
+            const int kind = generator.uniform(0, 9);
+            if (kind < 3 && levels > 0) {
+                for (int back = std::min(levels, generator.uniform(1, 3)); back > 0; --back, --levels) engineOf.run().restoreLevel();
+                change = "back to level " + std::to_string(levels);
+            } else if (domain.size() < 2 || variable.isAssigned()) {
+                continue;
+            } else {
+                engineOf.run().saveLevel();
+                ++levels;
+                if (kind < 6) {
+                    engine.assign(variable, domain.maxValue());
+                    change = variable.getName() + " = " + std::to_string(domain.maxValue());
+                } else {
+                    // Several values at once, leaving one or none.
+                    const std::int32_t low = domain.minValue();
+                    const std::int32_t high = generator.uniform(0, 3) == 0 ? domain.maxValue() : domain.maxValue() - 1;
+                    engine.removeRange(variable, low, high);
+                    change = variable.getName() + " without " + std::to_string(low) + ".." + std::to_string(high);
+                }
+            }
+            SCOPED_TRACE("step " + std::to_string(step) + ": " + change);
+            // A name of one inequality only is assigned and its partners revised.
+            const int index = generator.uniform(0, 19);
+            Variable& assigned = *variables[static_cast<std::size_t>(index < 10 ? index : index + 60)];
+            if (assigned.isAssigned() || assigned.domain().isEmpty()) continue;
+            const std::uint32_t constraint = index < 10 ? 0 : 1;
+            engineOf.run().saveLevel();
+            engine.assign(assigned, assigned.domain().minValue());
+            const Revision expected = freshOneByOne(*problem, generator.relations(), constraint, assigned);
+            const Revision found = asOne(engine, assigned);
+            engineOf.run().restoreLevel();
+            EXPECT_EQ(found.keepsAll, expected.keepsAll) << assigned.getName();
+            EXPECT_EQ(found.checks, expected.keepsAll ? expected.checks : 0) << assigned.getName();
+            (expected.keepsAll ? keptAll : lostSome) += 1;
+        }
+    }
+    EXPECT_GT(keptAll, 20);
+    EXPECT_GT(lostSome, 5);
+}
+
+}  // namespace
