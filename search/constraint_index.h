@@ -18,14 +18,14 @@ public:
 
     std::size_t count() const { return compiled_.size(); }
     const CompiledConstraint& compiled(std::uint32_t index) const { return compiled_[index]; }
-    const std::vector<CompiledConstraint>& all() const { return compiled_; }
+    const CompiledConstraints& all() const { return compiled_; }
     // Some constraint's evaluation may raise an error (a division by zero) on these domains.
     bool anyCanFail() const { return anyCanFail_; }
     // The constraints naming a slot, in constraint order.
     std::span<const std::uint32_t> onSlot(Slot slot) const { return onSlot_[slot]; }
 
 private:
-    std::vector<CompiledConstraint> compiled_;
+    CompiledConstraints compiled_;
     FlatLists onSlot_;
     bool anyCanFail_ = false;
 };

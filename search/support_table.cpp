@@ -75,7 +75,7 @@ void SupportTable::fillByLinearForm(const CompiledConstraint& constraint, Slot f
     }
 }
 
-SupportTables::SupportTables(const std::vector<CompiledConstraint>& constraints, const std::vector<Bounds>& windows)
+SupportTables::SupportTables(const CompiledConstraints& constraints, const std::vector<Bounds>& windows)
     : constraints_(constraints), windows_(windows), tables_(constraints.size()), tried_(constraints.size(), 0) {
     words_.reserve(windows.size());
     bases_.reserve(windows.size());

@@ -57,7 +57,7 @@ private:
 class SupportTables {
 public:
     // windows: each slot's range at the start of the search (low > high for an empty domain).
-    SupportTables(const std::vector<CompiledConstraint>& constraints, const std::vector<Bounds>& windows);
+    SupportTables(const CompiledConstraints& constraints, const std::vector<Bounds>& windows);
 
     // The words of a slot's window; 0 when its domain is too wide to be held as bits.
     std::size_t wordsOf(Slot slot) const { return words_[slot]; }
@@ -76,7 +76,7 @@ private:
     static constexpr std::size_t kMaxWindow = 1024;          // values of a slot held as bits
     static constexpr std::uint64_t kBudget = std::uint64_t{1} << 27;  // bits of all tables together
 
-    const std::vector<CompiledConstraint>& constraints_;
+    const CompiledConstraints& constraints_;
     std::vector<Bounds> windows_;
     std::vector<std::size_t> words_;
     std::vector<std::int32_t> bases_;
