@@ -6,7 +6,8 @@ namespace tavi::cli {
 
 void SolutionPrinter::begin(const std::vector<std::string>& names, bool evaluationCanFail) {
     live_ = !evaluationCanFail;
-    held_.begin(names, evaluationCanFail);
+    // Written as found, the solutions are never held: the table needs no copy of the names.
+    if (!live_) held_.begin(names, evaluationCanFail);
     if (json_) {
         jsonFormat_ = JsonSolutionFormat(names);
     } else {

@@ -24,11 +24,11 @@ private:
     // out names leave that much slack.
     static constexpr std::size_t kSlack = 16;
 
-    struct Prefix {
-        std::uint32_t start;
-        std::uint32_t length;
-    };
-    std::string prefixes_;         // "x=", ", y=", ...: one after another, then kSlack bytes
-    std::vector<Prefix> pieces_;  // where each name's prefix lies in prefixes_
+    // A length of kLong stands for the next of longLengths_: names of millions of variables
+    // are short, and a byte each is what their lengths cost.
+    static constexpr std::uint8_t kLong = 255;
+    std::string prefixes_;                   // "x=", ", y=", ...: one after another, then kSlack bytes
+    std::vector<std::uint8_t> lengths_;      // of each name's prefix, in order
+    std::vector<std::uint32_t> longLengths_;  // those of kLong bytes or more, in order
     std::size_t longest_ = 0;
 };

@@ -70,12 +70,16 @@ TEST(JsonLines, EveryByteAboveAsciiIsTwoBytesOfUtf8) {
 }
 
 // The lines printed by the laid-out names are those of appendSolutionText, for names shorter
-// and longer than one fixed-size copy and values of every width; each is written into room of
+// and longer than one fixed-size copy, names whose prefixes (", name=") are about as long as a
+// byte can count and far longer, and values of every width; each is written into room of
 // exactly longest() bytes, which a sanitised build checks is never overrun.
 TEST(SolutionLines, LaidOutNamesGiveTheTextOfEachSolution) {
     const std::string longName(40, 'n');
+    auto named = [](std::size_t length, char c) { return std::string(length, c); };
     const std::vector<std::vector<std::string>> nameLists{
-        {}, {"x"}, {"a", "b1", "c"}, {"exactly13char", "fifteen_chars_x", longName}, {longName, "y"}};
+        {}, {"x"}, {"a", "b1", "c"}, {"exactly13char", "fifteen_chars_x", longName}, {longName, "y"},
+        {"x", named(251, 'p'), named(252, 'q'), named(253, 'r'), "y", named(254, 's'), named(1000, 't'), "z"},
+        {named(254, 'a'), named(255, 'b'), "c"}};
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::vector<std::int32_t> samples{0, 9, 10, -1, -9, 99, 12345, kMin, kMax};
