@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <algorithm>
 
 SolutionTextFormat::SolutionTextFormat(const std::vector<std::string>& names) {
     constexpr std::size_t kLongestNumber = 11;  // -2147483648
@@ -22,6 +23,8 @@ SolutionTextFormat::SolutionTextFormat(const std::vector<std::string>& names) {
             longLengths_.push_back(static_cast<std::uint32_t>(length));
         }
     }
+    for (std::size_t i = 0; i < names.size(); ++i) longestPiece_ = std::max(longestPiece_, names[i].size() + 3);
+    longestPiece_ += kLongestNumber + kSlack;
     longest_ = prefixes_.size() + names.size() * kLongestNumber + kSlack;
     prefixes_.append(kSlack, '\0');
 }
@@ -47,6 +50,30 @@ char* SolutionTextFormat::write(char* out, std::span<const std::int32_t> values)
         } else {
             out = std::to_chars(out, out + 11, value).ptr;
         }
+    }
+    return out;
+}
+
+char* SolutionTextFormat::writePart(char* out, std::size_t room, std::span<const std::int32_t> values,
+                                    Position& at) const {
+    constexpr std::size_t kLongestNumber = 11;  // -2147483648
+    const char* const end = out + room;
+    while (at.index < values.size()) {
+        const bool isLong = *at.length == kLong;
+        const std::size_t bytes = isLong ? *at.longLength : *at.length;
+        // What this value may put down, the fixed-size copy's slack included.
+        if (static_cast<std::size_t>(end - out) < std::max(bytes, kSlack) + kLongestNumber) break;
+        ++at.length;
+        if (isLong) ++at.longLength;
+        if (bytes <= kSlack) {
+            std::memcpy(out, at.prefix, kSlack);
+        } else {
+            std::memcpy(out, at.prefix, bytes);
+        }
+        out += bytes;
+        at.prefix += bytes;
+        out = std::to_chars(out, out + kLongestNumber, values[at.index]).ptr;
+        ++at.index;
     }
     return out;
 }
