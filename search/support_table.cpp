@@ -76,13 +76,15 @@ void SupportTable::fillByLinearForm(const CompiledConstraint& constraint, Slot f
 }
 
 SupportTables::SupportTables(const CompiledConstraints& constraints, const std::vector<Bounds>& windows)
-    : constraints_(constraints), windows_(windows), tables_(constraints.size()), tried_(constraints.size(), 0) {
+    : constraints_(constraints), tables_(constraints.size()), tried_(constraints.size(), 0) {
     words_.reserve(windows.size());
     bases_.reserve(windows.size());
+    highs_.reserve(windows.size());
     for (const Bounds& window : windows) {
         const bool small = window.low <= window.high && windowWidth(window) <= kMaxWindow;
         words_.push_back(small ? wordsFor(windowWidth(window)) : 0);
         bases_.push_back(small ? static_cast<std::int32_t>(window.low) : 0);
+        highs_.push_back(small ? static_cast<std::int32_t>(window.high) : 0);
     }
 }
 
@@ -94,10 +96,10 @@ const SupportTable* SupportTables::of(std::uint32_t constraint) {
     const Slot first = compiled.slots()[0];
     const Slot second = compiled.slots()[1];
     if (words_[first] == 0 || words_[second] == 0) return nullptr;
-    const std::uint64_t bits = 2 * windowWidth(windows_[first]) * windowWidth(windows_[second]);
+    const std::uint64_t bits = 2 * windowWidth(windowOf(first)) * windowWidth(windowOf(second));
     if (spent_ + bits > kBudget) return nullptr;
     spent_ += bits;
-    tables_[constraint] = std::make_unique<SupportTable>(compiled, first, windows_[first], second, windows_[second]);
+    tables_[constraint] = std::make_unique<SupportTable>(compiled, first, windowOf(first), second, windowOf(second));
     return tables_[constraint].get();
 }
 
@@ -107,7 +109,7 @@ std::unique_ptr<SupportTable> SupportTables::passing(std::uint32_t constraint) c
     const Slot first = compiled.slots()[0];
     const Slot second = compiled.slots()[1];
     if (words_[first] != 1 || words_[second] != 1) return nullptr;
-    return std::make_unique<SupportTable>(compiled, first, windows_[first], second, windows_[second]);
+    return std::make_unique<SupportTable>(compiled, first, windowOf(first), second, windowOf(second));
 }
 
 void domainBits(const CompoundDomain& domain, std::int32_t base, std::span<Word> bits) {
