@@ -13,8 +13,9 @@ class CSP;
 
 class ConstraintIndex {
 public:
-    // windows: each slot's range now (see VariableSlots::windows).
-    ConstraintIndex(const CSP& problem, const SlotTable& names, const std::vector<Bounds>& windows);
+    // windows: each slot's range now (see VariableSlots::windows). names is taken, not
+    // kept: millions of names' table is not held once the constraints name slots.
+    ConstraintIndex(const CSP& problem, SlotTable names, const std::vector<Bounds>& windows);
 
     std::size_t count() const { return compiled_.size(); }
     const CompiledConstraint& compiled(std::uint32_t index) const { return compiled_[index]; }
