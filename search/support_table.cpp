@@ -76,7 +76,7 @@ void SupportTable::fillByLinearForm(const CompiledConstraint& constraint, Slot f
 }
 
 SupportTables::SupportTables(const CompiledConstraints& constraints, const std::vector<Bounds>& windows)
-    : constraints_(constraints), tables_(constraints.size()), tried_(constraints.size(), 0) {
+    : constraints_(constraints), tried_(constraints.size(), 0) {
     words_.reserve(windows.size());
     bases_.reserve(windows.size());
     highs_.reserve(windows.size());
@@ -89,7 +89,10 @@ SupportTables::SupportTables(const CompiledConstraints& constraints, const std::
 }
 
 const SupportTable* SupportTables::of(std::uint32_t constraint) {
-    if (tried_[constraint]) return tables_[constraint].get();
+    if (tried_[constraint]) {
+        const auto made = tables_.find(constraint);
+        return made == tables_.end() ? nullptr : made->second.get();
+    }
     tried_[constraint] = 1;
     const CompiledConstraint& compiled = constraints_[constraint];
     if (compiled.canFail() || compiled.slots().size() != 2) return nullptr;
@@ -99,8 +102,9 @@ const SupportTable* SupportTables::of(std::uint32_t constraint) {
     const std::uint64_t bits = 2 * windowWidth(windowOf(first)) * windowWidth(windowOf(second));
     if (spent_ + bits > kBudget) return nullptr;
     spent_ += bits;
-    tables_[constraint] = std::make_unique<SupportTable>(compiled, first, windowOf(first), second, windowOf(second));
-    return tables_[constraint].get();
+    auto& table = tables_[constraint];
+    table = std::make_unique<SupportTable>(compiled, first, windowOf(first), second, windowOf(second));
+    return table.get();
 }
 
 std::unique_ptr<SupportTable> SupportTables::passing(std::uint32_t constraint) const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "model/compound_domain.h"
@@ -83,7 +84,8 @@ private:
     // The window of a slot held as bits is bases_ to highs_ (the others' are not kept).
     std::vector<std::int32_t> bases_;
     std::vector<std::int32_t> highs_;
-    std::vector<std::unique_ptr<SupportTable>> tables_;
+    // The tables made, by constraint: a search makes them for few of millions of constraints.
+    std::unordered_map<std::uint32_t, std::unique_ptr<SupportTable>> tables_;
     std::vector<std::uint8_t> tried_;  // by constraint: a table was asked for
     std::uint64_t spent_ = 0;
 };
