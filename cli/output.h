@@ -46,6 +46,11 @@ public:
     // not copied.
     template <class Write>
     bool writeLineInPlace(std::size_t longest, Write&& write);
+    // Appends a piece of a line that write(char* start) puts in place, at most longest bytes
+    // and no line feed: a line too long to be held whole is written piece by piece, each block
+    // going out once it is full, and ended by writeLine("").
+    template <class Write>
+    bool writePieceInPlace(std::size_t longest, Write&& write);
     // Appends text whose lines are already ended.
     bool write(std::string_view text);
     // The same, for text that holds exactly lines line feeds: none need be looked for.
@@ -89,6 +94,15 @@ bool LineWriter::writeLineInPlace(std::size_t longest, Write&& write) {
     char* end = write(start);
     ++pendingLines_;
     *end++ = '\n';
+    used_ = static_cast<std::size_t>(end - buffer_.data());
+    return flushIfFull();
+}
+
+template <class Write>
+bool LineWriter::writePieceInPlace(std::size_t longest, Write&& write) {
+    if (error_ != 0) return false;
+    if (dropping_) return true;
+    char* const end = write(room(longest));
     used_ = static_cast<std::size_t>(end - buffer_.data());
     return flushIfFull();
 }

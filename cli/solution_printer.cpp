@@ -2,11 +2,21 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 namespace tavi::cli {
+
+namespace {
+
+// Longer solution lines are written in pieces of this size.
+constexpr std::size_t kLongestHeldLine = std::size_t{1} << 16;
+
+}  // namespace
 
 void SolutionPrinter::begin(const std::vector<std::string>& names, bool evaluationCanFail) {
     live_ = !evaluationCanFail;
-    held_.begin(names, evaluationCanFail);
+    // Written as found, the solutions are never held: the table needs no copy of the names.
+    if (!live_) held_.begin(names, evaluationCanFail);
     if (json_) {
         jsonFormat_ = JsonSolutionFormat(names);
     } else {
@@ -61,8 +71,19 @@ void SolutionPrinter::print(std::span<const std::int32_t> values) {
         line_.clear();
         jsonFormat_.append(line_, values);
         out_.writeLine(line_);
-    } else {
+    } else if (textFormat_.longest() <= kLongestHeldLine) {
         out_.writeLineInPlace(textFormat_.longest(), [&](char* out) { return textFormat_.write(out, values); });
+    } else {
+        // A line of millions of names is not held whole: it goes out a block at a time.
+        const std::size_t room = std::max(kLongestHeldLine, textFormat_.longestPiece());
+        SolutionTextFormat::Position at = textFormat_.start();
+        while (!textFormat_.done(at, values)) {
+            if (!out_.writePieceInPlace(room, [&](char* out) { return textFormat_.writePart(out, room, values, at); }) ||
+                out_.dropping()) {
+                return;
+            }
+        }
+        out_.writeLine("");
     }
 }
 

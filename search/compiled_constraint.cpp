@@ -19,29 +19,108 @@ constexpr std::int64_t kMaxCoefficient = std::int64_t{1} << 32;
 
 }  // namespace
 
-CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotTable& slots)
-    : CompiledConstraint(constraint, slots, *std::make_unique<Scratch>()) {}
+class CompiledConstraints::Scratch {
+public:
+    std::vector<Instruction> program;
+    std::vector<Slot> named;
+    std::vector<Slot> slotOfName;
+    std::vector<Term> terms;
+    std::string unknownOperator;
+};
 
-CompiledConstraint::CompiledConstraint(const Constraint& constraint, const SlotTable& slots, Scratch& scratch) {
+CompiledConstraints::CompiledConstraints() : scratch_(std::make_unique<Scratch>()) {}
+CompiledConstraints::~CompiledConstraints() = default;
+
+std::uint32_t CompiledConstraints::add(const Constraint& constraint, const SlotTable& slots) {
+    Scratch& scratch = *scratch_;
     std::vector<Instruction>& program = scratch.program;
-    std::vector<Term>& terms = scratch.terms;
     std::vector<Slot>& named = scratch.named;
     program.clear();
-    terms.clear();
     named.clear();
+    scratch.unknownOperator.clear();
     if (constraint.flat()) {
         compileFlat(constraint, slots, program, scratch.slotOfName);
     } else {
-        compileTree(constraint.relation(), slots, program);
+        compileTree(constraint.relation(), slots, program, scratch.unknownOperator);
     }
-    scanProgram(program);
     for (const Instruction& instruction : program) {
         if (instruction.code == Code::Load) named.push_back(static_cast<Slot>(instruction.operand));
     }
     std::sort(named.begin(), named.end());
     named.erase(std::unique(named.begin(), named.end()), named.end());
-    extractLinearForm(program, terms);
-    store(program, terms, named);
+    // Loads name slots by their index among the constraint's: the shape is then the same for
+    // every constraint of the same form.
+    for (Instruction& instruction : program) {
+        if (instruction.code == Code::Load) {
+            instruction.operand = static_cast<std::int32_t>(
+                std::lower_bound(named.begin(), named.end(), static_cast<Slot>(instruction.operand)) - named.begin());
+        }
+    }
+    const Shape& shape = shapeOf(program, scratch.unknownOperator, static_cast<std::uint32_t>(named.size()));
+    const std::size_t termBytes = shape.terms.size() * sizeof(Term);
+    static_assert(alignof(Term) >= alignof(Slot), "the slots must stay aligned after the terms");
+    std::byte* data = room(termBytes + named.size() * sizeof(Slot));
+    scratch.terms.clear();
+    for (const Term& t : shape.terms) scratch.terms.push_back(Term{named[t.slot], t.coefficient});
+    // An empty part has no data to copy from (and memcpy must not be given a null source).
+    if (termBytes != 0) std::memcpy(data, scratch.terms.data(), termBytes);
+    if (!named.empty()) std::memcpy(data + termBytes, named.data(), named.size() * sizeof(Slot));
+    compiled_.push_back(CompiledConstraint(shape, data));
+    return static_cast<std::uint32_t>(compiled_.size() - 1);
+}
+
+void CompiledConstraints::finish() {
+    shapeByHash_ = {};
+    scratch_.reset();
+}
+
+std::byte* CompiledConstraints::room(std::size_t bytes) {
+    // Blocks of a fixed size hold thousands of constraints each; a constraint larger than a
+    // block gets one of its own. Nothing moves once placed.
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+    bytes = (bytes + alignof(Term) - 1) / alignof(Term) * alignof(Term);
+    if (bytes == 0) return nullptr;
+    if (bytes > kBlockBytes) {
+        blocks_.push_back(std::make_unique<std::byte[]>(bytes));
+        return blocks_.back().get();
+    }
+    if (block_ == nullptr || blockUsed_ + bytes > kBlockBytes) {
+        blocks_.push_back(std::make_unique<std::byte[]>(kBlockBytes));
+        block_ = blocks_.back().get();
+        blockUsed_ = 0;
+    }
+    std::byte* at = block_ + blockUsed_;
+    blockUsed_ += bytes;
+    return at;
+}
+
+const CompiledConstraint::Shape& CompiledConstraints::shapeOf(std::vector<Instruction>& program,
+                                                              std::string& unknownOperator, std::uint32_t slotCount) {
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (const Instruction& instruction : program) {
+        hash = (hash ^ static_cast<std::uint64_t>(instruction.code)) * 1099511628211ULL;
+        hash = (hash ^ static_cast<std::uint32_t>(instruction.operand)) * 1099511628211ULL;
+    }
+    const auto [first, last] = shapeByHash_.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        const Shape& shape = *shapes_[it->second];
+        const bool sameUnknown = shape.unknownOperator ? *shape.unknownOperator == unknownOperator : unknownOperator.empty();
+        if (sameUnknown && shape.program.size() == program.size() &&
+            std::equal(program.begin(), program.end(), shape.program.begin(), [](const Instruction& x, const Instruction& y) {
+                return x.code == y.code && x.operand == y.operand;
+            })) {
+            return shape;
+        }
+    }
+    auto shape = std::make_unique<Shape>();
+    shape->program = program;
+    shape->slotCount = slotCount;
+    if (!unknownOperator.empty()) shape->unknownOperator = std::make_unique<std::string>(unknownOperator);
+    scanProgram(*shape);
+    extractLinearForm(*shape);
+    shapeByHash_.emplace(hash, static_cast<std::uint32_t>(shapes_.size()));
+    shapes_.push_back(std::move(shape));
+    return *shapes_.back();
 }
 
 CompiledConstraint::Code CompiledConstraint::codeOf(std::uint8_t op) {
@@ -61,24 +140,8 @@ CompiledConstraint::Code CompiledConstraint::codeOf(std::uint8_t op) {
     return Code::Unknown;
 }
 
-void CompiledConstraint::store(const std::vector<Instruction>& program, const std::vector<Term>& terms,
-                               const std::vector<Slot>& slots) {
-    programSize_ = static_cast<std::uint32_t>(program.size());
-    termCount_ = static_cast<std::uint32_t>(terms.size());
-    slotCount_ = static_cast<std::uint32_t>(slots.size());
-    const std::size_t termBytes = terms.size() * sizeof(Term);
-    const std::size_t programBytes = program.size() * sizeof(Instruction);
-    static_assert(alignof(Term) >= alignof(Instruction) && alignof(Instruction) >= alignof(Slot),
-                  "each part must stay aligned after the one before it");
-    storage_ = std::make_unique<std::byte[]>(termBytes + programBytes + slots.size() * sizeof(Slot));
-    // An empty part has no data to copy from (and memcpy must not be given a null source).
-    if (termBytes != 0) std::memcpy(storage_.get(), terms.data(), termBytes);
-    if (programBytes != 0) std::memcpy(storage_.get() + termBytes, program.data(), programBytes);
-    if (!slots.empty()) std::memcpy(storage_.get() + termBytes + programBytes, slots.data(), slots.size() * sizeof(Slot));
-}
-
-void CompiledConstraint::compileFlat(const Constraint& constraint, const SlotTable& slots,
-                                     std::vector<Instruction>& program, std::vector<Slot>& slotOfName) {
+void CompiledConstraints::compileFlat(const Constraint& constraint, const SlotTable& slots,
+                                      std::vector<Instruction>& program, std::vector<Slot>& slotOfName) {
     // The flat steps are already in evaluation order; names become the slots they have here.
     slotOfName.clear();
     for (std::string_view name : constraint.variableNames()) slotOfName.push_back(slots.at(name));
@@ -91,12 +154,13 @@ void CompiledConstraint::compileFlat(const Constraint& constraint, const SlotTab
         case Kind::Name:
             program.push_back({Code::Load, static_cast<std::int32_t>(slotOfName[static_cast<std::size_t>(step.operand)])});
             break;
-        case Kind::Operator: program.push_back({codeOf(static_cast<std::uint8_t>(step.code)), 0}); break;
+        case Kind::Operator: program.push_back({CompiledConstraint::codeOf(static_cast<std::uint8_t>(step.code)), 0}); break;
         }
     }
 }
 
-void CompiledConstraint::compileTree(const Exp& root, const SlotTable& slots, std::vector<Instruction>& program) {
+void CompiledConstraints::compileTree(const Exp& root, const SlotTable& slots, std::vector<Instruction>& program,
+                                      std::string& unknownOperator) {
     // Post-order, left operand first: the order in which the tree itself is evaluated.
     struct Step {
         const Exp* node;
@@ -116,10 +180,8 @@ void CompiledConstraint::compileTree(const Exp& root, const SlotTable& slots, st
                 steps.push_back({&op.left(), false});
                 break;
             }
-            program.push_back({codeOf(static_cast<std::uint8_t>(op.code())), 0});
-            if (op.code() == OpExp::Operator::Unknown && !unknownOperator_) {
-                unknownOperator_ = std::make_unique<std::string>(op.op());
-            }
+            program.push_back({CompiledConstraint::codeOf(static_cast<std::uint8_t>(op.code())), 0});
+            if (op.code() == OpExp::Operator::Unknown && unknownOperator.empty()) unknownOperator = op.op();
             break;
         }
         case Exp::Kind::Identifier:
@@ -135,31 +197,34 @@ void CompiledConstraint::compileTree(const Exp& root, const SlotTable& slots, st
     }
 }
 
-void CompiledConstraint::scanProgram(const std::vector<Instruction>& program) {
+void CompiledConstraints::scanProgram(Shape& shape) {
+    const std::vector<Instruction>& program = shape.program;
     std::size_t depth = 0;
     std::size_t deepest = 0;
     for (const Instruction& instruction : program) {
         switch (instruction.code) {
         case Code::Constant:
         case Code::Load: deepest = std::max(deepest, ++depth); break;
-        case Code::Divide: canFail_ = true; --depth; break;
-        case Code::Unknown: canFail_ = true; --depth; break;  // an unknown operator: its evaluation throws
+        case Code::Divide: shape.canFail = true; --depth; break;
+        case Code::Unknown: shape.canFail = true; --depth; break;  // an unknown operator: its evaluation throws
         default: --depth; break;
         }
     }
-    stackDepth_ = static_cast<std::uint32_t>(deepest);
+    shape.stackDepth = static_cast<std::uint32_t>(deepest);
 }
 
 bool CompiledConstraint::holds(const std::int32_t* values, std::vector<std::int32_t>& stack) const {
-    if (stack.size() < stackDepth_ + 1) stack.resize(stackDepth_ + 1);
+    const Shape& shape = *shape_;
+    if (stack.size() < shape.stackDepth + 1) stack.resize(shape.stackDepth + 1);
     std::int32_t* top = stack.data();  // one past the top value
-    for (const Instruction& instruction : program()) {
+    const Slot* const slots = slotData();
+    for (const Instruction& instruction : shape.program) {
         switch (instruction.code) {
         case Code::Constant: *top++ = instruction.operand; continue;
-        case Code::Load: *top++ = values[instruction.operand]; continue;
+        case Code::Load: *top++ = values[slots[instruction.operand]]; continue;
         case Code::Unknown:
-            throw VarException(!unknownOperator_ ? "Expression has no value."
-                                                  : "Unknown operator " + *unknownOperator_ + ".");
+            throw VarException(!shape.unknownOperator ? "Expression has no value."
+                                                       : "Unknown operator " + *shape.unknownOperator + ".");
         default: break;
         }
         const std::int32_t b = *--top;
@@ -203,13 +268,14 @@ Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange, std
         }
         return b;
     };
-    const std::span<const Instruction> program = this->program();
+    const std::vector<Instruction>& program = shape_->program;
+    const Slot* const slots = slotData();
     const std::size_t count = program.size() - 1;
     for (std::size_t k = 0; k < count; ++k) {
         const Instruction& instruction = program[k];
         switch (instruction.code) {
         case Code::Constant: boundsStack.push_back({instruction.operand, instruction.operand}); continue;
-        case Code::Load: boundsStack.push_back(slotBounds[instruction.operand]); continue;
+        case Code::Load: boundsStack.push_back(slotBounds[slots[instruction.operand]]); continue;
         default: break;
         }
         const Bounds b = boundsStack.back();
@@ -235,7 +301,7 @@ Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange, std
 
 void CompiledConstraint::checkWrapAround(const Bounds* slotBounds, std::vector<Bounds>& stack) {
     exact_ = false;
-    const auto root = static_cast<std::uint8_t>(program().back().code);
+    const auto root = static_cast<std::uint8_t>(shape_->program.back().code);
     if (canFail_ || !isRelational(root, static_cast<std::uint8_t>(Code::Equal), static_cast<std::uint8_t>(Code::GreaterEqual))) {
         return;
     }
@@ -260,17 +326,20 @@ bool CompiledConstraint::mayHold(const Bounds* slotBounds, std::vector<Bounds>& 
     return true;
 }
 
-void CompiledConstraint::extractLinearForm(const std::vector<Instruction>& program, std::vector<Term>& terms) {
+void CompiledConstraints::extractLinearForm(Shape& shape) {
+    using Relation = CompiledConstraint::Relation;
+    const std::vector<Instruction>& program = shape.program;
+    std::vector<Term>& terms = shape.terms;
     switch (program.back().code) {
-    case Code::Equal: relation_ = Relation::Equal; break;
-    case Code::NotEqual: relation_ = Relation::NotEqual; break;
-    case Code::Less: relation_ = Relation::Less; break;
-    case Code::Greater: relation_ = Relation::Greater; break;
-    case Code::LessEqual: relation_ = Relation::LessEqual; break;
-    case Code::GreaterEqual: relation_ = Relation::GreaterEqual; break;
+    case Code::Equal: shape.relation = Relation::Equal; break;
+    case Code::NotEqual: shape.relation = Relation::NotEqual; break;
+    case Code::Less: shape.relation = Relation::Less; break;
+    case Code::Greater: shape.relation = Relation::Greater; break;
+    case Code::LessEqual: shape.relation = Relation::LessEqual; break;
+    case Code::GreaterEqual: shape.relation = Relation::GreaterEqual; break;
     default: return;  // not a relation: nothing to reason about
     }
-    if (canFail_) return;
+    if (shape.canFail) return;
 
     // Symbolic evaluation: each stack entry is a sum of terms plus a constant.
     struct Form {
@@ -334,12 +403,13 @@ void CompiledConstraint::extractLinearForm(const std::vector<Instruction>& progr
     }
     terms.erase(std::remove_if(terms.begin(), terms.end(), [](const Term& t) { return t.coefficient == 0; }),
                  terms.end());
-    constant_ = left.constant;
-    linear_ = true;
+    shape.constant = left.constant;
+    shape.linear = true;
     // |coefficient| <= 2^30 and |value| <= 2^31 give terms below 2^61: three of them and a
     // constant below 2^33 stay below 2^63.
-    fitsIn64Bits_ = terms.size() <= 3 && constant_ <= (std::int64_t{1} << 33) && constant_ >= -(std::int64_t{1} << 33);
+    shape.fitsIn64Bits = terms.size() <= 3 && shape.constant <= (std::int64_t{1} << 33) &&
+                         shape.constant >= -(std::int64_t{1} << 33);
     for (const Term& t : terms) {
-        if (t.coefficient > (std::int64_t{1} << 30) || t.coefficient < -(std::int64_t{1} << 30)) fitsIn64Bits_ = false;
+        if (t.coefficient > (std::int64_t{1} << 30) || t.coefficient < -(std::int64_t{1} << 30)) shape.fitsIn64Bits = false;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -12,8 +14,15 @@ class FlatLists {
 public:
     FlatLists() = default;
     // Lists whose lengths are counts (count[k]: the length of list k), still empty.
+    // Throws std::bad_alloc when the items together are more than 32-bit places can count (far
+    // more than memory could hold).
     explicit FlatLists(const std::vector<std::uint32_t>& counts) : starts_(counts.size() + 1, 0), filled_(counts.size(), 0) {
-        for (std::size_t k = 0; k < counts.size(); ++k) starts_[k + 1] = starts_[k] + counts[k];
+        std::uint64_t total = 0;
+        for (std::size_t k = 0; k < counts.size(); ++k) {
+            total += counts[k];
+            if (total > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+            starts_[k + 1] = static_cast<std::uint32_t>(total);
+        }
         items_.resize(starts_.back());
     }
 
@@ -27,7 +36,7 @@ public:
     void finish() { std::vector<std::uint32_t>().swap(filled_); }
 
 private:
-    std::vector<std::size_t> starts_;
+    std::vector<std::uint32_t> starts_;  // 32 bits: millions of lists, half the bytes of size_t
     std::vector<std::uint32_t> items_;
     std::vector<std::uint32_t> filled_;  // while filling: the items of each list so far
 };

@@ -1,5 +1,7 @@
 #include "search/search_engine.h"
 
+#include <utility>
+
 #include "search/search_run.h"
 
 SearchEngine::SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableOrderKey> ordering)
@@ -11,7 +13,7 @@ SearchEngine::SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableO
       reasons_(run.observer() != nullptr && run.observer()->wantsReasons() ? run.observer() : nullptr),
       everyRevision_(reasons_ != nullptr && reasons_->wantsEveryRevision()),
       slots_(problem, names),
-      constraints_(problem, names, slots_.windows()),
+      constraints_(problem, std::move(names), slots_.windows()),
       groups_(slots_, constraints_),
       ordering_(ordering, slots_, constraints_),
       completion_(slots_, constraints_),

@@ -245,7 +245,8 @@ public:
     SearchStatistics& statistics() { return statistics_; }
 
 private:
-    // names: the slot of each name, filled by slots_ and read while the constraints compile.
+    // names: the slot of each name, filled by slots_ and handed to the constraints to compile
+    // with; it goes with them, before the rest of the engine is built.
     SearchEngine(CSP& problem, SearchRun& run, std::optional<VariableOrderKey> ordering, SlotTable&& names);
 
     SearchRun& run_;

@@ -9,7 +9,7 @@ TablePruning::TablePruning(bool usesTables, const VariableSlots& slots, const Co
                            SearchStatistics& statistics)
     : slots_(slots), constraints_(constraints), groups_(groups), tester_(tester), changes_(changes),
       statistics_(statistics) {
-    if (usesTables) tables_ = std::make_unique<SupportTables>(constraints_.all(), slots_.windows());
+    if (usesTables) tables_ = std::make_unique<SupportTables>(constraints_.all(), tester_.slotBounds());
 }
 
 TablePruning::~TablePruning() = default;

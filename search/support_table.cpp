@@ -75,30 +75,36 @@ void SupportTable::fillByLinearForm(const CompiledConstraint& constraint, Slot f
     }
 }
 
-SupportTables::SupportTables(const std::vector<CompiledConstraint>& constraints, const std::vector<Bounds>& windows)
-    : constraints_(constraints), windows_(windows), tables_(constraints.size()), tried_(constraints.size(), 0) {
+SupportTables::SupportTables(const CompiledConstraints& constraints, const std::vector<Bounds>& windows)
+    : constraints_(constraints), tried_(constraints.size(), 0) {
     words_.reserve(windows.size());
     bases_.reserve(windows.size());
+    highs_.reserve(windows.size());
     for (const Bounds& window : windows) {
         const bool small = window.low <= window.high && windowWidth(window) <= kMaxWindow;
         words_.push_back(small ? wordsFor(windowWidth(window)) : 0);
         bases_.push_back(small ? static_cast<std::int32_t>(window.low) : 0);
+        highs_.push_back(small ? static_cast<std::int32_t>(window.high) : 0);
     }
 }
 
 const SupportTable* SupportTables::of(std::uint32_t constraint) {
-    if (tried_[constraint]) return tables_[constraint].get();
+    if (tried_[constraint]) {
+        const auto made = tables_.find(constraint);
+        return made == tables_.end() ? nullptr : made->second.get();
+    }
     tried_[constraint] = 1;
     const CompiledConstraint& compiled = constraints_[constraint];
     if (compiled.canFail() || compiled.slots().size() != 2) return nullptr;
     const Slot first = compiled.slots()[0];
     const Slot second = compiled.slots()[1];
     if (words_[first] == 0 || words_[second] == 0) return nullptr;
-    const std::uint64_t bits = 2 * windowWidth(windows_[first]) * windowWidth(windows_[second]);
+    const std::uint64_t bits = 2 * windowWidth(windowOf(first)) * windowWidth(windowOf(second));
     if (spent_ + bits > kBudget) return nullptr;
     spent_ += bits;
-    tables_[constraint] = std::make_unique<SupportTable>(compiled, first, windows_[first], second, windows_[second]);
-    return tables_[constraint].get();
+    auto& table = tables_[constraint];
+    table = std::make_unique<SupportTable>(compiled, first, windowOf(first), second, windowOf(second));
+    return table.get();
 }
 
 std::unique_ptr<SupportTable> SupportTables::passing(std::uint32_t constraint) const {
@@ -107,7 +113,7 @@ std::unique_ptr<SupportTable> SupportTables::passing(std::uint32_t constraint) c
     const Slot first = compiled.slots()[0];
     const Slot second = compiled.slots()[1];
     if (words_[first] != 1 || words_[second] != 1) return nullptr;
-    return std::make_unique<SupportTable>(compiled, first, windows_[first], second, windows_[second]);
+    return std::make_unique<SupportTable>(compiled, first, windowOf(first), second, windowOf(second));
 }
 
 void domainBits(const CompoundDomain& domain, std::int32_t base, std::span<Word> bits) {

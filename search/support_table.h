@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "model/compound_domain.h"
@@ -57,13 +58,13 @@ private:
 class SupportTables {
 public:
     // windows: each slot's range at the start of the search (low > high for an empty domain).
-    SupportTables(const std::vector<CompiledConstraint>& constraints, const std::vector<Bounds>& windows);
+    SupportTables(const CompiledConstraints& constraints, const std::vector<Bounds>& windows);
 
     // The words of a slot's window; 0 when its domain is too wide to be held as bits.
     std::size_t wordsOf(Slot slot) const { return words_[slot]; }
     std::int32_t baseOf(Slot slot) const { return bases_[slot]; }
     std::uint64_t widthOf(Slot slot) const {
-        return words_[slot] == 0 ? 0 : static_cast<std::uint64_t>(windows_[slot].high - windows_[slot].low + 1);
+        return words_[slot] == 0 ? 0 : static_cast<std::uint64_t>(std::int64_t{highs_[slot]} - bases_[slot] + 1);
     }
     // The constraint's table, built now if it was not; null when it has none (not over exactly
     // two slots, an evaluation that can fail, a window too wide, or the budget spent).
@@ -76,11 +77,15 @@ private:
     static constexpr std::size_t kMaxWindow = 1024;          // values of a slot held as bits
     static constexpr std::uint64_t kBudget = std::uint64_t{1} << 27;  // bits of all tables together
 
-    const std::vector<CompiledConstraint>& constraints_;
-    std::vector<Bounds> windows_;
+    Bounds windowOf(Slot slot) const { return Bounds{bases_[slot], highs_[slot]}; }
+
+    const CompiledConstraints& constraints_;
     std::vector<std::size_t> words_;
+    // The window of a slot held as bits is bases_ to highs_ (the others' are not kept).
     std::vector<std::int32_t> bases_;
-    std::vector<std::unique_ptr<SupportTable>> tables_;
+    std::vector<std::int32_t> highs_;
+    // The tables made, by constraint: a search makes them for few of millions of constraints.
+    std::unordered_map<std::uint32_t, std::unique_ptr<SupportTable>> tables_;
     std::vector<std::uint8_t> tried_;  // by constraint: a table was asked for
     std::uint64_t spent_ = 0;
 };

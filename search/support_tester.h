@@ -40,6 +40,10 @@ public:
     }
     // No slot bound: what holds between tests.
     bool nothingBound() const;
+    // Each slot's bounds as the reasoning over bounds has them: until a search begins, the
+    // windows (VariableSlots::windows), which the rest of the engine may read here instead of
+    // making another copy of millions of them.
+    const std::vector<Bounds>& slotBounds() const { return bounds_; }
     bool hasSupport(const Group& group);
     // Forward checking of every unassigned partner of the slot assigned, which holds value, in
     // one long linear inequality: hasSupport of each value of each partner with both bound.

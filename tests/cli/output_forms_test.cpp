@@ -70,12 +70,16 @@ TEST(JsonLines, EveryByteAboveAsciiIsTwoBytesOfUtf8) {
 }
 
 // The lines printed by the laid-out names are those of appendSolutionText, for names shorter
-// and longer than one fixed-size copy and values of every width; each is written into room of
+// and longer than one fixed-size copy, names whose prefixes (", name=") are about as long as a
+// byte can count and far longer, and values of every width; each is written into room of
 // exactly longest() bytes, which a sanitised build checks is never overrun.
 TEST(SolutionLines, LaidOutNamesGiveTheTextOfEachSolution) {
     const std::string longName(40, 'n');
+    auto named = [](std::size_t length, char c) { return std::string(length, c); };
     const std::vector<std::vector<std::string>> nameLists{
-        {}, {"x"}, {"a", "b1", "c"}, {"exactly13char", "fifteen_chars_x", longName}, {longName, "y"}};
+        {}, {"x"}, {"a", "b1", "c"}, {"exactly13char", "fifteen_chars_x", longName}, {longName, "y"},
+        {"x", named(251, 'p'), named(252, 'q'), named(253, 'r'), "y", named(254, 's'), named(1000, 't'), "z"},
+        {named(254, 'a'), named(255, 'b'), "c"}};
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::vector<std::int32_t> samples{0, 9, 10, -1, -9, 99, 12345, kMin, kMax};
@@ -99,6 +103,64 @@ TEST(SolutionLines, LaidOutNamesGiveTheTextOfEachSolution) {
         const char* const end = format.write(room.data(), widest);
         EXPECT_EQ(std::string(static_cast<const char*>(room.data()), end), expected);
     }
+}
+
+// Written in pieces, in room of the least size allowed or more, a solution's text is the
+// same as written whole; no piece overruns its room (which a sanitised build checks).
+TEST(SolutionLines, PiecesOfALineGiveTheTextOfTheWholeLine) {
+    const std::vector<std::vector<std::string>> nameLists{
+        {"x"}, {"a", "b1", "c", "d", "e", "f"}, {std::string(300, 'p'), "y", std::string(40, 'q'), std::string(400, 'r'), "z", "w"}};
+    const std::vector<std::int32_t> samples{0, 7, -1, 12345, std::numeric_limits<std::int32_t>::min()};
+    for (const std::vector<std::string>& names : nameLists) {
+        const SolutionTextFormat format(names);
+        std::vector<std::int32_t> values;
+        for (std::size_t i = 0; i < names.size(); ++i) values.push_back(samples[i % samples.size()]);
+        std::string whole;
+        appendSolutionText(whole, names, values);
+        for (const std::size_t extra : {std::size_t{0}, std::size_t{5}, std::size_t{1000}}) {
+            const std::size_t room = format.longestPiece() + extra;
+            std::string text;
+            SolutionTextFormat::Position at = format.start();
+            while (!SolutionTextFormat::done(at, values)) {
+                std::vector<char> piece(room);
+                const char* const end = format.writePart(piece.data(), room, values, at);
+                ASSERT_GT(end, piece.data()) << "no progress";
+                text.append(static_cast<const char*>(piece.data()), end);
+            }
+            EXPECT_EQ(text, whole) << "room " << room;
+        }
+    }
+}
+
+// A line of thousands of names, longer than one block, is written in pieces: the bytes are
+// those of the whole line, once, as one line.
+TEST(SolutionPrinter, WritesALineLongerThanABlockInPieces) {
+    std::vector<std::string> names;
+    std::vector<std::int32_t> values;
+    for (int i = 0; i < 20000; ++i) {
+        names.push_back("name" + std::to_string(i));
+        values.push_back(i % 3 == 0 ? -i : i);
+    }
+    std::string expected;
+    appendSolutionText(expected, names, values);
+    expected += '\n';
+    ASSERT_GT(expected.size(), std::size_t{1} << 17);  // more than two blocks
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        LineWriter out(fileno(file), nullptr);
+        SolutionPrinter printer(out, false);
+        printer.begin(names, false);
+        printer.accept(values);
+        printer.accept(values);
+        ASSERT_TRUE(out.flush());
+        EXPECT_EQ(out.linesWritten(), 2);
+    }
+    std::rewind(file);
+    std::string written(2 * expected.size() + 1, '\0');
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    EXPECT_EQ(written, expected + expected);
+    std::fclose(file);
 }
 
 // The writer counts the line feeds that went out, whichever way the lines came.

@@ -161,7 +161,8 @@ TEST(SupportTables, RowsHoldTheValuesThatSatisfyTheConstraint) {
     CSP problem;
     problem.parse(problemText("x::[-3..4] y::[1..70]", "x*y=6"));
     SlotTable slots{{"x", 0}, {"y", 1}};
-    const CompiledConstraint constraint(*problem.constraints->front(), slots);
+    CompiledConstraints compiled;
+    const CompiledConstraint& constraint = compiled[compiled.add(*problem.constraints->front(), slots)];
     const SupportTable table(constraint, 0, Bounds{-3, 4}, 1, Bounds{1, 70});
     auto values = [](std::span<const Word> row, std::int32_t base) {
         std::vector<Interval> intervals;
@@ -237,7 +238,8 @@ TEST(SupportTables, RowsByTheLinearFormAreThoseOfEvaluation) {
                                           std::to_string(window[1].high) + "]",
                                       relation));
             SlotTable slots{{"x", 0}, {"y", 1}};
-            CompiledConstraint constraint(*problem.constraints->front(), slots);
+            CompiledConstraints compiled;
+            CompiledConstraint& constraint = compiled[compiled.add(*problem.constraints->front(), slots)];
             std::vector<Bounds> boundsStack;
             constraint.checkWrapAround(window, boundsStack);
             std::vector<std::int32_t> stack;
