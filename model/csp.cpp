@@ -25,9 +25,10 @@ CSP::CSP() = default;
 CSP::~CSP() = default;
 
 void CSP::addVariable(Variable variable) {
-    declaredNames_.insert(variable.getName());
-    variable.placeAt(static_cast<std::uint32_t>(variables->size()));
+    const auto position = static_cast<std::uint32_t>(variables->size());
+    variable.placeAt(position);
     Variable& added = variables->emplace_back(std::move(variable));
+    declaredNames_.insert(position, nameAt());
     if (currentVariable == nullptr) currentVariable = &added;
 }
 
@@ -38,7 +39,7 @@ void CSP::addConstraint(std::unique_ptr<Constraint>&& constraint) {
 
 void CSP::addConstraint(Constraint&& constraint) {
     for (std::string_view name : constraint.variableNames()) {
-        if (!declaredNames_.contains(name)) {
+        if (!declaredNames_.contains(name, nameAt())) {
             throw VarException("Variable " + std::string(name) + " not declared in constraint " + constraint.toString() + ".");
         }
     }

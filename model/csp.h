@@ -87,6 +87,11 @@ public:
     ConstraintRefs constraintsOnAll(const VariableRefs& variables) const;
 
 private:
-    NameSet declaredNames_;  // every name addVariable has seen
+    // The name of the variable at a position of the list, for declaredNames_.
+    auto nameAt() const {
+        return [this](std::uint32_t position) -> const std::string& { return (*variables)[position]->getName(); };
+    }
+
+    NameSet declaredNames_;  // every name addVariable has seen, by the first position it has
     std::shared_ptr<RelationStore> relations_;  // made when first asked for; a copy has its own
 };

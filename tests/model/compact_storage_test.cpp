@@ -16,15 +16,17 @@ namespace {
 
 TEST(NameSet, FindsEveryNameAddedThroughItsGrowth) {
     NameSet names;
-    // Names that share prefixes, the empty name, and every name added twice.
+    // Names that share prefixes, the empty name, and every name added twice (under a second number).
     std::vector<std::string> added{"", "x", "x1", "x10"};
     for (int k = 0; k < 3000; ++k) added.push_back("v" + std::to_string(k));
-    for (const std::string& name : added) names.insert(name);
-    for (const std::string& name : added) names.insert(name);
-    EXPECT_EQ(names.size(), added.size());
-    for (const std::string& name : added) EXPECT_TRUE(names.contains(name)) << name;
-    for (const char* absent : {"x2", "v3000", "v-1", "X", "x10 "}) EXPECT_FALSE(names.contains(absent)) << absent;
-    EXPECT_FALSE(NameSet().contains(""));
+    const std::size_t distinct = added.size();
+    for (std::size_t k = 0; k < distinct; ++k) added.push_back(added[k]);
+    const auto nameOf = [&added](std::uint32_t id) -> const std::string& { return added[id]; };
+    for (std::uint32_t id = 0; id < added.size(); ++id) names.insert(id, nameOf);
+    EXPECT_EQ(names.size(), distinct);
+    for (const std::string& name : added) EXPECT_TRUE(names.contains(name, nameOf)) << name;
+    for (const char* absent : {"x2", "v3000", "v-1", "X", "x10 "}) EXPECT_FALSE(names.contains(absent, nameOf)) << absent;
+    EXPECT_FALSE(NameSet().contains("", nameOf));
 }
 
 // Objects stay where they were put as the list grows through its doubling chunks into the
