@@ -34,7 +34,8 @@ public:
     std::int32_t solutionLimit = 1;  // the search stops when the count equals it; -1: all
     Variable* currentVariable = nullptr;  // not owned; into the variable list
     // The variables in declaration order. A search changes their domains in place and undoes
-    // its changes through savedVariables.
+    // its changes through savedVariables. The declared names are read through this list: it is
+    // only ever replaced by one with the same names at the same positions (a copy of it).
     std::unique_ptr<VariableList> variables = std::make_unique<VariableList>();
     std::unique_ptr<ConstraintList> constraints = std::make_unique<ConstraintList>();
     PropagationAlgorithm* propagation = nullptr;  // not owned; shared with copies
