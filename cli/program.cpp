@@ -36,7 +36,7 @@ int runOptions(const std::vector<std::string>& arguments, const Streams& streams
 
     if (options.action == Action::Merge) return mergeParts(options.partFiles, streams);
 
-    const Input input = readInput(options.file, streams.in, stopRequest());
+    Input input = readInput(options.file, streams.in, stopRequest());
     if (input.status == InputStatus::Stopped) return stoppedBySignal(streams);
     if (input.status == InputStatus::Failed) {
         printError(streams, "tavi-solve: " + input.error + "\n");
@@ -45,10 +45,10 @@ int runOptions(const std::vector<std::string>& arguments, const Streams& streams
     const std::string source = sourceName(options.file);
     if (options.action == Action::FromFlatZinc) return printFlatZincAsTavi(input.text, source, streams);
     if (options.action == Action::ToMiniZinc) return printTaviAsMiniZinc(input.text, source, streams);
-    if (options.action == Action::Reduce) return reduceProblem(input.text, source, options, streams);
+    if (options.action == Action::Reduce) return reduceProblem(std::move(input.text), source, options, streams);
     if (options.action == Action::Compare) return compareProblem(input.text, source, options, streams);
     if (options.action == Action::Part) return printPart(input.text, source, options, streams);
-    return solveProblem(input.text, source, options, streams);
+    return solveProblem(std::move(input.text), source, options, streams);
 }
 
 }  // namespace

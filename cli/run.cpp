@@ -108,7 +108,7 @@ int stoppedBySignal(const Streams& streams) {
 
 std::string sourceName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
-int solveProblem(const std::string& text, const std::string& source, const Options& options,
+int solveProblem(std::string&& text, const std::string& source, const Options& options,
                  const Streams& streams) {
     LineWriter out(streams.out, &stopRequest());
     SolutionPrinter printer(out, options.json);
@@ -142,7 +142,7 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     SolveOutcome outcome;
     {
         ProgressLine progressLine(progress, options.progress, streams.err, &stopRequest());
-        outcome = runSolveCommand(text, options.settings, control);
+        outcome = runSolveCommand(std::move(text), options.settings, control);
     }
     // An error keeps standard output free of solutions, not of the failures that came before it.
     if (explanations && outcome.status == CommandStatus::SolvingError) {
@@ -185,14 +185,14 @@ int solveProblem(const std::string& text, const std::string& source, const Optio
     return kExitDone;
 }
 
-int reduceProblem(const std::string& text, const std::string& source, const Options& options,
+int reduceProblem(std::string&& text, const std::string& source, const Options& options,
                   const Streams& streams) {
     CommandControl control;
     control.stopRequest = &stopRequest();
     control.deadline = deadlineOf(options);
     std::optional<ExplanationRecorder> explanations;
     if (options.explain) control.observer = &explanations.emplace();
-    const ReductionOutcome outcome = runApplyConsistencyCommand(text, control);
+    const ReductionOutcome outcome = runApplyConsistencyCommand(std::move(text), control);
     if (stopRequested()) return stoppedBySignal(streams);
     if (outcome.status == CommandStatus::Stopped) {
         printTimeLimitNote(streams);

@@ -15,11 +15,12 @@ namespace tavi::cli {
 // "N solutions in S s" on standard error, followed by the search's counts when asked; or,
 // with --json, one record per line on standard output. source names the input in the place
 // line of a reading error. With a tree file, writes the search tree there before the summary.
-int solveProblem(const std::string& text, const std::string& source, const Options& options,
+int solveProblem(std::string&& text, const std::string& source, const Options& options,
                  const Streams& streams);
 
-// Prints the arc-consistent reduction of the problem on standard output.
-int reduceProblem(const std::string& text, const std::string& source, const Options& options,
+// Prints the arc-consistent reduction of the problem on standard output. Both let go of the
+// text once it is read.
+int reduceProblem(std::string&& text, const std::string& source, const Options& options,
                   const Streams& streams);
 
 // An error of the problem itself, as a command reports it.

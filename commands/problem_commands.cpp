@@ -116,6 +116,15 @@ SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings&
     return searchProblem(problem, settings, control);
 }
 
+SolveOutcome runSolveCommand(std::string&& editorText, const SolveSettings& settings, const CommandControl& control) {
+    SolveOutcome outcome;
+    CSP problem;
+    const bool read = readProblem(problem, editorText, outcome);
+    std::string().swap(editorText);
+    if (!read) return outcome;
+    return searchProblem(problem, settings, control);
+}
+
 SolveOutcome runSolveCommand(const CSP& problemAsRead, const SolveSettings& settings, const CommandControl& control) {
     CSP problem(problemAsRead);
     return searchProblem(problem, settings, control);
@@ -128,10 +137,11 @@ SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings&
     return runSolveCommand(editorText, settings, control);
 }
 
-ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const CommandControl& control) {
+namespace {
+
+// The reduction of a problem just read.
+ReductionOutcome reduced(CSP& problem, const CommandControl& control) {
     ReductionOutcome outcome;
-    CSP problem;
-    if (!readProblem(problem, editorText, outcome)) return outcome;
     SearchControl search(control);
     search.sink = nullptr;  // a reduction has no solutions, and no tree to record
     // Only an observer that asks why values go has something to learn from the pass.
@@ -150,6 +160,24 @@ ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const
         outcome.status = CommandStatus::Stopped;
     }
     return outcome;
+}
+
+}  // namespace
+
+ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const CommandControl& control) {
+    ReductionOutcome outcome;
+    CSP problem;
+    if (!readProblem(problem, editorText, outcome)) return outcome;
+    return reduced(problem, control);
+}
+
+ReductionOutcome runApplyConsistencyCommand(std::string&& editorText, const CommandControl& control) {
+    ReductionOutcome outcome;
+    CSP problem;
+    const bool read = readProblem(problem, editorText, outcome);
+    std::string().swap(editorText);
+    if (!read) return outcome;
+    return reduced(problem, control);
 }
 
 ConsistencyStepsOutcome runConsistencyStepsCommand(const std::string& editorText, const CommandControl& control) {

@@ -69,6 +69,9 @@ std::string commandText(const std::string& editorText);
 // A stop (request or time limit) ends the run with CommandStatus::Stopped, keeping the
 // solutions found until then with their count and time.
 SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings& settings, const CommandControl& control);
+// The same for a text the caller needs no more: let go once read, so that a long problem's text
+// does not stay beside the problem and the search.
+SolveOutcome runSolveCommand(std::string&& editorText, const SolveSettings& settings, const CommandControl& control);
 // The same search over a problem already read: a copy of it is searched, so that one reading
 // serves several runs and each starts from the problem as read.
 SolveOutcome runSolveCommand(const CSP& problem, const SolveSettings& settings, const CommandControl& control);
@@ -82,6 +85,8 @@ SolveOutcome runSolveCommand(const std::string& editorText, const SolveSettings&
 
 // Reads and returns the arc-consistent reduction written back as problem text.
 ReductionOutcome runApplyConsistencyCommand(const std::string& editorText, const CommandControl& control);
+// The same for a text the caller needs no more: let go once read.
+ReductionOutcome runApplyConsistencyCommand(std::string&& editorText, const CommandControl& control);
 ReductionOutcome runApplyConsistencyCommand(const std::string& editorText,
                                             const std::atomic<bool>* stopRequest = nullptr);
 

@@ -78,7 +78,7 @@ void Parser::parseProgram(CSP& problem) {
     skipEndOfLines();
     do {
         relationNames_.clear();
-        auto constraint = std::make_unique<Constraint>(parseRelation());
+        Constraint constraint(parseRelation(), problem.relations());
         try {
             problem.addConstraint(std::move(constraint));
         } catch (const VarException& e) {
@@ -99,13 +99,13 @@ TextSpan Parser::undeclaredNameSpan(const CSP& problem) const {
     return first != nullptr ? *first : currentSpan_;
 }
 
-std::unique_ptr<Variable> Parser::parseVariableDeclaration() {
+Variable Parser::parseVariableDeclaration() {
     if (!currentIs<VariableToken>()) fail("Not valid identifier: " + text() + ".");
     std::string name = text();
     advance();
     if (text() != "::") fail("Missing \"::\" operator after " + name + ".");
     advance();
-    return std::make_unique<Variable>(std::move(name), parseDomain());
+    return Variable(std::move(name), parseDomain());
 }
 
 CompoundDomain Parser::parseDomain() {

@@ -43,7 +43,7 @@ private:
     std::string text() const { return current_->toString(); }
     template <class Kind> bool currentIs() const;
 
-    std::unique_ptr<Variable> parseVariableDeclaration();
+    Variable parseVariableDeclaration();
     CompoundDomain parseDomain();
     // Domain items are collected first, then added in ascending order.
     void parseDomainItems(std::vector<Interval>& items);

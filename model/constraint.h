@@ -1,27 +1,32 @@
 #pragma once
 // One relation of a problem with the set of variable names it mentions.
 //
-// A relation of the language's own nodes is kept flat (eight bytes a node), its names packed
-// after it in the same block; copies of a constraint share that immutable body, so a copy of a
-// problem with millions of constraints costs little more than their pointers. The expression
-// tree is rebuilt only for a caller that asks for it.
+// The relation lives in a RelationStore that the constraint shares: kept flat (eight bytes a
+// node) with its names packed after it, or as the tree it came as when it has nodes of other
+// kinds. A constraint is a view of it, so copies of a constraint, and of a problem with millions
+// of them, cost 32 bytes each. The expression tree of a flat relation is built only for a caller
+// that asks for it.
 
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "model/expression.h"
 #include "model/flat_relation.h"
 #include "model/name_list.h"
+#include "model/relation_store.h"
 
 class Environment;
 
 class Constraint {
 public:
-    // Takes the relation; collects its identifier names once.
+    // Takes the relation; collects its identifier names once. Kept in a store of its own.
     explicit Constraint(std::unique_ptr<Exp> relation);
-    Constraint(const Constraint& other) = default;  // shares the body
+    // The same, kept in store (a problem's, shared by its constraints).
+    Constraint(std::unique_ptr<Exp> relation, std::shared_ptr<RelationStore> store);
+    Constraint(const Constraint& other) = default;  // shares the relation
+    Constraint(Constraint&& other) noexcept = default;
     Constraint& operator=(const Constraint&) = delete;
 
     std::string toString() const;
@@ -34,16 +39,14 @@ public:
     // other kinds, kept as the tree it came as.
     std::optional<FlatRelation> flat() const;
     // Ascending byte order.
-    const NameList& variableNames() const { return body_->names; }
+    NameList variableNames() const {
+        const char* names = reinterpret_cast<const char*>(at_) + std::size_t{stepCount_} * sizeof(RelationStep);
+        return NameList(std::string_view(names, nameBytes_));
+    }
 
 private:
-    // Millions of constraints each have one: kept to a heap block of 64 bytes besides its storage.
-    struct Body {
-        std::unique_ptr<std::byte[]> storage;  // the steps, then the packed names
-        NameList names;
-        std::uint32_t stepCount = 0;  // 0: the relation is kept as the tree
-        mutable std::once_flag treeBuilt;
-        mutable std::unique_ptr<Exp> tree;  // the relation as given when it is not flat
-    };
-    std::shared_ptr<const Body> body_;
+    std::shared_ptr<const RelationStore> store_;
+    const std::byte* at_ = nullptr;  // in store_: the steps, then the packed names
+    std::uint32_t stepCount_ = 0;    // 0: the relation is kept as the tree
+    std::uint32_t nameBytes_ = 0;
 };

@@ -8,14 +8,9 @@ CSP::CSP(const CSP& other)
       variableHeuristic(other.variableHeuristic),
       valueHeuristic(other.valueHeuristic),
       declaredNames_(other.declaredNames_) {
-    constraints->reserve(other.constraints->size());
-    for (const auto& constraint : *other.constraints) {
-        constraints->push_back(std::make_unique<Constraint>(*constraint));
-    }
-    variables->reserve(other.variables->size());
+    for (const auto& constraint : *other.constraints) constraints->emplace_back(*constraint);
     for (const auto& variable : *other.variables) {
-        variables->push_back(std::make_unique<Variable>(*variable));
-        variables->back()->placeAt(static_cast<std::uint32_t>(variables->size() - 1));
+        variables->emplace_back(*variable).placeAt(static_cast<std::uint32_t>(variables->size() - 1));
     }
     // The copy's current variable is the one at the same position, so repeated names cannot
     // point it at the wrong variable.
@@ -29,20 +24,31 @@ CSP::CSP() = default;
 
 CSP::~CSP() = default;
 
-void CSP::addVariable(std::unique_ptr<Variable> variable) {
-    declaredNames_.insert(variable->getName());
-    variable->placeAt(static_cast<std::uint32_t>(variables->size()));
-    variables->push_back(std::move(variable));
-    if (currentVariable == nullptr) currentVariable = variables->back().get();
+void CSP::addVariable(Variable variable) {
+    const auto position = static_cast<std::uint32_t>(variables->size());
+    variable.placeAt(position);
+    Variable& added = variables->emplace_back(std::move(variable));
+    declaredNames_.insert(position, nameAt());
+    if (currentVariable == nullptr) currentVariable = &added;
 }
 
 void CSP::addConstraint(std::unique_ptr<Constraint>&& constraint) {
-    for (std::string_view name : constraint->variableNames()) {
-        if (!declaredNames_.contains(name)) {
-            throw VarException("Variable " + std::string(name) + " not declared in constraint " + constraint->toString() + ".");
+    addConstraint(Constraint(*constraint));
+    constraint.reset();
+}
+
+void CSP::addConstraint(Constraint&& constraint) {
+    for (std::string_view name : constraint.variableNames()) {
+        if (!declaredNames_.contains(name, nameAt())) {
+            throw VarException("Variable " + std::string(name) + " not declared in constraint " + constraint.toString() + ".");
         }
     }
-    constraints->push_back(std::move(constraint));
+    constraints->emplace_back(std::move(constraint));
+}
+
+const std::shared_ptr<RelationStore>& CSP::relations() {
+    if (!relations_) relations_ = std::make_shared<RelationStore>();
+    return relations_;
 }
 
 Variable* CSP::findVariable(const std::string& name) const {
@@ -73,7 +79,7 @@ void CSP::restoreVariables() {
     if (savedVariables.empty()) return;  // nothing saved: the variables stay as they are
     std::vector<Variable*> byPosition;
     byPosition.reserve(variables->size());
-    for (const auto& variable : *variables) byPosition.push_back(variable.get());
+    for (const auto variable : *variables) byPosition.push_back(variable.get());
     savedVariables.pop(byPosition, [](Variable&) {});
 }
 

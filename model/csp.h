@@ -8,6 +8,8 @@
 
 #include "model/constraint.h"
 #include "model/name_set.h"
+#include "model/relation_store.h"
+#include "model/stable_list.h"
 #include "model/variable.h"
 #include "model/variable_trail.h"
 
@@ -18,8 +20,10 @@ class VariableHeuristic;
 class ValueHeuristic;
 class SolutionList;
 
-using VariableList = std::vector<std::unique_ptr<Variable>>;
-using ConstraintList = std::vector<std::unique_ptr<Constraint>>;
+// Kept by value in chunks that never move (a variable's address stays valid); an element reads
+// as a pointer to it.
+using VariableList = StableList<Variable>;
+using ConstraintList = StableList<Constraint>;
 // Query results: borrowed pointers into the problem.
 using VariableRefs = std::vector<Variable*>;
 using ConstraintRefs = std::vector<Constraint*>;
@@ -30,7 +34,8 @@ public:
     std::int32_t solutionLimit = 1;  // the search stops when the count equals it; -1: all
     Variable* currentVariable = nullptr;  // not owned; into the variable list
     // The variables in declaration order. A search changes their domains in place and undoes
-    // its changes through savedVariables.
+    // its changes through savedVariables. The declared names are read through this list: it is
+    // only ever replaced by one with the same names at the same positions (a copy of it).
     std::unique_ptr<VariableList> variables = std::make_unique<VariableList>();
     std::unique_ptr<ConstraintList> constraints = std::make_unique<ConstraintList>();
     PropagationAlgorithm* propagation = nullptr;  // not owned; shared with copies
@@ -45,10 +50,14 @@ public:
     ~CSP();
 
     // ---- Building (the parser calls these in text order) ----
-    void addVariable(std::unique_ptr<Variable> variable);
+    void addVariable(Variable variable);
+    void addVariable(std::unique_ptr<Variable> variable) { addVariable(std::move(*variable)); }
     // Takes the constraint only when every name it mentions is declared; otherwise throws
     // VarException and leaves it with the caller.
     void addConstraint(std::unique_ptr<Constraint>&& constraint);
+    void addConstraint(Constraint&& constraint);
+    // Where this problem keeps the relations of the constraints made for it.
+    const std::shared_ptr<RelationStore>& relations();
     // First variable of the current list with that name; throws VarException.
     Variable* findVariable(const std::string& name) const;
     // The whole problem as problem text, lines ended by "\n", then one empty line.
@@ -79,5 +88,11 @@ public:
     ConstraintRefs constraintsOnAll(const VariableRefs& variables) const;
 
 private:
-    NameSet declaredNames_;  // every name addVariable has seen
+    // The name of the variable at a position of the list, for declaredNames_.
+    auto nameAt() const {
+        return [this](std::uint32_t position) -> const std::string& { return (*variables)[position]->getName(); };
+    }
+
+    NameSet declaredNames_;  // every name addVariable has seen, by the first position it has
+    std::shared_ptr<RelationStore> relations_;  // made when first asked for; a copy has its own
 };

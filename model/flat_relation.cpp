@@ -1,6 +1,7 @@
 #include "model/flat_relation.h"
 
-#include <set>
+#include <algorithm>
+#include <string_view>
 #include <variant>
 
 #include "model/environment.h"
@@ -30,7 +31,6 @@ std::optional<FlatForm> flatten(const Exp& root) {
     std::vector<Step> pending{{&root, false}};
     std::vector<RelationStep> steps;
     std::vector<const std::string*> namesOfSteps;  // by step, for the name leaves
-    std::set<std::string> names;
     while (!pending.empty()) {
         const Step step = pending.back();
         pending.pop_back();
@@ -49,7 +49,6 @@ std::optional<FlatForm> flatten(const Exp& root) {
             const std::string& name = static_cast<const IdentExp&>(node).name();
             namesOfSteps.resize(steps.size() + 1, nullptr);
             namesOfSteps.back() = &name;
-            names.insert(name);
             steps.push_back({Kind::Name, OpExp::Operator::Unknown, 0});
         } else if (node.kind() == Exp::Kind::Integer) {
             steps.push_back({Kind::Number, OpExp::Operator::Unknown, static_cast<const IntExp&>(node).value()});
@@ -59,12 +58,20 @@ std::optional<FlatForm> flatten(const Exp& root) {
             return std::nullopt;  // a node of some other kind evaluates itself
         }
     }
-    FlatForm form{std::move(steps), NameList::pack(names)};
-    const NameList list(form.packedNames);
-    for (std::size_t k = 0; k < namesOfSteps.size(); ++k) {
-        if (namesOfSteps[k] != nullptr) form.steps[k].operand = static_cast<std::int32_t>(list.indexOf(*namesOfSteps[k]));
+    // A name's position is its rank among the distinct names: found by halving in their sorted
+    // list, as a walk along the packed list would make a relation of N names cost N^2.
+    std::vector<std::string_view> names;
+    for (const std::string* name : namesOfSteps) {
+        if (name != nullptr) names.push_back(*name);
     }
-    return form;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (std::size_t k = 0; k < namesOfSteps.size(); ++k) {
+        if (namesOfSteps[k] == nullptr) continue;
+        const auto at = std::lower_bound(names.begin(), names.end(), std::string_view(*namesOfSteps[k]));
+        steps[k].operand = static_cast<std::int32_t>(at - names.begin());
+    }
+    return FlatForm{std::move(steps), NameList::pack(names)};
 }
 
 ExpValue evaluateFlat(const FlatRelation& relation, const Environment& env) {

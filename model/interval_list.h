@@ -1,7 +1,8 @@
 #pragma once
 // The intervals of a domain: a short vector that holds one interval in place. Most domains of
 // a large problem are one range, and a problem can have millions of them: each would otherwise
-// cost a heap block of its own.
+// cost a heap block of its own. The interval in place and the pointer to the heap's share their
+// bytes (16 bytes in all), told apart by the capacity: 1 in place, more on the heap.
 
 #include <algorithm>
 #include <cstddef>
@@ -20,7 +21,8 @@ public:
     using iterator = Interval*;
     using const_iterator = const Interval*;
 
-    IntervalList() = default;
+    IntervalList() {}  // NOLINT(modernize-use-equals-default): the union's members are not defaulted
+    ~IntervalList() { leaveHeap(); }
     IntervalList(const IntervalList& other) { assign(other.begin(), other.end()); }
     IntervalList& operator=(const IntervalList& other) {
         if (this != &other) assign(other.begin(), other.end());
@@ -36,8 +38,8 @@ public:
     Interval* end() { return data() + size_; }
     const Interval* begin() const { return data(); }
     const Interval* end() const { return data() + size_; }
-    Interval* data() { return heap_ ? heap_.get() : &inline_; }
-    const Interval* data() const { return heap_ ? heap_.get() : &inline_; }
+    Interval* data() { return onHeap() ? heap_.get() : &inline_; }
+    const Interval* data() const { return onHeap() ? heap_.get() : &inline_; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     Interval& operator[](std::size_t k) { return data()[k]; }
@@ -85,23 +87,44 @@ public:
     }
 
 private:
+    bool onHeap() const { return capacity_ > 1; }
+    // capacity > 1
     void moveTo(std::size_t capacity) {
         auto grown = std::make_unique<Interval[]>(capacity);
         std::copy(begin(), end(), grown.get());
-        heap_ = std::move(grown);
+        if (onHeap()) {
+            heap_ = std::move(grown);
+        } else {
+            std::construct_at(&heap_, std::move(grown));
+        }
         capacity_ = static_cast<std::uint32_t>(capacity);
     }
+    // Frees the heap's intervals, if any, and holds the one in place again (its value unset).
+    void leaveHeap() {
+        if (!onHeap()) return;
+        std::destroy_at(&heap_);
+        std::construct_at(&inline_, Interval{0, 0});
+        capacity_ = 1;
+    }
     void take(IntervalList& other) {
-        heap_ = std::move(other.heap_);
-        inline_ = other.inline_;
+        leaveHeap();
+        const std::uint32_t capacity = other.capacity_;
+        if (other.onHeap()) {
+            std::destroy_at(&inline_);
+            std::construct_at(&heap_, std::move(other.heap_));
+            other.leaveHeap();
+        } else {
+            inline_ = other.inline_;
+        }
         size_ = other.size_;
-        capacity_ = other.capacity_;
+        capacity_ = capacity;
         other.size_ = 0;
-        other.capacity_ = 1;
     }
 
-    std::unique_ptr<Interval[]> heap_;  // null while the one interval in place is enough
-    Interval inline_{0, 0};
+    union {
+        Interval inline_{0, 0};             // while capacity_ is 1
+        std::unique_ptr<Interval[]> heap_;  // while it is more
+    };
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = 1;
 };

@@ -24,16 +24,21 @@ std::string_view readName(const char* at, const char** next) {
     return std::string_view(at, length);
 }
 
+template <typename Names>
+std::string packedBytes(const Names& names) {
+    std::string bytes;
+    for (std::string_view name : names) {
+        appendLength(bytes, name.size());
+        bytes += name;
+    }
+    return bytes;
+}
+
 }  // namespace
 
-std::string NameList::pack(const std::set<std::string>& names) {
-    std::string packed;
-    for (const std::string& name : names) {
-        appendLength(packed, name.size());
-        packed += name;
-    }
-    return packed;
-}
+std::string NameList::pack(const std::set<std::string>& names) { return packedBytes(names); }
+
+std::string NameList::pack(std::span<const std::string_view> names) { return packedBytes(names); }
 
 std::size_t NameList::size() const {
     std::size_t count = 0;
@@ -63,13 +68,4 @@ bool NameList::contains(std::string_view name) const {
         if (each > name) break;  // ascending: it cannot come later
     }
     return false;
-}
-
-std::size_t NameList::indexOf(std::string_view name) const {
-    std::size_t index = 0;
-    for (std::string_view each : *this) {
-        if (each == name) break;
-        ++index;
-    }
-    return index;
 }

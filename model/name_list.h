@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,7 @@ public:
     explicit NameList(std::string_view packed) : begin_(packed.data()), end_(packed.data() + packed.size()) {}
     // The bytes of a list of names (distinct, ascending).
     static std::string pack(const std::set<std::string>& names);
+    static std::string pack(std::span<const std::string_view> names);
 
     Iterator begin() const { return Iterator(begin_); }
     Iterator end() const { return Iterator(end_); }
@@ -62,8 +64,6 @@ public:
     bool empty() const { return begin_ == end_; }
     bool contains(std::string_view name) const;
     std::size_t count(std::string_view name) const { return contains(name) ? 1 : 0; }
-    // The position of name in the list; size() when absent.
-    std::size_t indexOf(std::string_view name) const;
     bool operator==(const NameList& other) const { return packed() == other.packed(); }
     bool operator==(const std::set<std::string>& names) const;
 

@@ -12,6 +12,8 @@ public:
         : name_(std::move(name)), domain_(std::move(domain)) {}
     Variable(const Variable&) = default;
     Variable& operator=(const Variable&) = default;
+    Variable(Variable&&) noexcept = default;
+    Variable& operator=(Variable&&) noexcept = default;
 
     const std::string& getName() const { return name_; }
     // Reduces the domain to {value}; throws VarException when value is not a member. A compact

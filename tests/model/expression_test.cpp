@@ -109,6 +109,35 @@ TEST(Expression, EnvironmentListsNamesInByteOrder) {
     EXPECT_FALSE(env.isBound("x"));
 }
 
+// Each name of a flat relation refers to its place among the relation's distinct names: names
+// met out of byte order, repeated, and thousands of them must each read the value bound to it.
+TEST(Expression, FlatRelationNamesReadTheirOwnValues) {
+    std::string declarations = "Variables:\n";
+    std::string sum;
+    Environment env;
+    std::int32_t expected = 0;
+    // Names met in descending order, each also once more later: a weight per name tells them apart.
+    for (int k = 3000; k >= 1; --k) {
+        const std::string name = "v" + std::to_string(k);
+        declarations += name + "::[" + std::to_string(k) + "] ";
+        env.bind(name, k);
+        sum += (sum.empty() ? "" : "+") + name + "*" + std::to_string(k % 7);
+        expected += k * (k % 7);
+    }
+    for (int k = 1; k <= 3000; k += 2) {
+        sum += "-v" + std::to_string(k);
+        expected -= k;
+    }
+    auto problem = readProblem(declarations + "\nConstraints:\n" + sum + "=" + std::to_string(expected) + "\n");
+    const Constraint& constraint = *(*problem->constraints)[0];
+    ASSERT_TRUE(constraint.flat().has_value());
+    EXPECT_EQ(constraint.variableNames().size(), 3000u);
+    EXPECT_EQ(constraint.toString(), sum + "=" + std::to_string(expected));
+    EXPECT_TRUE(constraint.isSatisfied(env));
+    env.bind("v2999", 2998);  // one name's value off by one changes the sum by its weight
+    EXPECT_FALSE(constraint.isSatisfied(env));
+}
+
 // A generated sum of a million terms is a chain a million nodes deep: every walk must survive it.
 TEST(Expression, MillionTermChainIsWalkedWithoutRecursion) {
     std::string text = "Variables:\nx::[1..2]\nConstraints:\nx";

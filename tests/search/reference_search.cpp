@@ -139,7 +139,7 @@ public:
 private:
     void save() {
         VariableList copy;
-        for (const auto& variable : variablesOf(problem_)) copy.push_back(std::make_unique<Variable>(*variable));
+        for (const auto& variable : variablesOf(problem_)) copy.emplace_back(*variable);
         saved_.push_back(std::move(variablesOf(problem_)));
         variablesOf(problem_) = std::move(copy);
     }
