@@ -153,6 +153,9 @@ void startWatch(SearchEngine& engine) {
     }
     engine.startWatching();
     engine.arcConsistencyWatch().start(std::move(differences), std::move(onSlot), std::move(others));
+    // From here on every node's pass is the watch's, with lists of its own: the plain pass's
+    // (12 bytes a constraint) would only wait for a pass that never comes.
+    engine.arcConsistencyLists() = SearchEngine::ArcConsistencyLists{};
 }
 
 // The pass of enforceArcConsistency in a search node, revising the same constraints in the same

@@ -13,8 +13,7 @@ void ArcConsistencyWatch::start(std::vector<std::uint8_t> differences, std::vect
     members_.clear();
     indexOf_.assign(slots_.slotCount(), kAbsent);
     assignedAt_.assign(slots_.variableCount(), 0);
-    settled_.assign(count, 0);
-    checksOf_.assign(count, 0);
+    checksOf_.assign(count, kUnsettled);
     checkSums_.assign(count + 1, 0);
     lists_.passOfEntry.assign(count, 0);
     lists_.entry.assign(count, 0);
@@ -66,9 +65,8 @@ void ArcConsistencyWatch::dropUndone() {
         // assignment that completed it, so do the others, and so does every one settled before.
         if (slots_.variableAt(top.last).isAssigned() && assignedAt_[top.last] == top.assigned) return;
         const std::uint32_t c = top.constraint;
-        settled_[c] = 0;
         addChecks(c, -static_cast<std::int64_t>(checksOf_[c]));
-        checksOf_[c] = 0;
+        checksOf_[c] = kUnsettled;
         if (differences_[c] != 0) {
             for (Slot s : constraints_.compiled(c).slots()) {
                 ++unsettledDifferences_[s];
@@ -80,7 +78,7 @@ void ArcConsistencyWatch::dropUndone() {
 }
 
 void ArcConsistencyWatch::settle(std::uint32_t constraint, std::uint64_t checks) {
-    if (settled_[constraint] != 0) return;
+    if (isSettled(constraint) || checks >= kUnsettled) return;
     std::uint64_t latest = 0;
     std::uint32_t last = 0;
     for (Slot s : constraints_.compiled(constraint).slots()) {
@@ -95,8 +93,7 @@ void ArcConsistencyWatch::settle(std::uint32_t constraint, std::uint64_t checks)
     if (latest == 0) return;  // names no variable: nothing to gain
     if (!settledStack_.empty() && settledStack_.back().assigned > latest) return;
     settledStack_.push_back(Settled{constraint, last, latest});
-    settled_[constraint] = 1;
-    checksOf_[constraint] = checks;
+    checksOf_[constraint] = static_cast<std::uint32_t>(checks);
     addChecks(constraint, static_cast<std::int64_t>(checks));
     if (differences_[constraint] != 0) {
         for (Slot s : constraints_.compiled(constraint).slots()) {

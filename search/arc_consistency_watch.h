@@ -45,7 +45,7 @@ public:
     std::span<const std::uint32_t> others() const { return others_; }
     // Names left with one value or none on which some difference is not settled, in no order.
     std::span<const Slot> watched() const { return members_; }
-    bool isSettled(std::uint32_t constraint) const { return settled_[constraint] != 0; }
+    bool isSettled(std::uint32_t constraint) const { return checksOf_[constraint] != kUnsettled; }
     std::uint64_t checksOf(std::uint32_t constraint) const { return checksOf_[constraint]; }
     // The checks of the settled constraints before the one given, and of all of them.
     std::uint64_t settledChecksBefore(std::uint32_t constraint) const;
@@ -54,7 +54,8 @@ public:
     void dropUndone();
     // Settles a constraint that held with all its names assigned in a pass that left no domain
     // empty, counting checks on each revision. Left unsettled when the assignment that
-    // completed it is older than that of the last one settled.
+    // completed it is older than that of the last one settled, or when its revision counts
+    // 2^32 - 1 checks or more (revised at each pass instead, with the same counts).
     void settle(std::uint32_t constraint, std::uint64_t checks);
 
     struct PassLists {
@@ -72,6 +73,7 @@ public:
 
 private:
     static constexpr std::uint32_t kAbsent = UINT32_MAX;
+    static constexpr std::uint32_t kUnsettled = UINT32_MAX;
     struct Settled {
         std::uint32_t constraint;
         std::uint32_t last;      // the position assigned last of its variables
@@ -91,8 +93,9 @@ private:
     std::vector<std::uint32_t> indexOf_;     // by slot: the place in members_, or kAbsent
     std::vector<std::uint64_t> assignedAt_;  // by position; 0: before the watch began
     std::uint64_t assignments_ = 0;
-    std::vector<std::uint8_t> settled_;     // by constraint
-    std::vector<std::uint64_t> checksOf_;   // by constraint, of the settled ones
+    // By constraint: the checks of a settled one, kUnsettled for the others (32 bits: there are
+    // millions of constraints, and a revision counting more is simply not settled).
+    std::vector<std::uint32_t> checksOf_;
     std::vector<std::uint64_t> checkSums_;  // a Fenwick tree of checksOf_ over the constraints
     std::uint64_t settledTotal_ = 0;
     std::vector<Settled> settledStack_;

@@ -256,7 +256,7 @@ bool isRelational(std::uint8_t code, std::uint8_t first, std::uint8_t last) { re
 
 }  // namespace
 
-Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange, std::vector<Bounds>& boundsStack) const {
+Bounds CompiledConstraint::boundsOf(const SlotWindow* slotBounds, bool* inRange, std::vector<Bounds>& boundsStack) const {
     // Interval evaluation of everything below the root relation; the root's two operands are
     // left on the stack and combined into the bounds of left - right.
     boundsStack.clear();
@@ -275,7 +275,11 @@ Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange, std
         const Instruction& instruction = program[k];
         switch (instruction.code) {
         case Code::Constant: boundsStack.push_back({instruction.operand, instruction.operand}); continue;
-        case Code::Load: boundsStack.push_back(slotBounds[slots[instruction.operand]]); continue;
+        case Code::Load: {
+            const SlotWindow window = slotBounds[slots[instruction.operand]];
+            boundsStack.push_back({window.low, window.high});
+            continue;
+        }
         default: break;
         }
         const Bounds b = boundsStack.back();
@@ -299,7 +303,7 @@ Bounds CompiledConstraint::boundsOf(const Bounds* slotBounds, bool* inRange, std
     return {left.low - right.high, left.high - right.low};
 }
 
-void CompiledConstraint::checkWrapAround(const Bounds* slotBounds, std::vector<Bounds>& stack) {
+void CompiledConstraint::checkWrapAround(const SlotWindow* slotBounds, std::vector<Bounds>& stack) {
     exact_ = false;
     const auto root = static_cast<std::uint8_t>(shape_->program.back().code);
     if (canFail_ || !isRelational(root, static_cast<std::uint8_t>(Code::Equal), static_cast<std::uint8_t>(Code::GreaterEqual))) {
@@ -313,7 +317,7 @@ void CompiledConstraint::checkWrapAround(const Bounds* slotBounds, std::vector<B
     exact_ = inRange;
 }
 
-bool CompiledConstraint::mayHold(const Bounds* slotBounds, std::vector<Bounds>& stack) const {
+bool CompiledConstraint::mayHold(const SlotWindow* slotBounds, std::vector<Bounds>& stack) const {
     const Bounds d = boundsOf(slotBounds, nullptr, stack);
     switch (relation_) {
     case Relation::Equal: return d.low <= 0 && 0 <= d.high;

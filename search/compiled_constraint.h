@@ -26,6 +26,13 @@ struct Bounds {
     std::int64_t high;
 };
 
+// A slot's range of values, low > high when empty: what the bounds reasoning starts from, held
+// for every slot through the search in half the bytes of Bounds.
+struct SlotWindow {
+    std::int32_t low;
+    std::int32_t high;
+};
+
 class CompiledConstraints;
 
 class CompiledConstraint {
@@ -48,12 +55,12 @@ public:
     // Decides, once for the domains the search starts from, whether any intermediate value can
     // leave the 32-bit range; domains only shrink afterwards, so the answer stays true. stack:
     // the caller's, reused, as for holds.
-    void checkWrapAround(const Bounds* slotBounds, std::vector<Bounds>& stack);
+    void checkWrapAround(const SlotWindow* slotBounds, std::vector<Bounds>& stack);
     // The expression computes exactly, without wrapping, over every tuple of the domains.
     bool exact() const { return exact_; }
     // Could the relation hold for some tuple inside the boxes? False only when it surely
     // cannot. Requires exact().
-    bool mayHold(const Bounds* slotBounds, std::vector<Bounds>& stack) const;
+    bool mayHold(const SlotWindow* slotBounds, std::vector<Bounds>& stack) const;
 
     // ---- Linear form: sum of coefficient * slot + constant, compared with 0 ----
     enum class Relation : std::uint8_t { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
@@ -102,7 +109,7 @@ private:
           relation_(shape.relation) {}
 
     static Code codeOf(std::uint8_t op);  // of an OpExp::Operator
-    Bounds boundsOf(const Bounds* slotBounds, bool* inRange, std::vector<Bounds>& stack) const;
+    Bounds boundsOf(const SlotWindow* slotBounds, bool* inRange, std::vector<Bounds>& stack) const;
 
     const Term* termData() const { return reinterpret_cast<const Term*>(data_); }
     const Slot* slotData() const { return reinterpret_cast<const Slot*>(data_ + termCount_ * sizeof(Term)); }

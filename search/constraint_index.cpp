@@ -2,7 +2,7 @@
 
 #include "model/csp.h"
 
-ConstraintIndex::ConstraintIndex(const CSP& problem, SlotTable names, const std::vector<Bounds>& windows) {
+ConstraintIndex::ConstraintIndex(const CSP& problem, SlotTable names, const std::vector<SlotWindow>& windows) {
     // Checked for wrap-around on the domains as they are now: they only shrink from here.
     std::vector<std::uint32_t> naming(names.size(), 0);
     compiled_.reserve(problem.constraints->size());

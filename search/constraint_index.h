@@ -15,7 +15,7 @@ class ConstraintIndex {
 public:
     // windows: each slot's range now (see VariableSlots::windows). names is taken, not
     // kept: millions of names' table is not held once the constraints name slots.
-    ConstraintIndex(const CSP& problem, SlotTable names, const std::vector<Bounds>& windows);
+    ConstraintIndex(const CSP& problem, SlotTable names, const std::vector<SlotWindow>& windows);
 
     std::size_t count() const { return compiled_.size(); }
     const CompiledConstraint& compiled(std::uint32_t index) const { return compiled_[index]; }

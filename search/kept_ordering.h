@@ -40,11 +40,12 @@ private:
     std::int64_t keyOf(const Variable& variable) const {
         if (variable.isAssigned()) return VariableOrder::kExcluded;
         if (key_ == VariableOrderKey::DomainSize) return variable.domain().size();
+        if (key_ == VariableOrderKey::Declaration) return 0;
         return staticKeys_[variable.position()];
     }
 
     const VariableSlots& slots_;
     VariableOrderKey key_ = VariableOrderKey::DomainSize;
     std::unique_ptr<VariableOrder> order_;  // null when no ordering is kept
-    std::vector<std::int64_t> staticKeys_;  // by position: the keys that never change
+    std::vector<std::int64_t> staticKeys_;  // by position: the counts of constraints, for the keys made of them
 };

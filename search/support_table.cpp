@@ -75,12 +75,13 @@ void SupportTable::fillByLinearForm(const CompiledConstraint& constraint, Slot f
     }
 }
 
-SupportTables::SupportTables(const CompiledConstraints& constraints, const std::vector<Bounds>& windows)
+SupportTables::SupportTables(const CompiledConstraints& constraints, const std::vector<SlotWindow>& windows)
     : constraints_(constraints), tried_(constraints.size(), 0) {
     words_.reserve(windows.size());
     bases_.reserve(windows.size());
     highs_.reserve(windows.size());
-    for (const Bounds& window : windows) {
+    for (const SlotWindow& slotWindow : windows) {
+        const Bounds window{slotWindow.low, slotWindow.high};
         const bool small = window.low <= window.high && windowWidth(window) <= kMaxWindow;
         words_.push_back(small ? wordsFor(windowWidth(window)) : 0);
         bases_.push_back(small ? static_cast<std::int32_t>(window.low) : 0);

@@ -58,7 +58,7 @@ private:
 class SupportTables {
 public:
     // windows: each slot's range at the start of the search (low > high for an empty domain).
-    SupportTables(const CompiledConstraints& constraints, const std::vector<Bounds>& windows);
+    SupportTables(const CompiledConstraints& constraints, const std::vector<SlotWindow>& windows);
 
     // The words of a slot's window; 0 when its domain is too wide to be held as bits.
     std::size_t wordsOf(Slot slot) const { return words_[slot]; }

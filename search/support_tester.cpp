@@ -139,12 +139,12 @@ bool SupportTester::enumerate(const Group& group, bool prune) {
     frames_.clear();
     for (Slot s : group.slots) {
         if (bound_[s]) {
-            bounds_[s] = Bounds{values_[s], values_[s]};
+            bounds_[s] = SlotWindow{values_[s], values_[s]};
             continue;
         }
         const CompoundDomain& domain = slots_.variableOfSlot(s).domain();
         if (domain.isEmpty()) return false;  // no tuple at all: nothing is evaluated
-        bounds_[s] = Bounds{domain.minValue(), domain.maxValue()};
+        bounds_[s] = SlotWindow{domain.minValue(), domain.maxValue()};
         // The domains stay as they are during the walk: each frame keeps its list at hand.
         const auto& intervals = domain.intervals();
         frames_.push_back(Frame{s, 0, intervals.front().low, std::span<const Interval>(intervals.begin(), intervals.end())});
@@ -164,7 +164,7 @@ bool SupportTester::enumerate(const Group& group, bool prune) {
         const std::span<const Interval> intervals = frame.intervals;
         if (frame.interval >= intervals.size()) {
             bound_[frame.slot] = 0;
-            if (prune) bounds_[frame.slot] = Bounds{intervals.front().low, intervals.back().high};
+            if (prune) bounds_[frame.slot] = SlotWindow{intervals.front().low, intervals.back().high};
             if (depth == 0) return false;
             --depth;
             Frame& parent = frames_[depth];
@@ -181,7 +181,8 @@ bool SupportTester::enumerate(const Group& group, bool prune) {
         bound_[frame.slot] = 1;
         bool descend = true;
         if (prune) {
-            bounds_[frame.slot] = Bounds{frame.value, frame.value};
+            const auto value = static_cast<std::int32_t>(frame.value);
+            bounds_[frame.slot] = SlotWindow{value, value};
             descend = feasible(group);
         }
         if (descend) {

@@ -43,7 +43,7 @@ public:
     // Each slot's bounds as the reasoning over bounds has them: until a search begins, the
     // windows (VariableSlots::windows), which the rest of the engine may read here instead of
     // making another copy of millions of them.
-    const std::vector<Bounds>& slotBounds() const { return bounds_; }
+    const std::vector<SlotWindow>& slotBounds() const { return bounds_; }
     bool hasSupport(const Group& group);
     // Forward checking of every unassigned partner of the slot assigned, which holds value, in
     // one long linear inequality: hasSupport of each value of each partner with both bound.
@@ -88,7 +88,7 @@ private:
     std::vector<std::int32_t> values_;  // by slot
     std::vector<std::uint8_t> bound_;   // by slot
     std::vector<Slot> boundList_;
-    std::vector<Bounds> bounds_;       // by slot, of the bounds reasoning
+    std::vector<SlotWindow> bounds_;   // by slot, of the bounds reasoning
     std::vector<Bounds> boundsStack_;  // of the bounds reasoning
     std::vector<std::int32_t> stack_;  // of the evaluations
     std::vector<std::int64_t> excluded_;

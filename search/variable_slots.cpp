@@ -42,11 +42,11 @@ VariableSlots::VariableSlots(CSP& problem, SlotTable& names) {
     for (Slot s = 0; s < names.size(); ++s) lastOfSlot_.push_back(byPosition_[positionsOfSlot_[s].back()]);
 }
 
-std::vector<Bounds> VariableSlots::windows() const {
-    std::vector<Bounds> windows(slotCount());
+std::vector<SlotWindow> VariableSlots::windows() const {
+    std::vector<SlotWindow> windows(slotCount());
     for (Slot s = 0; s < windows.size(); ++s) {
         const CompoundDomain& domain = variableOfSlot(s).domain();
-        windows[s] = domain.isEmpty() ? Bounds{1, 0} : Bounds{domain.minValue(), domain.maxValue()};
+        windows[s] = domain.isEmpty() ? SlotWindow{1, 0} : SlotWindow{domain.minValue(), domain.maxValue()};
     }
     return windows;
 }

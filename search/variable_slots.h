@@ -35,7 +35,7 @@ public:
 
     // Each slot's range now, low > high for an empty domain: the window every later value of a
     // search lies in, as domains only shrink.
-    std::vector<Bounds> windows() const;
+    std::vector<SlotWindow> windows() const;
     // The names, one per slot.
     std::vector<std::string> slotNames() const;
     // Every name bound to the value of its last variable (a later binding of a name replaces an

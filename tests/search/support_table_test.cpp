@@ -227,7 +227,7 @@ TEST(SupportTables, ManyConstraintsOverOnePairCountAsOneByOne) {
 TEST(SupportTables, RowsByTheLinearFormAreThoseOfEvaluation) {
     const char* const relations[] = {"x-y!=3", "x+2*y<9", "3*x=y+4", "x*1000+y!=2005", "0-x>=y-40",
                                      "x<y", "x-y>100", "2*x+y<=-200", "y=5", "x+y!=x+7", "x*3!=y*3+1"};
-    const Bounds windows[][2] = {{{-3, 4}, {1, 70}}, {{0, 9}, {0, 9}}, {{-70, 70}, {-5, 130}}};
+    const SlotWindow windows[][2] = {{{-3, 4}, {1, 70}}, {{0, 9}, {0, 9}}, {{-70, 70}, {-5, 130}}};
     for (const char* relation : relations) {
         for (const auto& window : windows) {
             SCOPED_TRACE(std::string(relation) + " over " + std::to_string(window[0].low) + ".." +
@@ -244,7 +244,8 @@ TEST(SupportTables, RowsByTheLinearFormAreThoseOfEvaluation) {
             constraint.checkWrapAround(window, boundsStack);
             std::vector<std::int32_t> stack;
             ASSERT_TRUE(constraint.isLinear() && constraint.exact());
-            const SupportTable table(constraint, 0, window[0], 1, window[1]);
+            const SupportTable table(constraint, 0, Bounds{window[0].low, window[0].high}, 1,
+                                     Bounds{window[1].low, window[1].high});
             std::int32_t values[2];
             for (std::int64_t i = window[0].low; i <= window[0].high; ++i) {
                 for (std::int64_t j = window[1].low; j <= window[1].high; ++j) {
