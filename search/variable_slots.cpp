@@ -35,11 +35,14 @@ VariableSlots::VariableSlots(CSP& problem, SlotTable& names) {
         ++bearers[slot];
         if (firstOfSlot_[slot] == std::numeric_limits<std::uint32_t>::max()) firstOfSlot_[slot] = p;
     }
-    positionsOfSlot_ = FlatLists(bearers);
-    for (std::uint32_t p = 0; p < byPosition_.size(); ++p) positionsOfSlot_.append(slotOfPosition_[p], p);
-    positionsOfSlot_.finish();
+    repeated_ = std::any_of(bearers.begin(), bearers.end(), [](std::uint32_t count) { return count > 1; });
+    if (repeated_) {
+        positionsOfSlot_ = FlatLists(bearers);
+        for (std::uint32_t p = 0; p < byPosition_.size(); ++p) positionsOfSlot_.append(slotOfPosition_[p], p);
+        positionsOfSlot_.finish();
+    }
     lastOfSlot_.reserve(names.size());
-    for (Slot s = 0; s < names.size(); ++s) lastOfSlot_.push_back(byPosition_[positionsOfSlot_[s].back()]);
+    for (Slot s = 0; s < names.size(); ++s) lastOfSlot_.push_back(byPosition_[positionsOf(s).back()]);
 }
 
 std::vector<SlotWindow> VariableSlots::windows() const {

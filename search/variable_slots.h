@@ -31,7 +31,9 @@ public:
     // The variable at position is the one its name designates.
     bool designates(std::uint32_t position) const { return firstOfSlot_[slotOfPosition_[position]] == position; }
     // The positions bearing the slot's name, ascending.
-    std::span<const std::uint32_t> positionsOf(Slot slot) const { return positionsOfSlot_[slot]; }
+    std::span<const std::uint32_t> positionsOf(Slot slot) const {
+        return repeated_ ? positionsOfSlot_[slot] : std::span<const std::uint32_t>(&firstOfSlot_[slot], 1);
+    }
 
     // Each slot's range now, low > high for an empty domain: the window every later value of a
     // search lies in, as domains only shrink.
@@ -46,6 +48,9 @@ private:
     std::vector<Variable*> byPosition_;
     std::vector<Slot> slotOfPosition_;
     std::vector<std::uint32_t> firstOfSlot_;
+    // The positions of each name, held only when some name is declared twice: otherwise a
+    // slot's one position is firstOfSlot_'s (8 bytes a variable saved).
+    bool repeated_ = false;
     FlatLists positionsOfSlot_;
     // The last variable bearing each slot's name: a row is read for every solution, and
     // finding it through the lists each time cost more than the rest of the row.
