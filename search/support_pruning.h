@@ -116,9 +116,9 @@ inline bool TablePruning::pruneByTables(std::uint32_t group, Slot given, std::in
         CompoundDomain& domain = target.domain();
         const auto offset = static_cast<std::uint64_t>(std::int64_t{value} - tables.base[side]);
         const std::uint32_t position = target.position();
+        // The target is the variable the other slot's name designates: one load.
         if (tables.words[side] == 1 && offset < static_cast<std::uint64_t>(tables.width[side]) && domain.isCompact() &&
-            domain.base() == tables.base[1 - side] && slots_.slotOf(position) == tables.slots[1 - side] &&
-            slots_.designates(position)) {
+            domain.base() == tables.base[1 - side] && slots_.firstOf(tables.slots[1 - side]) == position) {
             const Word before = domain.bits();
             const Word kept = before & tables.rows[side][offset];
             statistics_.checks += checksOfPruning(tables, side, offset, before, kept);
