@@ -24,14 +24,20 @@ const TablePruning::GroupTables* TablePruning::tablesOfGroup(std::uint32_t group
     return considerTables(group);
 }
 
+bool TablePruning::tinyPair(const ConstraintGroups::Group& group) const {
+    return group.slots.size() == 2 && tables_->wordsOf(group.slots[0]) == 1 && tables_->wordsOf(group.slots[1]) == 1;
+}
+
 const TablePruning::GroupTables* TablePruning::considerTables(std::uint32_t group) {
     if (groupTabled_.size() <= group) {
         groupTabled_.resize(groups_.count(), 0);
         groupTables_.resize(groups_.count());
+        fewGroups_ = groups_.count() <= kMostGroupsTabledAtOnce;
     }
     std::uint8_t& state = groupTabled_[group];
+    if (++state == 1 && fewGroups_ && tinyPair(groups_.group(group))) state = kRevisionsBeforeTable;
     // The group's size is looked at every fourth revision only: most groups are never tabled.
-    if (++state < kRevisionsBeforeTable && state % 4 != 0) return nullptr;
+    if (state < kRevisionsBeforeTable && state % 4 != 0) return nullptr;
     const ConstraintGroups::Group& g = groups_.group(group);
     if (state * g.constraints.size() < kRevisionsBeforeTable) return nullptr;
     state = kNotTabled;

@@ -44,6 +44,13 @@ private:
     static constexpr std::uint8_t kRevisionsBeforeTable = 64;
     static constexpr std::uint8_t kTabled = kRevisionsBeforeTable + 1;
     static constexpr std::uint8_t kNotTabled = kRevisionsBeforeTable + 2;
+    // A problem of few groups (a small graph's colouring) has its pairs over one-word windows
+    // tabled at their first revision: their tables are a few words each, all of them together a
+    // few hundred kilobytes at most, and a short search would otherwise spend much of its time
+    // in the revisions before. A long chain keeps the wait: a table for each of its millions of
+    // constraints would cost more memory than the constraints.
+    static constexpr std::size_t kMostGroupsTabledAtOnce = 1024;
+    bool tinyPair(const ConstraintGroups::Group& group) const;
 
     bool pruneByTablesOutOfLine(std::uint32_t group, Slot given, std::int32_t value, Variable& target);
 
@@ -92,6 +99,7 @@ private:
     DomainChanges& changes_;
     SearchStatistics& statistics_;
     std::unique_ptr<SupportTables> tables_;  // null when tables are not used
+    bool fewGroups_ = false;                 // the problem's groups are tabled at once where tiny
     std::vector<std::uint8_t> groupTabled_;  // by group: revisions so far, then whether it has tables
     std::vector<std::unique_ptr<GroupTables>> groupTables_;  // by group: null until tabled
     std::vector<Word> bitsBefore_;
@@ -108,9 +116,9 @@ inline bool TablePruning::pruneByTables(std::uint32_t group, Slot given, std::in
         CompoundDomain& domain = target.domain();
         const auto offset = static_cast<std::uint64_t>(std::int64_t{value} - tables.base[side]);
         const std::uint32_t position = target.position();
+        // The target is the variable the other slot's name designates: one load.
         if (tables.words[side] == 1 && offset < static_cast<std::uint64_t>(tables.width[side]) && domain.isCompact() &&
-            domain.base() == tables.base[1 - side] && slots_.slotOf(position) == tables.slots[1 - side] &&
-            slots_.designates(position)) {
+            domain.base() == tables.base[1 - side] && slots_.firstOf(tables.slots[1 - side]) == position) {
             const Word before = domain.bits();
             const Word kept = before & tables.rows[side][offset];
             statistics_.checks += checksOfPruning(tables, side, offset, before, kept);
