@@ -3,7 +3,7 @@
 void VariableTrail::saveIntervals(Variable& variable) {
     const auto& intervals = variable.domain().intervals();
     const std::uint64_t state = static_cast<std::uint32_t>(intervals_.size()) | std::uint64_t{intervals.size()} << 32;
-    entries_.push_back(Entry{state, variable.position(), variable.savedAtLevel(), 0, variable.isAssigned(), false});
+    entries_.push_back(Entry::make(state, variable, 0, false));
     intervals_.insert(intervals_.end(), intervals.begin(), intervals.end());
     variable.setSavedAtLevel(static_cast<std::uint32_t>(marks_.size()));
 }

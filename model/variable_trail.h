@@ -37,18 +37,31 @@ public:
     CompoundDomain firstSavedAt(std::size_t level) const;
 
 private:
+    // Twenty bytes, aligned to four: a search millions of levels deep holds millions. The
+    // flags ride in the top bits of words whose values stay below 2^31 (positions, levels).
     struct Entry {
         // A compact domain's bits; otherwise where its intervals start in intervals_ (the low
         // half) and how many there are (the high half).
-        std::uint64_t state;
-        std::uint32_t position;
-        std::uint32_t previousLevel;  // the variable's savedAtLevel_ before this entry
-        std::int32_t base;            // a compact domain's base
-        bool assigned;
-        bool compact;
-        std::uint32_t offset() const { return static_cast<std::uint32_t>(state); }
-        std::uint32_t count() const { return static_cast<std::uint32_t>(state >> 32); }
+        std::uint32_t stateLow;
+        std::uint32_t stateHigh;
+        std::uint32_t positionAndCompact;
+        std::uint32_t previousAndAssigned;  // the variable's savedAtLevel_ before this entry
+        std::int32_t base;                  // a compact domain's base
+        static constexpr std::uint32_t kFlag = std::uint32_t{1} << 31;
+        static Entry make(std::uint64_t state, const Variable& variable, std::int32_t base, bool compact) {
+            return Entry{static_cast<std::uint32_t>(state), static_cast<std::uint32_t>(state >> 32),
+                         variable.position() | (compact ? kFlag : 0),
+                         variable.savedAtLevel() | (variable.isAssigned() ? kFlag : 0), base};
+        }
+        std::uint64_t state() const { return std::uint64_t{stateHigh} << 32 | stateLow; }
+        std::uint32_t position() const { return positionAndCompact & ~kFlag; }
+        bool compact() const { return (positionAndCompact & kFlag) != 0; }
+        std::uint32_t previousLevel() const { return previousAndAssigned & ~kFlag; }
+        bool assigned() const { return (previousAndAssigned & kFlag) != 0; }
+        std::uint32_t offset() const { return stateLow; }
+        std::uint32_t count() const { return stateHigh; }
     };
+    static_assert(sizeof(Entry) == 20);
     // Inlined into every first change at a level: a compact domain's word goes in its entry.
     // Forced, since forward checking makes one such change for most partners it revises.
     [[gnu::always_inline]] void save(Variable& variable) {
@@ -57,14 +70,13 @@ private:
             saveIntervals(variable);
             return;
         }
-        entries_.push_back(Entry{domain.bits(), variable.position(), variable.savedAtLevel(), domain.base(),
-                                 variable.isAssigned(), true});
+        entries_.push_back(Entry::make(domain.bits(), variable, domain.base(), true));
         variable.setSavedAtLevel(static_cast<std::uint32_t>(marks_.size()));
     }
     void saveIntervals(Variable& variable);
     static void restoreDomain(const Entry& entry, const std::vector<Interval>& intervals, CompoundDomain& domain) {
-        if (entry.compact) [[likely]] {
-            domain.restoreBits(entry.base, entry.state);
+        if (entry.compact()) [[likely]] {
+            domain.restoreBits(entry.base, entry.state());
         } else {
             restoreIntervals(entry, intervals, domain);
         }
@@ -82,10 +94,10 @@ void VariableTrail::pop(std::vector<Variable*>& byPosition, Restored restored) {
     marks_.pop_back();
     while (entries_.size() > mark) {
         const Entry& entry = entries_.back();
-        Variable& variable = *byPosition[entry.position];
+        Variable& variable = *byPosition[entry.position()];
         restoreDomain(entry, intervals_, variable.domain());
-        if (!entry.compact) intervals_.resize(entry.offset());
-        variable.restoreSaved(entry.assigned, entry.previousLevel);
+        if (!entry.compact()) intervals_.resize(entry.offset());
+        variable.restoreSaved(entry.assigned(), entry.previousLevel());
         entries_.pop_back();
         restored(variable);
     }
