@@ -16,7 +16,7 @@ inline constexpr std::chrono::milliseconds kStopGrace{100};
 
 // Writes all of data to descriptor, retrying short and interrupted writes. Unless descriptor
 // is a regular file, each write hands it whole lines of at most PIPE_BUF bytes, which a pipe
-// takes whole or not at all, or of more when a pipe has room for them all at once: wherever
+// takes whole or not at all, or of up to nearly its size into an empty pipe: wherever
 // its reader pauses, the pipe holds whole lines (a line longer than that goes in one write of
 // its own). When stop is given and becomes set, writing
 // goes on while the descriptor takes the data within kStopGrace of the first write after the
