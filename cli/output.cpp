@@ -1,11 +1,14 @@
 #include "cli/output.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "cli/stop_signals.h"
@@ -48,16 +51,33 @@ Clock::time_point stopDeadline() {
     return deadline;
 }
 
-// A regular file has no reader to pause in the middle of a write: it takes the whole block.
-bool takesAnyWriteWhole(int descriptor) {
+enum class Descriptor { RegularFile, Pipe, Other };
+
+Descriptor kindOf(int descriptor) {
     struct stat status {};
-    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (::fstat(descriptor, &status) != 0) return Descriptor::Other;
+    if (S_ISREG(status.st_mode)) return Descriptor::RegularFile;
+    return S_ISFIFO(status.st_mode) ? Descriptor::Pipe : Descriptor::Other;
 }
 
-// Where the next write from done ends: after the last line that ends within kAtomicWrite
-// bytes, or after the line under way when even that one is longer.
-std::size_t pieceEnd(std::string_view data, std::size_t done, bool whole) {
-    const std::size_t limit = std::min(data.size(), done + kAtomicWrite);
+// The bytes a pipe surely takes now without waiting: a write that fits goes in whole before
+// the reader sees any of it, so it may be longer than kAtomicWrite. Only an empty pipe tells:
+// it keeps its bytes in pages, and a piece that did not fit the last page's room took a page
+// of its own, so the unread bytes do not say how many pages are taken. The reader only makes
+// room, so the figure stays true until this thread writes.
+std::size_t pipeRoom(int descriptor) {
+    static const long page = ::sysconf(_SC_PAGESIZE);
+    const int capacity = ::fcntl(descriptor, F_GETPIPE_SZ);
+    int unread = 0;
+    if (capacity <= 0 || page <= 0 || ::ioctl(descriptor, FIONREAD, &unread) != 0 || unread != 0) return 0;
+    const long room = static_cast<long>(capacity) - page;
+    return room > 0 ? static_cast<std::size_t>(room) : 0;
+}
+
+// Where the next write from done ends: after the last line that ends within the longer of
+// kAtomicWrite and room bytes, or after the line under way when even that one is longer.
+std::size_t pieceEnd(std::string_view data, std::size_t done, bool whole, std::size_t room = 0) {
+    const std::size_t limit = std::min(data.size(), done + std::max(kAtomicWrite, room));
     if (whole || limit == data.size()) return whole ? data.size() : limit;
     const std::size_t lastLineFeed = data.rfind('\n', limit - 1);
     if (lastLineFeed != std::string_view::npos && lastLineFeed >= done) return lastLineFeed + 1;
@@ -68,7 +88,8 @@ std::size_t pieceEnd(std::string_view data, std::size_t done, bool whole) {
 }  // namespace
 
 int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop, std::size_t* written) {
-    const bool whole = takesAnyWriteWhole(descriptor);
+    const Descriptor kind = kindOf(descriptor);
+    const bool whole = kind == Descriptor::RegularFile;
     std::size_t done = 0;
     int error = 0;
     while (done < data.size() && error == 0) {
@@ -85,7 +106,8 @@ int writeWholeLines(int descriptor, std::string_view data, const std::atomic<boo
             }
             break;
         }
-        error = writeUntilInterrupted(descriptor, data, done, pieceEnd(data, done, whole));
+        const std::size_t room = kind == Descriptor::Pipe ? pipeRoom(descriptor) : 0;
+        error = writeUntilInterrupted(descriptor, data, done, pieceEnd(data, done, whole, room));
     }
     if (written != nullptr) *written = done;
     return error;
@@ -115,6 +137,21 @@ std::int64_t countLineFeeds(std::string_view text) {
         at = static_cast<const char*>(found) + 1;
     }
     return count;
+}
+
+void growPipe(int descriptor) {
+    if (kindOf(descriptor) != Descriptor::Pipe) return;
+    int largest = 0;
+    if (std::FILE* limit = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+        if (std::fscanf(limit, "%d", &largest) != 1) largest = 0;
+        std::fclose(limit);
+    }
+    // Refused beyond the user's share of pipe memory: the pipe then keeps its size.
+    if (largest > ::fcntl(descriptor, F_GETPIPE_SZ)) ::fcntl(descriptor, F_SETPIPE_SZ, largest);
+}
+
+LineWriter::LineWriter(int descriptor, const std::atomic<bool>* stop) : descriptor_(descriptor), stop_(stop) {
+    growPipe(descriptor);
 }
 
 char* LineWriter::room(std::size_t count) {

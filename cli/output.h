@@ -16,8 +16,9 @@ inline constexpr std::chrono::milliseconds kStopGrace{100};
 
 // Writes all of data to descriptor, retrying short and interrupted writes. Unless descriptor
 // is a regular file, each write hands it whole lines of at most PIPE_BUF bytes, which a pipe
-// takes whole or not at all: wherever its reader pauses, the pipe holds whole lines (a line
-// longer than that goes in one write of its own). When stop is given and becomes set, writing
+// takes whole or not at all, or of up to nearly its size into an empty pipe: wherever
+// its reader pauses, the pipe holds whole lines (a line longer than that goes in one write of
+// its own). When stop is given and becomes set, writing
 // goes on while the descriptor takes the data within kStopGrace of the first write after the
 // stop (one grace for the whole run), so that what was found still reaches a reader who keeps
 // reading; then a line in progress (only a long line, or a terminal, leaves one) is finished if
@@ -25,6 +26,9 @@ inline constexpr std::chrono::milliseconds kStopGrace{100};
 // or the errno of a failed write; written, when given, receives how many bytes went out.
 int writeWholeLines(int descriptor, std::string_view data, const std::atomic<bool>* stop,
                     std::size_t* written = nullptr);
+
+// Grows a pipe to the largest size the system grants; anything else is left as it is.
+void growPipe(int descriptor);
 
 // Writes all of a message, retrying short and interrupted writes; once stop is set, a
 // descriptor that does not take it within kStopGrace makes it dropped instead. Returns 0, or
@@ -35,7 +39,9 @@ int writeMessage(int descriptor, std::string_view text, const std::atomic<bool>*
 // few system calls, not one per line.
 class LineWriter {
 public:
-    LineWriter(int descriptor, const std::atomic<bool>* stop) : descriptor_(descriptor), stop_(stop) {}
+    // A pipe is grown to the largest size the system allows: its reader and the writer then
+    // take turns a few times a second, not thousands.
+    LineWriter(int descriptor, const std::atomic<bool>* stop);
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 

@@ -12,7 +12,11 @@
 #include "search/solution_table.h"
 #include "search/solution_text_format.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include <chrono>
 #include <cstdio>
@@ -181,6 +185,81 @@ TEST(LineWriter, CountsTheLinesItWrote) {
     written.resize(std::fread(written.data(), 1, written.size(), file));
     std::fclose(file);
     EXPECT_EQ(written, "x=1\ny=2\ntwo\nlines\n" + longLine + "\na=1\nb=2\n");
+}
+
+// A pipe nobody reads yet, made not to block: a write it has no room for fails at once, and
+// one longer than PIPE_BUF that does not fit would leave a piece of a line in it.
+struct UnreadPipe {
+    int read = -1;
+    int write = -1;
+    UnreadPipe() {
+        int ends[2];
+        if (::pipe(ends) == 0) {
+            read = ends[0];
+            write = ends[1];
+            ::fcntl(write, F_SETFL, O_NONBLOCK);
+        }
+    }
+    ~UnreadPipe() {
+        ::close(read);
+        ::close(write);
+    }
+    std::string drain() const {
+        ::fcntl(read, F_SETFL, O_NONBLOCK);
+        std::string text;
+        char block[1 << 16];
+        for (ssize_t count; (count = ::read(read, block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(count));
+        return text;
+    }
+};
+
+int largestPipe() {
+    int largest = 0;
+    if (std::FILE* limit = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+        if (std::fscanf(limit, "%d", &largest) != 1) largest = 0;
+        std::fclose(limit);
+    }
+    return largest;
+}
+
+std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "x=" + std::to_string(i) + " y=" + std::to_string(i % 7) + "\n";
+    return text;
+}
+
+// The writer grows a pipe it writes to, so that the reader wakes seldom, and hands it large
+// pieces when it has room: yet wherever the pipe fills up, it holds only whole lines.
+TEST(LineWriter, GrowsAPipeAndFillsItWithWholeLinesOnly) {
+    if (largestPipe() < (1 << 20)) GTEST_SKIP() << "pipes cannot grow to 1 MiB here";
+    {
+        UnreadPipe pipe;
+        ASSERT_GE(pipe.write, 0);
+        LineWriter out(pipe.write, nullptr);
+        EXPECT_GE(::fcntl(pipe.write, F_GETPIPE_SZ), 1 << 20);
+        const std::string lines = numberedLines(30000);  // several times a default pipe
+        ASSERT_GT(lines.size(), 4u << 16);
+        EXPECT_TRUE(out.write(lines));
+        EXPECT_TRUE(out.flush());
+        EXPECT_EQ(pipe.drain(), lines);
+    }
+    {
+        // Filled to an odd room first, the pipe then takes as many whole lines as fit.
+        UnreadPipe pipe;
+        ASSERT_GE(pipe.write, 0);
+        LineWriter out(pipe.write, nullptr);
+        const std::string filler = numberedLines(60000);
+        ASSERT_EQ(::write(pipe.write, filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+        const std::string lines = numberedLines(80000);
+        out.write(lines);
+        out.flush();
+        EXPECT_EQ(out.error(), EAGAIN);
+        const std::string held = pipe.drain();
+        ASSERT_GT(held.size(), filler.size());
+        EXPECT_EQ(held.back(), '\n');
+        EXPECT_EQ(held, filler + lines.substr(0, held.size() - filler.size()));
+        EXPECT_EQ(out.linesWritten(), countLineFeeds(held) - 60000);
+    }
 }
 
 std::string readBack(std::FILE* file) {

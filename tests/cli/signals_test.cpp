@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, StopSignals,
                          [](const testing::TestParamInfo<StopSignal>& info) { return std::string(info.param.note); });
 
 TEST(StopWhileWriting, LeavesOnlyWholeLinesOnStdout) {
-    const std::string text = "Variables:\nx::[1..200] y::[1..100]\nConstraints:\nx!=y\n";
+    // More than a pipe grown to the usual largest size (1 MiB) holds.
+    const std::string text = "Variables:\nx::[1..1000] y::[1..200]\nConstraints:\nx!=y\n";
     SolveSettings settings;
     settings.solutionCount = -1;
     const std::string everything = solutionLines(runSolveCommand(text, settings).solutions);
