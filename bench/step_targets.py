@@ -114,7 +114,7 @@ def memory(programs, directory, checker):
         for who, program in programs:
             peak, result = peak_run([program] + extra + [str(path)], stdout=subprocess.PIPE)
             checker.check(f"chain4000000 {run}", result.stdout, counts(result.stderr)[0], who)
-            rows.append(["chain4000000", run, who, f"{peak:,}", f"{peak * 1024 / 8e6:.0f}"])
+            rows.append(["chain4000000", run, who, f"{peak:,}", f"{peak * 1024 / 4e6:.0f}"])
     path.unlink()
     table(["problem", "run", "program", "peak kB", "B per variable and constraint"], rows)
 
