@@ -81,14 +81,14 @@ struct Revision {
     std::uint64_t checks;
 };
 
-// The tests forward checking makes one by one: each value of each unassigned partner, with the
-// assigned variable's value bound.
-Revision oneByOne(SearchEngine& engine, const CSP& problem, const Variable& assigned) {
+// The tests forward checking makes one by one: each value of each unassigned partner in group,
+// with the assigned variable's value bound.
+Revision oneByOneOver(SearchEngine& engine, SearchEngine::Group group, const VariableRefs& partners,
+                      const Variable& assigned) {
     const std::uint64_t before = engine.statistics().checks;
     bool keepsAll = true;
-    const SearchEngine::Group group = engine.singleton(0);
-    for (const auto& partner : *problem.variables) {
-        if (partner.get() == &assigned || partner->isAssigned()) continue;
+    for (const Variable* partner : partners) {
+        if (partner == &assigned || partner->isAssigned()) continue;
         CompoundDomainIterator it(partner->domain());
         while (it.hasNext()) {
             engine.bind(engine.slotOf(assigned.position()), assigned.getValue());
@@ -98,6 +98,13 @@ Revision oneByOne(SearchEngine& engine, const CSP& problem, const Variable& assi
         }
     }
     return {keepsAll, engine.statistics().checks - before};
+}
+
+// Over the first constraint, every declared variable a partner.
+Revision oneByOne(SearchEngine& engine, const CSP& problem, const Variable& assigned) {
+    VariableRefs partners;
+    for (const auto& variable : *problem.variables) partners.push_back(variable.get());
+    return oneByOneOver(engine, engine.singleton(0), partners, assigned);
 }
 
 Revision asOne(SearchEngine& engine, const Variable& assigned) {
@@ -236,23 +243,10 @@ std::string domainsNow(const CSP& problem) {
     return text;
 }
 
-// The tests of each value of each unassigned partner in the constraint with the assigned
-// variable's value bound, one by one.
+// The same over the names of one constraint.
 Revision oneByOneIn(SearchEngine& engine, const CSP& problem, std::uint32_t constraint, const Variable& assigned) {
-    const std::uint64_t before = engine.statistics().checks;
-    bool keepsAll = true;
-    const SearchEngine::Group group = engine.singleton(constraint);
-    for (const Variable* partner : problem.variablesOfConstraints({(*problem.constraints)[constraint].get()})) {
-        if (partner == &assigned || partner->isAssigned()) continue;
-        CompoundDomainIterator it(partner->domain());
-        while (it.hasNext()) {
-            engine.bind(engine.slotOf(assigned.position()), assigned.getValue());
-            engine.bind(engine.slotOf(partner->position()), it.next());
-            keepsAll = engine.hasSupport(group) && keepsAll;
-            engine.unbindAll();
-        }
-    }
-    return {keepsAll, engine.statistics().checks - before};
+    return oneByOneOver(engine, engine.singleton(constraint),
+                        problem.variablesOfConstraints({(*problem.constraints)[constraint].get()}), assigned);
 }
 
 // The same revision on a fresh engine of the domains as they are, the same variables assigned.
