@@ -198,14 +198,14 @@ bool ChildProcess::waitUntilStdoutFull(std::chrono::milliseconds timeout) const 
     // The pipe holds its bytes in pages, and a piece that does not fit the last page's room
     // takes a page of its own: small pieces (a busy machine flushes fewer lines at a time) block
     // the writer well short of the capacity. So a write that stays blocked while the unread
-    // bytes stay the same counts as full too.
-    const int nearlyFull = stdoutCapacity() - PIPE_BUF;
+    // bytes stay the same counts as full too. The capacity is read at every look: the program
+    // grows its pipe once it starts, and a pipe judged by its first size looks full too early.
     const auto deadline = Clock::now() + timeout;
     int before = -1;
     do {
         int unread = 0;
         if (::ioctl(stdout_, FIONREAD, &unread) != 0) return false;
-        if (unread >= nearlyFull) return true;
+        if (unread >= stdoutCapacity() - PIPE_BUF) return true;
         if (unread > 0 && unread == before && waitUntilBlockedWriting(STDOUT_FILENO, {}) != 0) return true;
         before = unread;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
