@@ -59,10 +59,12 @@ public:
     template <class Fails>
     std::uint64_t removeFailing(Variable& variable, Fails fails);
     // Keeps only the values whose bits are set in kept, over a window starting at base; before
-    // holds the domain's bits. keepWord: the same for a compact domain of one word at base.
+    // holds the domain's bits. keepWord: the same for a compact domain of one word at base,
+    // inlined (forced) into forward checking's walk over the links: a call per pruning there
+    // cost some 3 % of queens' instructions.
     std::uint64_t keepBits(Variable& variable, std::int32_t base, std::span<const Word> before,
                            std::span<const Word> kept);
-    std::uint64_t keepWord(Variable& variable, std::int32_t base, Word kept) {
+    [[gnu::always_inline]] std::uint64_t keepWord(Variable& variable, std::int32_t base, Word kept) {
         CompoundDomain& domain = variable.domain();
         const Word before = domain.bits();
         if (kept == before) return 0;
