@@ -135,8 +135,9 @@ TEST(ArcConsistencyInNodes, CountsTheChecksOfSettledConstraints) {
 }
 
 // D's entry count is renumbered when it would pass its last value; with that value low enough
-// to renumber on nearly every revision, the pass must still revise in the same order.
-TEST(ArcConsistencyInNodes, RenumberingDsEntriesKeepsTheOrder) {
+// to renumber on nearly every revision, no constraint in D may be lost for a requeue (the order
+// itself is EntryMarks' test).
+TEST(ArcConsistencyInNodes, RenumberingDsEntriesLosesNoRequeue) {
     EveryConstraintRevised plain;
     EveryConstraintRevised renumbering;
     std::mt19937 random(4409);
