@@ -12,6 +12,7 @@
 #include "model/compound_domain.h"
 #include "search/propagation_algorithm.h"
 #include "search/search.h"
+#include "search/entry_marks.h"
 #include "search/search_run.h"
 #include "search/watch_thresholds.h"
 
@@ -79,7 +80,7 @@ void revise(SearchEngine& engine, std::uint32_t constraint, Requeue&& requeue) {
 namespace {
 
 template <bool Explained>
-void enforceArcConsistencyOf(SearchEngine& engine) {
+void enforceArcConsistencyOf(SearchEngine& engine, std::uint32_t lastEntry) {
     // Q is a ring over one slot per constraint: a constraint is never in it twice. D is kept as
     // a mark per constraint with the order in which each entered it, so re-queueing looks only
     // at the constraints on the changed variable and still takes them in D's order.
@@ -95,7 +96,7 @@ void enforceArcConsistencyOf(SearchEngine& engine) {
         if constexpr (Explained) engine.queued(c);
     };
     for (std::uint32_t c = 0; c < count; ++c) push(c);
-    std::uint64_t entries = 0;
+    std::uint32_t entries = 0;  // 32 bits: 4 bytes a constraint less on the largest problems
     auto requeue = [&](Slot slot) {
         lists.moved.clear();
         for (std::uint32_t revised : engine.constraintsOnSlot(slot)) {
@@ -113,19 +114,22 @@ void enforceArcConsistencyOf(SearchEngine& engine) {
         const std::uint32_t constraint = lists.queue[head];
         revise<Explained>(engine, constraint, requeue);
         head = head == count ? 0 : head + 1;
+        if (entries >= lastEntry) entries = renumberEntryMarks(lists.enteredD);
         lists.enteredD[constraint] = ++entries;
     }
 }
 
 }  // namespace
 
-void enforceArcConsistency(SearchEngine& engine) {
+void enforceArcConsistency(SearchEngine& engine, std::uint32_t lastEntry) {
     if (engine.tellsReasons()) {
-        enforceArcConsistencyOf<true>(engine);
+        enforceArcConsistencyOf<true>(engine, lastEntry);
     } else {
-        enforceArcConsistencyOf<false>(engine);
+        enforceArcConsistencyOf<false>(engine, lastEntry);
     }
 }
+
+void enforceArcConsistency(SearchEngine& engine) { enforceArcConsistency(engine, UINT32_MAX); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Pruning of the domains of a problem, after an assignment or once before a search.
 
+#include <cstdint>
 #include <optional>
 
 #include "model/csp.h"
@@ -68,3 +69,5 @@ public:
 void forwardCheck(SearchEngine& engine, const Variable* assigned);
 void enforceNodeConsistency(SearchEngine& engine);
 void enforceArcConsistency(SearchEngine& engine);
+// lastEntry: where D's 32-bit count is renumbered; lower only to try that path on small problems.
+void enforceArcConsistency(SearchEngine& engine, std::uint32_t lastEntry);

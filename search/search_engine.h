@@ -209,8 +209,8 @@ public:
     // Working lists of arc consistency, kept here so that a pass in every node allocates nothing.
     struct ArcConsistencyLists {
         std::vector<std::uint32_t> queue;
-        std::vector<std::uint64_t> enteredD;
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> moved;
+        std::vector<std::uint32_t> enteredD;  // renumbered when the count would wrap
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;
     };
     ArcConsistencyLists& arcConsistencyLists() { return arcConsistencyLists_; }
     // Kept up to date by every change once started; the look-aheads start it.

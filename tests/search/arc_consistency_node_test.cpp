@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "search/entry_marks.h"
 #include "search/propagation_algorithm.h"
 #include "search/search_control.h"
 #include "search/watch_thresholds.h"
@@ -21,7 +22,8 @@ using namespace search_test;
 class EveryConstraintRevised final : public PropagationAlgorithm {
 public:
     EveryConstraintRevised() : PropagationAlgorithm(PropagationChoice::ArcConsistency) {}
-    void prune(SearchEngine& engine, const Variable*) const override { enforceArcConsistency(engine); }
+    void prune(SearchEngine& engine, const Variable*) const override { enforceArcConsistency(engine, lastEntry); }
+    std::uint32_t lastEntry = UINT32_MAX;
 };
 
 // Mostly differences between a few variables, among other relations, some of them over three
@@ -130,6 +132,42 @@ TEST(ArcConsistencyInNodes, CountsTheChecksOfSettledConstraints) {
                                       ValueOrder::Growing, 1);
     EXPECT_EQ(actual.solutions, expected.solutions);
     EXPECT_EQ(actual.statistics, expected.statistics);
+}
+
+// D's entry count is renumbered when it would pass its last value; with that value low enough
+// to renumber on nearly every revision, no constraint in D may be lost for a requeue (the order
+// itself is EntryMarks' test).
+TEST(ArcConsistencyInNodes, RenumberingDsEntriesLosesNoRequeue) {
+    EveryConstraintRevised plain;
+    EveryConstraintRevised renumbering;
+    std::mt19937 random(4409);
+    for (int round = 0; round < 60; ++round) {
+        const auto [declarations, relations] = generatedProblem(random);
+        renumbering.lastEntry = static_cast<std::uint32_t>(round % 4 + 1);
+        SCOPED_TRACE(declarations + "\n" + relations);
+        const Outcome expected = searchWith(plain, declarations, relations, VariableOrder::FirstFail,
+                                            ValueOrder::Growing, -1);
+        const Outcome actual = searchWith(renumbering, declarations, relations, VariableOrder::FirstFail,
+                                          ValueOrder::Growing, -1);
+        EXPECT_EQ(actual.solutions, expected.solutions);
+        EXPECT_EQ(actual.statistics, expected.statistics);
+    }
+}
+
+TEST(EntryMarks, RenumberingKeepsTheOrderAndTheUnmarked) {
+    const struct {
+        std::vector<std::uint32_t> marks, renumbered;
+        std::uint32_t last;
+    } cases[] = {
+        {{}, {}, 0},
+        {{0, 0}, {0, 0}, 0},
+        {{4000000000u, 0, 7, 4294967295u, 12}, {3, 0, 1, 4, 2}, 4},
+        {{9, 8, 7}, {3, 2, 1}, 3},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(renumberEntryMarks(c.marks), c.last);
+        EXPECT_EQ(c.marks, c.renumbered);
+    }
 }
 
 }  // namespace
