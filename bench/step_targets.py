@@ -189,10 +189,10 @@ def single(programs, build, problems, repeat, cpu, checker):
             seconds, statistics, output = pinned_seconds([program] + solve_arguments("fc", "all", 1, path),
                                                          cpu, repeat, "search-seconds")
             checker.check(f"{name} one thread", output, (statistics["nodes"], statistics["failures"]), who)
-            checker.check(f"{name} one thread", bit_output, (bit_statistics["nodes"], bit_statistics["failures"]),
-                          "tavi-bitlevel")
             ns = seconds * 1e9 / int(statistics["nodes"])
             rows.append([name, who, f"{yardstick:.1f}", f"{ns:.1f}", f"{ns / yardstick:.2f}"])
+        checker.check(f"{name} one thread", bit_output, (bit_statistics["nodes"], bit_statistics["failures"]),
+                      "tavi-bitlevel")
     table(["problem", "program", "yardstick ns/node", "ns/node", "ratio"], rows)
     if not gecode.exists():
         print("tavi-gecode was not built: no comparison with Gecode.\n")
@@ -227,8 +227,6 @@ def main():
     with tempfile.TemporaryDirectory() as directory:
         problems = pathlib.Path(directory)
         generate_problems.write_problems(problems)
-        for size in (4000,):
-            (problems / f"sum{size}.tavi").write_text(generate_problems.long_sum(size))
         if "growth" not in arguments.skip:
             if shutil.which("valgrind"):
                 growth(programs, problems, checker)
